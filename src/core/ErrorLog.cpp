@@ -1,0 +1,63 @@
+#include "core/ErrorLog.h"
+
+#include <cxxabi.h>
+
+#include <QStringList>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/Clock.h"
+
+QString ErrorLogText;
+int32_t ErrorCount = 0;
+bool ErrorLogEnabled = false;
+QString OpeningLine;
+
+namespace {
+QString demangle(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return QString::fromLatin1(status == 0 && out ? out.get() : name);
+}
+}  // namespace
+
+QString ExceptionClassName(const std::exception& e) { return demangle(typeid(e).name()); }
+
+void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QString& message,
+                   const CaughtError* error) noexcept {
+  try {
+    if (!ErrorLogEnabled) return;
+    if (ErrorLogText.size() < kErrorLogLimit) {
+      QString trace;
+      if (error && !error->stackTrace.isEmpty()) {
+        const QStringList lines = error->stackTrace.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size() && i < 5; ++i) trace += lines[i] + QStringLiteral("\r\n");
+      }
+      ErrorLogText += unitName + QLatin1Char(' ') + QString::number(locationNumber) + QLatin1Char(' ') + message +
+                      QLatin1Char(' ') + ClockNow().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\r');
+      if (!trace.isEmpty()) ErrorLogText += trace + QLatin1Char('\r');
+    }
+    ++ErrorCount;
+  } catch (...) {
+    // Out of memory while logging: there is nobody left to tell.
+  }
+}
+
+void LogCurrentException(const QString& unitName, int32_t locationNumber) noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    CaughtError err{ExceptionClassName(e), QString::fromLocal8Bit(e.what()), QString()};
+    WriteErrorLog(unitName, locationNumber, err.className, &err);
+  } catch (...) {
+    WriteErrorLog(unitName, locationNumber, QStringLiteral("Exception"), nullptr);
+  }
+}
+
+void InitErrorLog() {
+  ErrorLogText.clear();
+  ErrorCount = 0;
+  OpeningLine = QStringLiteral("Opening software at ") + ClockNow().toString(QStringLiteral("hh:mm:ss")) +
+                QLatin1Char('\r');
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The program error log: a bounded text in memory into which every routine
+// writes the errors it catches. It is sent to the maker when the program
+// closes; nothing of it is shown to the operator.
+//
+// The convention of every own routine:
+//   try { ... } catch (...) { LogCurrentException("Lib", 12); return neutral; }
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+// What the log knows of a caught error. There is no portable stack trace,
+// so stackTrace stays empty unless a caller has one.
+struct CaughtError {
+  QString className;
+  QString message;
+  QString stackTrace;  // lines separated by CR LF
+};
+
+extern QString ErrorLogText;
+extern int32_t ErrorCount;
+extern bool ErrorLogEnabled;
+extern QString OpeningLine;
+
+inline constexpr int kErrorLogLimit = 5000;
+
+// Never fails and never throws: it is the last resort of every error trap.
+void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QString& message,
+                   const CaughtError* error = nullptr) noexcept;
+
+// Call from inside a catch block: logs the exception being handled with its
+// class name as the message.
+void LogCurrentException(const QString& unitName, int32_t locationNumber) noexcept;
+
+// The demangled class name of an exception object.
+QString ExceptionClassName(const std::exception& e);
+
+// Made once when the program starts: "Opening software at hh:nn:ss" + CR.
+void InitErrorLog();
+
+// A conversion that cannot be done (a text that is not a number, a pair that
+// is not hexadecimal): raised inside a routine and caught by its own trap.
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Small pure helpers shared by every part of the program: the one time-text
+// format (milliseconds to text and back), the microsecond form used by drag
+// racing, result texts, padding and number formatting for fixed-width
+// reports and scoreboards, name-to-code tables and a reversible scrambler.
+// Every routine catches its own errors, logs them (unit "Lib") and returns
+// its neutral result.
+
+#include <QString>
+#include <cstdint>
+
+// Time texts
+QString MsToTimeText(int32_t ms, int width, int decimals);
+QString MsToSecondsText(int32_t ms, int width, int decimals);
+bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages);
+void ResultTextToMsText(QString& text);
+QString MicrosToTimeText(int64_t micros, int width);
+bool TimeTextToMicros(QString& text, int64_t& micros);
+int32_t NowMs();
+
+// Numbers and texts
+int32_t StrToIntSafe(const QString& text);
+int64_t StrToInt64Safe(const QString& text);
+bool IsAllDigits(const QString& text);
+bool IsNumberText(const QString& text);
+int32_t TextToHundredths(const QString& text);
+int64_t PowerOfTen(int n);
+QString FixedPointToText(int64_t value, int width, int decimals);
+QString IntToStrRight(int64_t value, int width);
+QString IntToStrRightBlank(int64_t value, int width);
+QString IntToStrZero(int64_t value, int width);
+QString PadRight(const QString& text, int width);
+QString PadLeft(const QString& text, int width);
+QString PadCentre(const QString& text, int width);
+QString Spaces(int n);
+QString RepeatChar(QChar ch, int n);
+QString Pluralize(const QString& word, int64_t count);
+QString CapitalizeWords(const QString& text);
+QString BoolToTF(bool b);
+QString BoolToYN(bool b);
+QString OrdinalText(const QString& numberText);
+QString StateToAbbreviation(const QString& name);
+QString CountryToCode(const QString& name);
+bool IsFileLocked(const QString& fileName);
+QString GetComputerNameText();
+QString GetUserNameText();
+
+// Scrambler for the one stored secret setting. The key is a setting of the
+// settings store whose default is the built-in key, so files written with
+// the default stay readable.
+QString ScrambleText(int start, const QString& text);
+QString ScrambleToHex(int start, const QString& text);
+QString HexToUnscrambled(int start, const QString& hexText);
+inline constexpr const char* kScramblerKeySetting = "Security/ScramblerKey";
+QString ScramblerKey();

@@ -1,0 +1,12 @@
+#pragma once
+// Code page 1252 at every file and device boundary. Characters that the
+// code page cannot hold become "?", as the Windows conversion does.
+
+#include <QByteArray>
+#include <QString>
+
+QByteArray ToCp1252(const QString& text);
+QString FromCp1252(const QByteArray& bytes);
+// One character; "?" when it has no single-byte form.
+char ToCp1252Char(QChar ch);
+QChar FromCp1252Char(char byte);

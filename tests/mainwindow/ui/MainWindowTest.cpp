@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "mainwindow/ui/Main.h"
+#include "platform/ui/WidgetDialogs.h"
+
+namespace {
+TEST(MainWindow, OpensWithTheProgramTitle) {
+  TMainForm form;
+  form.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(QStringLiteral("Norrvik Velbrand!"), form.windowTitle());
+}
+
+TEST(WidgetDialogs, ShowsLineBreaksAndConvertsFilters) {
+  EXPECT_EQ(QStringLiteral("File not found!\n\n/a.xml"), DisplayText(QStringLiteral("File not found!\r\r/a.xml")));
+  EXPECT_EQ(QStringLiteral("a\nb"), DisplayText(QStringLiteral("a\r\nb")));
+  EXPECT_EQ(QStringLiteral("Race files (*.xml);;All files (*.*)"),
+            QtFileFilter(QStringLiteral("Race files|*.xml|All files|*.*")));
+  EXPECT_EQ(QStringLiteral("Text (*.txt *.csv)"), QtFileFilter(QStringLiteral("Text|*.txt;*.csv")));
+}
+}  // namespace
