@@ -146,3 +146,29 @@ TEST(TimingData, ATypeChangeReplacesBothMapsAndACustomMapIsGone) {
   for (int i = 1; i <= kMaxTimerInputs; ++i) EXPECT_EQ(0, d.Mapping.Map[1][i] + d.Mapping.Map[2][i]);
 }
 }  // namespace
+
+#include "core/Defaults.h"
+
+namespace {
+TEST(Defaults, InitGivesIntervalsKeepCountAndTimingDefaultsButLeavesControls) {
+  DefaultsType d;
+  d.RecentRace[1] = QStringLiteral("/races/a.xml");
+  d.SecondsPerSave = 7;
+  d.TimingData.Port = 4;
+  d.RTNM[2] = QStringLiteral("x");
+  SettingsControls.TimerPrinterChecked = false;
+  InitDefaults(d);
+  EXPECT_TRUE(d.RecentRace[1].isEmpty());
+  EXPECT_TRUE(d.RTNM[2].isEmpty());
+  EXPECT_EQ(60, d.SecondsPerSave);
+  EXPECT_EQ(5, d.MinutesPerBackup);
+  EXPECT_EQ(10, d.BackupsToKeep);
+  EXPECT_EQ(0, d.TimingData.Port);
+  EXPECT_EQ(2500, d.TimingData.Delay[1][1]);
+  EXPECT_EQ(10, d.TimingData.SBDT);
+  EXPECT_FALSE(SettingsControls.TimerPrinterChecked);  // a control, not part of the record
+  SettingsControls = SettingsControlsType{};
+  EXPECT_TRUE(SettingsControls.TimerPrinterChecked);
+  EXPECT_EQ(5000, SettingsControls.DSLogoDelayMs);
+}
+}  // namespace
