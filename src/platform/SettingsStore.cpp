@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -36,6 +37,11 @@ void RemoveSetting(SettingsScope scope, const QString& key) {
   auto s = openStore(scope);
   s->remove(key);
   s->sync();
+}
+
+bool SettingsKeyExists(SettingsScope scope) {
+  auto s = openStore(scope);
+  return QFileInfo::exists(s->fileName());
 }
 
 void SetSettingsStoreRoot(const QString& folder) {

@@ -16,6 +16,8 @@ QVariant ReadSetting(SettingsScope scope, const QString& key, const QVariant& de
 bool WriteSetting(SettingsScope scope, const QString& key, const QVariant& value);
 bool HasSetting(SettingsScope scope, const QString& key);
 void RemoveSetting(SettingsScope scope, const QString& key);
+// True when the key (the scope's store) has been created, even if empty.
+bool SettingsKeyExists(SettingsScope scope);
 
 // Where the store lives. Tests point it at a temporary folder so they never
 // read or write the user's own settings.
