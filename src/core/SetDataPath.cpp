@@ -94,6 +94,9 @@ void ChangeDataFolder(const QString& NewFolder) {
     const QString oldDefaults = JoinPath(DataFolder, QStringLiteral("Defaults.xml"));
     if (QFileInfo::exists(oldDefaults)) {
       try {
+        // A folder typed in the dialog may not exist yet; the settings must
+        // not be lost for that.
+        QDir().mkpath(NewFolder);
         CopyFileAtomic(oldDefaults, JoinPath(NewFolder, QStringLiteral("Defaults.xml")));
         MessageDlg(QStringLiteral("Defaults file has been copied to the new data location\r\r"
                                   "Change will take effect once software is restarted"),

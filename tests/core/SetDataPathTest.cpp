@@ -85,15 +85,23 @@ TEST_F(DataFolderTest, ChangingTheFolderCarriesTheSettingsAndStoresThePlaceholde
   const QString target = documents + QStringLiteral("/Season 2027");
   ASSERT_TRUE(QDir().mkpath(target));
   ASSERT_TRUE(WriteFileBytes(target + QStringLiteral("/Defaults.xml"), "older"));
-  DialogScript::ExpectMessage(
+  const QString copied =
       QStringLiteral("Defaults file has been copied to the new data location\r\rChange will take effect once software is "
-                     "restarted"));
+                     "restarted");
+  DialogScript::ExpectMessage(copied);
   ChangeDataFolder(target);
   EXPECT_EQ(target, DataFolder);
   EXPECT_EQ(before, CurrentDataFolder);
   EXPECT_EQ(QStringLiteral("<my documents>/Season 2027"), stored());
   EXPECT_EQ("<NorrvikDefaults>\r\n", ReadFileBytes(target + QStringLiteral("/Defaults.xml")));
   EXPECT_EQ(QStringList{QStringLiteral("Defaults.xml")}, QDir(target).entryList(QDir::Files | QDir::Hidden));
+
+  // A folder that does not exist yet still receives the settings.
+  const QString fresh = documents + QStringLiteral("/New/Races");
+  DialogScript::ExpectMessage(copied);
+  ChangeDataFolder(fresh);
+  EXPECT_EQ("<NorrvikDefaults>\r\n", ReadFileBytes(fresh + QStringLiteral("/Defaults.xml")));
+  EXPECT_EQ(QStringLiteral("<my documents>/New/Races"), stored());
 }
 
 TEST_F(DataFolderTest, AStoreThatCannotBeUsedIsShownAndTheDefaultIsUsedInMemory) {
