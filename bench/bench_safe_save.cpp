@@ -45,6 +45,17 @@ Fixture& fixture() {
   static Fixture f;
   return f;
 }
+
+// What every reader does: tags to the end of the source.
+int64_t readAllTags() {
+  QString tag, value;
+  int64_t number = 0, sum = 0;
+  while (!XmlSourceAtEnd()) {
+    ReadXmlTagLine(tag, value, number);
+    sum += number;
+  }
+  return sum;
+}
 }  // namespace
 
 static void BM_SaveStringsAtomic2MB(benchmark::State& state) {
@@ -61,14 +72,8 @@ static void BM_ReadBack2MBListSource(benchmark::State& state) {
     QStringList loaded;
     LoadFileLines(f.file, loaded);
     SetXmlListSource(loaded);
-    QString tag, value;
-    int64_t number = 0, sum = 0;
-    while (!XmlSourceAtEnd()) {
-      ReadXmlTagLine(tag, value, number);
-      sum += number;
-    }
+    benchmark::DoNotOptimize(readAllTags());
     ClearXmlListSource();
-    benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_ReadBack2MBListSource)->Unit(benchmark::kMillisecond);
@@ -78,14 +83,8 @@ static void BM_ReadBack2MBFileSource(benchmark::State& state) {
   SaveStringsAtomic(f.lines, f.file);
   for (auto _ : state) {
     OpenXmlFileSource(f.file);
-    QString tag, value;
-    int64_t number = 0, sum = 0;
-    while (!XmlSourceAtEnd()) {
-      ReadXmlTagLine(tag, value, number);
-      sum += number;
-    }
+    benchmark::DoNotOptimize(readAllTags());
     CloseXmlFileSource();
-    benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_ReadBack2MBFileSource)->Unit(benchmark::kMillisecond);
