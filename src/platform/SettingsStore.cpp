@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <memory>
@@ -19,6 +20,18 @@ std::unique_ptr<QSettings> openStore(SettingsScope scope) {
 QVariant ReadSetting(SettingsScope scope, const QString& key, const QVariant& defaultValue) {
   auto s = openStore(scope);
   return s->value(key, defaultValue);
+}
+
+bool TryReadSetting(SettingsScope scope, const QString& key, QVariant& value) {
+  value = QVariant();
+  auto s = openStore(scope);
+  // The ini reader treats a file it may not read as empty; that must not
+  // pass for a store without the value.
+  QFile file(s->fileName());
+  if (file.exists() && !file.open(QIODevice::ReadOnly)) return false;
+  file.close();
+  value = s->value(key);
+  return s->status() == QSettings::NoError;
 }
 
 bool WriteSetting(SettingsScope scope, const QString& key, const QVariant& value) {
