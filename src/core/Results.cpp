@@ -22,23 +22,61 @@ int32_t clampInt(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, I
 
 bool isTime(const TimeType& r) { return r.Status == StatusTime; }
 
-// The k (1..4) smallest run times of the TIME runs that pass the filter, in
-// one pass in run order; an equal time goes behind the kept one. Returns
-// how many were found.
+// What the final-result rules need of the options, read once per walk
+// over the field instead of once per run.
+struct ResultRule {
+  int32_t raceType, single, dual;
+  bool drag;
+};
+
+ResultRule currentRule() {
+  const RaceOptionsType& o = RaceOptions;
+  return ResultRule{o.RaceTypeRadio, o.SingleCourseOptionsRadio, o.DualCourseOptionsRadio, IsRollingDragRace()};
+}
+
+// Written without branches on the values: a rank walks every run of the
+// field, and times that jump about would mispredict every other branch.
+inline int32_t runTimeOf(const TimeType& run, bool drag) {
+  int32_t v;
+  if (drag) {
+    const bool ok = run.EndOfSpeed1 > 0 && run.EndOfSpeed1 < run.Finish;
+    v = ok ? int32_t((int64_t(run.Finish) - run.EndOfSpeed1) / 10 * 10) : 0;
+  } else {
+    // C++ division truncates toward zero, as the rule asks for negative
+    // totals (a large negative penalty) too.
+    const bool ok = run.Start < run.Finish;
+    v = ok ? clampInt((int64_t(run.Finish) + run.Penalty - run.Start) / 10 * 10) : 0;
+  }
+  return run.Status == StatusTime ? v : 0;
+}
+
+// The k (1..4) smallest run times of the TIME runs that pass the filter,
+// ascending, in out; returns how many were found (at most k). The four
+// smallest are kept sorted by compare-exchange, so equal times keep their
+// sum whatever their order.
 template <typename Filter>
-int smallestTimes(const CompType& c, int k, Filter pass, int32_t (&out)[4]) {
+int smallestTimes(const CompType& c, bool drag, int k, Filter pass, int32_t (&out)[4]) {
+  int32_t k0 = INT32_MAX, k1 = INT32_MAX, k2 = INT32_MAX, k3 = INT32_MAX;
+  const auto exchange = [](int32_t& keptValue, int32_t& x) {
+    const int32_t low = keptValue < x ? keptValue : x;
+    x = keptValue < x ? x : keptValue;
+    keptValue = low;
+  };
   int found = 0;
   for (const TimeType& r : c.Results) {
-    if (!isTime(r) || !pass(r)) continue;
-    const int32_t v = RunTime(r);
-    int p = found;
-    while (p > 0 && out[p - 1] > v) --p;
-    if (p >= k) continue;
-    for (int q = std::min(found, k - 1); q > p; --q) out[q] = out[q - 1];
-    out[p] = v;
-    if (found < k) ++found;
+    const bool take = isTime(r) && pass(r);
+    found += take ? 1 : 0;
+    int32_t x = take ? runTimeOf(r, drag) : INT32_MAX;
+    exchange(k0, x);
+    exchange(k1, x);
+    exchange(k2, x);
+    exchange(k3, x);
   }
-  return found;
+  out[0] = k0;
+  out[1] = k1;
+  out[2] = k2;
+  out[3] = k3;
+  return std::min(found, k);
 }
 
 int64_t sumOf(const int32_t (&v)[4], int n) {
@@ -49,38 +87,38 @@ int64_t sumOf(const int32_t (&v)[4], int n) {
 
 const auto anyRun = [](const TimeType&) { return true; };
 
-int32_t singleCourseFinal(const CompType& c) {
+int32_t singleCourseFinal(const CompType& c, const ResultRule& rule) {
   const auto& r = c.Results;
   const size_t n = r.size();
   int32_t v[4] = {};
-  switch (RaceOptions.SingleCourseOptionsRadio) {
+  switch (rule.single) {
     case 1:
-      if (n >= 2 && isTime(r[0]) && isTime(r[1])) return clampInt(int64_t(RunTime(r[0])) + RunTime(r[1]));
+      if (n >= 2 && isTime(r[0]) && isTime(r[1])) return clampInt(int64_t(runTimeOf(r[0], rule.drag)) + runTimeOf(r[1], rule.drag));
       return 0;
     case 2: {
-      if (n == 1) return isTime(r[0]) ? RunTime(r[0]) : 0;
+      if (n == 1) return isTime(r[0]) ? runTimeOf(r[0], rule.drag) : 0;
       if (n < 2) return 0;
       bool any = false;
       int32_t best = 0;
       for (size_t i = 0; i < 2; ++i) {
         if (!isTime(r[i])) continue;
-        const int32_t t = RunTime(r[i]);
+        const int32_t t = runTimeOf(r[i], rule.drag);
         if (!any || t < best) best = t;
         any = true;
       }
       return any ? best : 0;
     }
     case 3:
-      return smallestTimes(c, 1, anyRun, v) == 1 ? v[0] : 0;
+      return smallestTimes(c, rule.drag, 1, anyRun, v) == 1 ? v[0] : 0;
     case 4:
     case 5:
     case 6:
     case 7:
     case 8:
     case 9: {
-      const int method = RaceOptions.SingleCourseOptionsRadio;
+      const int method = rule.single;
       const int k = (method - 4) / 2 + 2;  // 4/5: 2, 6/7: 3, 8/9: 4
-      if (smallestTimes(c, k, anyRun, v) < k) return 0;
+      if (smallestTimes(c, rule.drag, k, anyRun, v) < k) return 0;
       const int64_t sum = sumOf(v, k);
       return clampInt(method % 2 == 0 ? sum : sum / k);
     }
@@ -90,7 +128,7 @@ int32_t singleCourseFinal(const CompType& c) {
         bool any = false;
         for (size_t i = from; i <= to && i < n; ++i) {
           if (!isTime(r[i])) continue;
-          const int32_t t = RunTime(r[i]);
+          const int32_t t = runTimeOf(r[i], rule.drag);
           if (!any || t < best) best = t;
           any = true;
         }
@@ -101,43 +139,51 @@ int32_t singleCourseFinal(const CompType& c) {
       return clampInt(int64_t(a) + b);
     }
     case 11:
-      return (n >= 1 && isTime(r[0])) ? RunTime(r[0]) : 0;
+      return (n >= 1 && isTime(r[0])) ? runTimeOf(r[0], rule.drag) : 0;
     default:
       return 0;
   }
 }
 
-int32_t dualCourseFinal(const CompType& c) {
+int32_t dualCourseFinal(const CompType& c, const ResultRule& rule) {
   int32_t a[4] = {}, b[4] = {};
   const auto course1 = [](const TimeType& r) { return r.Course == 0; };
   const auto course2 = [](const TimeType& r) { return r.Course == 1; };
-  switch (RaceOptions.DualCourseOptionsRadio) {
+  switch (rule.dual) {
     case 1: {
-      const int32_t x = CalcCourseResultTime(c, 1, 1), y = CalcCourseResultTime(c, 2, 1);
+      const int32_t i1 = CourseRunIndex(c, 1, 1), i2 = CourseRunIndex(c, 2, 1);
+      const int32_t x = i1 ? runTimeOf(c.Results[size_t(i1 - 1)], rule.drag) : 0;
+      const int32_t y = i2 ? runTimeOf(c.Results[size_t(i2 - 1)], rule.drag) : 0;
       return (x != 0 && y != 0) ? clampInt(int64_t(x) + y) : 0;
     }
     case 2:
-      if (smallestTimes(c, 1, course1, a) < 1 || smallestTimes(c, 1, course2, b) < 1) return 0;
+      if (smallestTimes(c, rule.drag, 1, course1, a) < 1 || smallestTimes(c, rule.drag, 1, course2, b) < 1) return 0;
       return clampInt(int64_t(a[0]) + b[0]);
     case 3:
-      if (smallestTimes(c, 2, course1, a) < 2 || smallestTimes(c, 2, course2, b) < 2) return 0;
+      if (smallestTimes(c, rule.drag, 2, course1, a) < 2 || smallestTimes(c, rule.drag, 2, course2, b) < 2) return 0;
       return clampInt(sumOf(a, 2) + sumOf(b, 2));
     case 4:
-      return smallestTimes(c, 1, anyRun, a) == 1 ? a[0] : 0;
+      return smallestTimes(c, rule.drag, 1, anyRun, a) == 1 ? a[0] : 0;
     case 5:
-      return smallestTimes(c, 2, anyRun, a) == 2 ? clampInt(sumOf(a, 2)) : 0;
+      return smallestTimes(c, rule.drag, 2, anyRun, a) == 2 ? clampInt(sumOf(a, 2)) : 0;
     default:
       return 0;
   }
 }
 
-int32_t finalResult(const CompType& c) {
-  switch (RaceOptions.RaceTypeRadio) {
-    case kRaceTypeSingle: return singleCourseFinal(c);
-    case kRaceTypeDual: return dualCourseFinal(c);
-    case kRaceTypeXC: return (!c.Results.empty() && isTime(c.Results[0])) ? RunTime(c.Results[0]) : 0;
+int32_t finalResult(const CompType& c, const ResultRule& rule) {
+  switch (rule.raceType) {
+    case kRaceTypeSingle: return singleCourseFinal(c, rule);
+    case kRaceTypeDual: return dualCourseFinal(c, rule);
+    case kRaceTypeXC: return (!c.Results.empty() && isTime(c.Results[0])) ? runTimeOf(c.Results[0], rule.drag) : 0;
     default: return 0;
   }
+}
+
+// CalcResultTime with the rule already read.
+int32_t resultTime(const CompType& c, int32_t run, const ResultRule& rule) {
+  if (run >= 1 && run <= int32_t(c.Results.size())) return runTimeOf(c.Results[size_t(run - 1)], rule.drag);
+  return run == kFinalRun ? finalResult(c, rule) : 0;
 }
 
 // Whether competitor other is ranked with comp under the rank filters.
@@ -155,12 +201,12 @@ bool acrossRuns(int32_t run) {
 // The value of the pair (competitor, run r) in a rank of run: every run r of
 // the competitor takes part when ranking across runs, else only r = run.
 template <typename Visit>
-void forEachRankPair(const CompType& c, int32_t run, bool across, Visit visit) {
+void forEachRankPair(const CompType& c, int32_t run, bool across, const ResultRule& rule, Visit visit) {
   if (!across) {
-    visit(run, CalcResultTime(c, run));
+    visit(run, resultTime(c, run, rule));
     return;
   }
-  for (size_t r = 0; r < c.Results.size(); ++r) visit(int32_t(r) + 1, RunTime(c.Results[r]));
+  for (size_t r = 0; r < c.Results.size(); ++r) visit(int32_t(r) + 1, runTimeOf(c.Results[r], rule.drag));
 }
 
 // ------------------------------------------------------------ rank lists
@@ -215,10 +261,11 @@ std::unique_ptr<RankList> buildRankList(const RaceType& race, int32_t run, bool 
                                         int32_t last) {
   auto list = std::make_unique<RankList>();
   const bool across = acrossRuns(run);
+  const ResultRule rule = currentRule();
   for (int32_t i = first; i <= last; ++i) {
     const CompType& c = race.Comps[i];
     std::vector<int32_t>* values = nullptr;
-    forEachRankPair(c, run, across, [&](int32_t, int32_t v) {
+    forEachRankPair(c, run, across, rule, [&](int32_t, int32_t v) {
       if (v == 0) return;
       if (!values) values = &list->fields[fieldKeyOf(c, byClass)];
       values->push_back(v);
@@ -252,11 +299,12 @@ int32_t rankFromList(const RankList& list, const RaceType& race, const CompType&
 int32_t rankDirect(const RaceType& race, const CompType& comp, int32_t slot, int32_t run, bool byClass,
                    int32_t first, int32_t last, int32_t t) {
   const bool across = acrossRuns(run);
+  const ResultRule rule = currentRule();
   int32_t rank = 1;
   for (int32_t i = first; i <= last; ++i) {
     const CompType& c = race.Comps[i];
     if (!sameField(comp, c, byClass)) continue;
-    forEachRankPair(c, run, across, [&](int32_t r, int32_t v) {
+    forEachRankPair(c, run, across, rule, [&](int32_t r, int32_t v) {
       if (i == slot && r == run) return;
       if (v != 0 && v < t) ++rank;
     });
@@ -340,6 +388,29 @@ QString finalText(int32_t final, bool seconds) {
   return MsToTimeText(final, 9, (seconds || final >= kOneHour) ? 0 : 2);
 }
 
+// The result text of a run or the final; seconds: times in whole seconds.
+QString resultText(const CompType& comp, int32_t run, bool seconds) {
+  if (run >= 1 && run <= TimeRecordCount(comp)) {
+    const TimeType& r = comp.Results[size_t(run - 1)];
+    if (seconds && r.Status == StatusTime) return MsToTimeText(RunTime(r), 9, 0);
+    return FormatRunResult(r);
+  }
+  if (run == kFinalRun) {
+    const int32_t final = CalcResultTime(comp, kFinalRun);
+    if (final != 0) return finalText(final, seconds);
+  }
+  return kElevenBlanks;
+}
+
+// The k-th run on the course with a rank in brackets; course 1 and 2 stand
+// for runs 1 and 2 in the team mark.
+template <typename Rank>
+QString courseResultWithRank(const CompType& comp, int32_t course, int32_t k, Rank rank) {
+  const QString text = FormatCourseResult(comp, course, k);
+  if (CalcCourseResultTime(comp, course, k) == 0) return text;
+  return withRank(text, oregonMark(comp, course), rank());
+}
+
 int32_t speedHundredths(double speed) { return int32_t(std::trunc(CopyDouble(speed) * 100.0)); }
 }  // namespace
 
@@ -361,23 +432,11 @@ int32_t EndOfBlock() {
 
 // ============================================================ times
 
-int32_t RunTime(const TimeType& run) {
-  if (run.Status != StatusTime) return 0;
-  if (IsRollingDragRace()) {
-    if (run.EndOfSpeed1 > 0 && run.EndOfSpeed1 < run.Finish) return (run.Finish - run.EndOfSpeed1) / 10 * 10;
-    return 0;
-  }
-  if (run.Start >= run.Finish) return 0;
-  // C++ division truncates toward zero, as the rule asks for negative
-  // totals (a large negative penalty) too.
-  return clampInt((int64_t(run.Finish) + run.Penalty - run.Start) / 10 * 10);
-}
+int32_t RunTime(const TimeType& run) { return runTimeOf(run, IsRollingDragRace()); }
 
 int32_t CalcResultTime(const CompType& comp, int32_t run) {
   try {
-    if (run >= 1 && run <= TimeRecordCount(comp)) return RunTime(comp.Results[size_t(run - 1)]);
-    if (run == kFinalRun) return finalResult(comp);
-    return 0;
+    return resultTime(comp, run, currentRule());
   } catch (...) {
     LogCurrentException(kUnit, 101);
     return 0;
@@ -685,12 +744,7 @@ QString FormatRunResult(const TimeType& run) {
 
 QString FormatResult(const CompType& comp, int32_t run) {
   try {
-    if (run >= 1 && run <= TimeRecordCount(comp)) return FormatRunResult(comp.Results[size_t(run - 1)]);
-    if (run == kFinalRun) {
-      const int32_t final = CalcResultTime(comp, kFinalRun);
-      if (final != 0) return finalText(final, false);
-    }
-    return kElevenBlanks;
+    return resultText(comp, run, false);
   } catch (...) {
     LogCurrentException(kUnit, 131);
     return QString();
@@ -709,16 +763,7 @@ QString FormatBestCourseResult(const CompType& comp, int32_t course) {
 
 QString FormatResultSeconds(const CompType& comp, int32_t run) {
   try {
-    if (run >= 1 && run <= TimeRecordCount(comp)) {
-      const TimeType& r = comp.Results[size_t(run - 1)];
-      if (r.Status == StatusTime) return MsToTimeText(RunTime(r), 9, 0);
-      return FormatRunResult(r);
-    }
-    if (run == kFinalRun) {
-      const int32_t final = CalcResultTime(comp, kFinalRun);
-      if (final != 0) return finalText(final, true);
-    }
-    return kElevenBlanks;
+    return resultText(comp, run, true);
   } catch (...) {
     LogCurrentException(kUnit, 132);
     return QString();
@@ -742,9 +787,7 @@ QString FormatResultWithRank(const CompType& comp, int32_t slot, int32_t run) {
 
 QString FormatCourseResultWithRank(const CompType& comp, int32_t slot, int32_t course, int32_t k) {
   try {
-    if (CalcCourseResultTime(comp, course, k) == 0) return FormatCourseResult(comp, course, k);
-    return withRank(FormatCourseResult(comp, course, k), oregonMark(comp, course),
-                    CalcCourseRank(comp, slot, course, k));
+    return courseResultWithRank(comp, course, k, [&] { return CalcCourseRank(comp, slot, course, k); });
   } catch (...) {
     LogCurrentException(kUnit, 134);
     return QString();
@@ -753,9 +796,7 @@ QString FormatCourseResultWithRank(const CompType& comp, int32_t slot, int32_t c
 
 QString FormatCourseResultWithBestRank(const CompType& comp, int32_t slot, int32_t course, int32_t k) {
   try {
-    if (CalcCourseResultTime(comp, course, k) == 0) return FormatCourseResult(comp, course, k);
-    return withRank(FormatCourseResult(comp, course, k), oregonMark(comp, course),
-                    CalcBestCourseRunRank(comp, slot, course));
+    return courseResultWithRank(comp, course, k, [&] { return CalcBestCourseRunRank(comp, slot, course); });
   } catch (...) {
     LogCurrentException(kUnit, 135);
     return QString();
