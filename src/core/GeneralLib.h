@@ -76,6 +76,9 @@ struct AddressType {
 };
 
 // What team scoring writes into each competitor once a second; never saved.
+// These are the competitor's team points (Score), team total (Total), team
+// rank (Rank), run 1 and run 2 counted (Counted, Run2Counted) and members
+// used (NumUsed): one copy only.
 struct TeamScoreType {
   int32_t Score = 0;  // points x 1000, ms or a place; 0x7FFFFFFF = no score
   int32_t Total = 0;  // the team's total in the same unit
