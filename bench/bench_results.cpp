@@ -16,7 +16,7 @@ struct Method {
   int32_t raceType, method;
 };
 // Single course 1..11, dual course 1..5, cross-country.
-const Method kMethods[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9},
+const Method kMethods[] = {{0, 1},  {0, 2},  {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9},
                            {0, 10}, {0, 11}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 0}};
 
 void FillRace() {

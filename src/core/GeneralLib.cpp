@@ -32,10 +32,14 @@ T& scratch() {
 template <typename T>
 T& pick(int n, T& a, T& b, T& c) {
   switch (n) {
-    case 1: return a;
-    case 2: return b;
-    case 3: return c;
-    default: return scratch<T>();
+    case 1:
+      return a;
+    case 2:
+      return b;
+    case 3:
+      return c;
+    default:
+      return scratch<T>();
   }
 }
 
@@ -79,12 +83,18 @@ int64_t TimeType::MicroEndOfSpeed(int n) const { return const_cast<TimeType*>(th
 
 QString& CompType::Custom(int n) {
   switch (n) {
-    case 2: return Custom2;
-    case 3: return Custom3;
-    case 4: return Custom4;
-    case 5: return Custom5;
-    case 6: return Custom6;
-    default: return Custom1;
+    case 2:
+      return Custom2;
+    case 3:
+      return Custom3;
+    case 4:
+      return Custom4;
+    case 5:
+      return Custom5;
+    case 6:
+      return Custom6;
+    default:
+      return Custom1;
   }
 }
 const QString& CompType::Custom(int n) const { return const_cast<CompType*>(this)->Custom(n); }
@@ -100,9 +110,7 @@ int32_t IntermediatesDataType::IntermediateMinTime(int n) const {
 }
 int32_t& IntermediatesDataType::STLength(int n) { return pick(n, STLength1, STLength2, STLength3); }
 int32_t IntermediatesDataType::STLength(int n) const { return const_cast<IntermediatesDataType*>(this)->STLength(n); }
-QString& IntermediatesDataType::STDescription(int n) {
-  return pick(n, STDescription1, STDescription2, STDescription3);
-}
+QString& IntermediatesDataType::STDescription(int n) { return pick(n, STDescription1, STDescription2, STDescription3); }
 const QString& IntermediatesDataType::STDescription(int n) const {
   return const_cast<IntermediatesDataType*>(this)->STDescription(n);
 }
@@ -254,8 +262,7 @@ void ExposeCompetitor(RaceType& race, int32_t hiddenSlot) {
     race.NumComps += 1;
     race.Comps[race.NumComps] = race.HiddenComps[hiddenSlot];
     StampCompetitor(race.Comps[race.NumComps]);
-    for (int32_t i = hiddenSlot; i < race.NumHiddenComps; ++i)
-      race.HiddenComps[i] = std::move(race.HiddenComps[i + 1]);
+    for (int32_t i = hiddenSlot; i < race.NumHiddenComps; ++i) race.HiddenComps[i] = std::move(race.HiddenComps[i + 1]);
     ClearCompetitor(race.HiddenComps[race.NumHiddenComps]);
     race.NumHiddenComps -= 1;
   } catch (...) {

@@ -16,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-inline constexpr int32_t kMaxCompetitors = 5000;   // regular slots 1..5000
-inline constexpr int32_t kNumCompSlots = 5050;     // with the forerunner slots
+inline constexpr int32_t kMaxCompetitors = 5000;  // regular slots 1..5000
+inline constexpr int32_t kNumCompSlots = 5050;    // with the forerunner slots
 inline constexpr int32_t kFirstForerunnerSlot = 5001;
 inline constexpr int32_t kMaxHiddenCompetitors = 5050;
 inline constexpr int32_t kFinalRun = 9999;  // stands for the final result
@@ -40,7 +40,8 @@ struct TimeType {
   int32_t Start = 0;
   int32_t Finish = 0;
   int32_t AssignedStart = 0;
-  int32_t SystemStart = 0;  // the PC's time of day when the start came in
+  // The PC's time of day when the start came in; drives running clocks.
+  int32_t SystemStart = 0;
   int32_t Int1 = 0, Int2 = 0, Int3 = 0, Int4 = 0, Int5 = 0;  // -1 = missed
   int32_t Int6 = 0, Int7 = 0, Int8 = 0, Int9 = 0, Int10 = 0;
   int32_t StartOfSpeed1 = 0, StartOfSpeed2 = 0, StartOfSpeed3 = 0;
@@ -80,9 +81,9 @@ struct AddressType {
 // rank (Rank), run 1 and run 2 counted (Counted, Run2Counted) and members
 // used (NumUsed): one copy only.
 struct TeamScoreType {
-  int32_t Score = 0;  // points x 1000, ms or a place; 0x7FFFFFFF = no score
-  int32_t Total = 0;  // the team's total in the same unit
-  int32_t Rank = 0;   // the team's rank; 0 = not ranked
+  int32_t Score = 0;         // points x 1000, ms or a place; 0x7FFFFFFF = no score
+  int32_t Total = 0;         // the team's total in the same unit
+  int32_t Rank = 0;          // the team's rank; 0 = not ranked
   bool Counted = false;      // counted for the team (Oregon: run 1 counted)
   bool Run2Counted = false;  // Oregon: run 2 counted
   int32_t NumUsed = 0;       // USCSA: members counted
@@ -136,13 +137,13 @@ struct NotesType {
 
 struct IntermediatesDataType {
   int32_t NumIntermediates = 0;  // 0..6
-  int32_t IntermediateMinTime1 = 0, IntermediateMinTime2 = 0, IntermediateMinTime3 = 0,
-          IntermediateMinTime4 = 0, IntermediateMinTime5 = 0, IntermediateMinTime6 = 0,
-          IntermediateMinTime7 = 0, IntermediateMinTime8 = 0, IntermediateMinTime9 = 0,
-          IntermediateMinTime10 = 0;  // whole seconds
-  int32_t NumST = 0;            // speed traps 0..3
-  int32_t STDistanceUnits = 0;  // 0 feet, 1 meters
-  int32_t STSpeedUnits = 0;     // 0 mph, 1 km/h
+  // Minimum times to each intermediate, whole seconds.
+  int32_t IntermediateMinTime1 = 0, IntermediateMinTime2 = 0, IntermediateMinTime3 = 0, IntermediateMinTime4 = 0,
+          IntermediateMinTime5 = 0, IntermediateMinTime6 = 0, IntermediateMinTime7 = 0, IntermediateMinTime8 = 0,
+          IntermediateMinTime9 = 0, IntermediateMinTime10 = 0;
+  int32_t NumST = 0;                                    // speed traps 0..3
+  int32_t STDistanceUnits = 0;                          // 0 feet, 1 meters
+  int32_t STSpeedUnits = 0;                             // 0 mph, 1 km/h
   int32_t STLength1 = 0, STLength2 = 0, STLength3 = 0;  // hundredths of the unit
   QString STDescription1, STDescription2, STDescription3;
   int32_t STMinTime1 = 0, STMinTime2 = 0, STMinTime3 = 0;  // seconds
@@ -177,12 +178,12 @@ struct RaceType {
   NotesType Notes;
   IntermediatesDataType Intermediates;
   bool RTSendRace = false;
-  int32_t RTRaceID = 0;   // 0 = not registered
-  QString SKRaceKey;      // 32 lower-case hex digits
-  QString RTRaceIDtwo;    // 15 random letters
-  QString SKRaceSent;     // SHA-256 of the last acknowledged race header, hex
+  int32_t RTRaceID = 0;  // 0 = not registered
+  QString SKRaceKey;     // 32 lower-case hex digits
+  QString RTRaceIDtwo;   // 15 random letters
+  QString SKRaceSent;    // SHA-256 of the last acknowledged race header, hex
   QString SKOnCourseSent;
-  QString SKDeletions;    // "|" + SKID per deleted competitor, or "|AllDeleted"
+  QString SKDeletions;  // "|" + SKID per deleted competitor, or "|AllDeleted"
 };
 
 extern RaceType Race;

@@ -6,12 +6,18 @@ RaceOptionsType RaceOptions;
 
 bool& RaceOptionsType::CustomUsed(int n) {
   switch (n) {
-    case 2: return Custom2Used;
-    case 3: return Custom3Used;
-    case 4: return Custom4Used;
-    case 5: return Custom5Used;
-    case 6: return Custom6Used;
-    default: return Custom1Used;
+    case 2:
+      return Custom2Used;
+    case 3:
+      return Custom3Used;
+    case 4:
+      return Custom4Used;
+    case 5:
+      return Custom5Used;
+    case 6:
+      return Custom6Used;
+    default:
+      return Custom1Used;
   }
 }
 
@@ -19,18 +25,22 @@ bool RaceOptionsType::CustomUsed(int n) const { return const_cast<RaceOptionsTyp
 
 QString& RaceOptionsType::CustomEdit(int n) {
   switch (n) {
-    case 2: return Custom2Edit;
-    case 3: return Custom3Edit;
-    case 4: return Custom4Edit;
-    case 5: return Custom5Edit;
-    case 6: return Custom6Edit;
-    default: return Custom1Edit;
+    case 2:
+      return Custom2Edit;
+    case 3:
+      return Custom3Edit;
+    case 4:
+      return Custom4Edit;
+    case 5:
+      return Custom5Edit;
+    case 6:
+      return Custom6Edit;
+    default:
+      return Custom1Edit;
   }
 }
 
-const QString& RaceOptionsType::CustomEdit(int n) const {
-  return const_cast<RaceOptionsType*>(this)->CustomEdit(n);
-}
+const QString& RaceOptionsType::CustomEdit(int n) const { return const_cast<RaceOptionsType*>(this)->CustomEdit(n); }
 
 void ResetRaceOptionsForNewRace(RaceOptionsType& o) {
   o.FileNameLabel.clear();
@@ -152,8 +162,8 @@ const QStringList& TeamScoringMethodItems() {
 }
 
 const QStringList& TeamScoreTotalAverageItems() {
-  static const QStringList l{"Total Time", "Average Time", "Total Points  (see below)",
-                             "Average Points  (see below)", "Lowest Total of Place"};
+  static const QStringList l{"Total Time", "Average Time", "Total Points  (see below)", "Average Points  (see below)",
+                             "Lowest Total of Place"};
   return l;
 }
 

@@ -93,7 +93,8 @@ int32_t singleCourseFinal(const CompType& c, const ResultRule& rule) {
   int32_t v[4] = {};
   switch (rule.single) {
     case 1:
-      if (n >= 2 && isTime(r[0]) && isTime(r[1])) return clampInt(int64_t(runTimeOf(r[0], rule.drag)) + runTimeOf(r[1], rule.drag));
+      if (n >= 2 && isTime(r[0]) && isTime(r[1]))
+        return clampInt(int64_t(runTimeOf(r[0], rule.drag)) + runTimeOf(r[1], rule.drag));
       return 0;
     case 2: {
       if (n == 1) return isTime(r[0]) ? runTimeOf(r[0], rule.drag) : 0;
@@ -173,10 +174,14 @@ int32_t dualCourseFinal(const CompType& c, const ResultRule& rule) {
 
 int32_t finalResult(const CompType& c, const ResultRule& rule) {
   switch (rule.raceType) {
-    case kRaceTypeSingle: return singleCourseFinal(c, rule);
-    case kRaceTypeDual: return dualCourseFinal(c, rule);
-    case kRaceTypeXC: return (!c.Results.empty() && isTime(c.Results[0])) ? runTimeOf(c.Results[0], rule.drag) : 0;
-    default: return 0;
+    case kRaceTypeSingle:
+      return singleCourseFinal(c, rule);
+    case kRaceTypeDual:
+      return dualCourseFinal(c, rule);
+    case kRaceTypeXC:
+      return (!c.Results.empty() && isTime(c.Results[0])) ? runTimeOf(c.Results[0], rule.drag) : 0;
+    default:
+      return 0;
   }
 }
 
@@ -257,8 +262,7 @@ RankListKey rankListKey(int32_t run, bool byClass, int32_t first, int32_t last) 
                      LastChangeStamp};
 }
 
-std::unique_ptr<RankList> buildRankList(const RaceType& race, int32_t run, bool byClass, int32_t first,
-                                        int32_t last) {
+std::unique_ptr<RankList> buildRankList(const RaceType& race, int32_t run, bool byClass, int32_t first, int32_t last) {
   auto list = std::make_unique<RankList>();
   const bool across = acrossRuns(run);
   const ResultRule rule = currentRule();
@@ -289,15 +293,16 @@ int32_t rankFromList(const RankList& list, const RaceType& race, const CompType&
   // faster than comp (comp may be a copy or another record).
   if (slot >= first && slot <= last && sameField(comp, race.Comps[slot], byClass)) {
     const CompType& own = race.Comps[slot];
-    const int32_t ownValue = acrossRuns(run) ? (run >= 1 && run <= TimeRecordCount(own) ? RunTime(own.Results[size_t(run - 1)]) : 0)
-                                             : CalcResultTime(own, run);
+    const int32_t ownValue = acrossRuns(run)
+                                 ? (run >= 1 && run <= TimeRecordCount(own) ? RunTime(own.Results[size_t(run - 1)]) : 0)
+                                 : CalcResultTime(own, run);
     if (ownValue != 0 && ownValue < t) --below;
   }
   return below + 1;
 }
 
-int32_t rankDirect(const RaceType& race, const CompType& comp, int32_t slot, int32_t run, bool byClass,
-                   int32_t first, int32_t last, int32_t t) {
+int32_t rankDirect(const RaceType& race, const CompType& comp, int32_t slot, int32_t run, bool byClass, int32_t first,
+                   int32_t last, int32_t t) {
   const bool across = acrossRuns(run);
   const ResultRule rule = currentRule();
   int32_t rank = 1;
@@ -377,10 +382,14 @@ const QString kElevenBlanks = QStringLiteral("           ");
 
 QString statusText(int32_t status) {
   switch (status) {
-    case StatusDNS: return QStringLiteral("        DNS");
-    case StatusDNF: return QStringLiteral("        DNF");
-    case StatusDSQ: return QStringLiteral("        DSQ");
-    default: return QString();
+    case StatusDNS:
+      return QStringLiteral("        DNS");
+    case StatusDNF:
+      return QStringLiteral("        DNF");
+    case StatusDSQ:
+      return QStringLiteral("        DSQ");
+    default:
+      return QString();
   }
 }
 
@@ -482,10 +491,14 @@ int32_t CalcSegmentTime(const CompType& comp, const QString& code) {
     if (from <= 0 || from >= to) return 0;
     const int64_t d = to - from;
     switch (code.at(n - 1).unicode()) {
-      case '0': return clampInt(d / 1000 * 1000);
-      case '1': return clampInt(d / 100 * 100);
-      case '2': return clampInt(d / 10 * 10);
-      default: return clampInt(d);
+      case '0':
+        return clampInt(d / 1000 * 1000);
+      case '1':
+        return clampInt(d / 100 * 100);
+      case '2':
+        return clampInt(d / 10 * 10);
+      default:
+        return clampInt(d);
     }
   } catch (...) {
     LogCurrentException(kUnit, 102);
@@ -564,7 +577,9 @@ int32_t CalcRank(const CompType& comp, int32_t slot, int32_t run) {
   return CalcRankWithMode(comp, slot, run, RaceOptions.RankByClassRadio);
 }
 
-int32_t CalcOverallRank(const CompType& comp, int32_t slot, int32_t run) { return CalcRankWithMode(comp, slot, run, 0); }
+int32_t CalcOverallRank(const CompType& comp, int32_t slot, int32_t run) {
+  return CalcRankWithMode(comp, slot, run, 0);
+}
 int32_t CalcClassRank(const CompType& comp, int32_t slot, int32_t run) { return CalcRankWithMode(comp, slot, run, 1); }
 
 int32_t CalcRankInBlock(const CompType& comp, int32_t slot, int32_t run) {
@@ -818,7 +833,9 @@ QString FormatSegmentTime(const CompType& comp, const QString& code) {
   }
 }
 
-QString CourseNameOf(const TimeType& run) { return run.Course == 1 ? RaceOptions.Course2Edit : RaceOptions.Course1Edit; }
+QString CourseNameOf(const TimeType& run) {
+  return run.Course == 1 ? RaceOptions.Course2Edit : RaceOptions.Course1Edit;
+}
 
 // ============================================================ speeds
 

@@ -69,8 +69,7 @@ int32_t CalcOverallCourseRank(const CompType& comp, int32_t slot, int32_t course
 int32_t CalcClassCourseRank(const CompType& comp, int32_t slot, int32_t course, int32_t k);
 // The same with the rank mode given: 0 overall, 1 by class.
 int32_t CalcRankWithMode(const CompType& comp, int32_t slot, int32_t run, int32_t rankByClass);
-int32_t CalcCourseRankWithMode(const CompType& comp, int32_t slot, int32_t course, int32_t k,
-                               int32_t rankByClass);
+int32_t CalcCourseRankWithMode(const CompType& comp, int32_t slot, int32_t course, int32_t k, int32_t rankByClass);
 
 // Counts
 int32_t CountClassStarters(const RaceType& race, const QString& className, const QString& gender);

@@ -339,8 +339,8 @@ TEST_F(GeneralLibTest, ClearRaceSetsNewRaceOptionsAndKeepsTheOthers) {
   EXPECT_EQ(0, o.RanksByRunRadio);
   EXPECT_FALSE(o.USCSACheckBox);
   EXPECT_TRUE(o.HeaderLine1.isEmpty());
-  EXPECT_TRUE(o.ClassUsed && o.TeamUsed && o.AddressUsed && o.CityUsed && o.StateUsed && o.ZipUsed &&
-              o.CountryUsed && o.EMailUsed && o.AgeUsed);
+  EXPECT_TRUE(o.ClassUsed && o.TeamUsed && o.AddressUsed && o.CityUsed && o.StateUsed && o.ZipUsed && o.CountryUsed &&
+              o.EMailUsed && o.AgeUsed);
   EXPECT_FALSE(o.Custom3Used);
   EXPECT_TRUE(o.Custom3Edit.isEmpty());
   EXPECT_FALSE(o.TeamScoringCheckBox);

@@ -134,8 +134,8 @@ TEST_F(ResultsTest, EveryFinalResultMethod) {
     RaceOptions.XCCourseOptionsRadio = c.method;
     CompType comp;
     comp.Results = c.runs;
-    EXPECT_EQ(c.expected, CalcResultTime(comp, kFinalRun)) << "row " << row << " type " << c.raceType
-                                                           << " method " << c.method;
+    EXPECT_EQ(c.expected, CalcResultTime(comp, kFinalRun))
+        << "row " << row << " type " << c.raceType << " method " << c.method;
     ++row;
   }
 }
@@ -159,16 +159,11 @@ TEST_F(ResultsTest, StatusAndTimeTextsWithTheirWidths) {
     const char* text;
   };
   const Case cases[] = {
-      {DNS(), false, "        DNS"},
-      {DNF(), false, "        DNF"},
-      {DSQ(), false, "        DSQ"},
-      {Run(0, StatusNone), false, "           "},
-      {Run(0, 7), false, "           "},
-      {T(65'430), false, "  1:05.43"},
-      {T(5'439), false, "     5.43"},
-      {T(3'725'430), false, "  1:02:05"},
-      {T(65'430), true, "    65.43"},
-      {T(3'725'430), true, "  1:02:05"},
+      {DNS(), false, "        DNS"},     {DNF(), false, "        DNF"},
+      {DSQ(), false, "        DSQ"},     {Run(0, StatusNone), false, "           "},
+      {Run(0, 7), false, "           "}, {T(65'430), false, "  1:05.43"},
+      {T(5'439), false, "     5.43"},    {T(3'725'430), false, "  1:02:05"},
+      {T(65'430), true, "    65.43"},    {T(3'725'430), true, "  1:02:05"},
   };
   for (const auto& c : cases) {
     RaceOptions.CanoeSlalomCheckBox = c.canoe;
@@ -275,8 +270,8 @@ TEST_F(RankTest, AcrossAllRunsCountsEveryRunOnASingleCourseOnly) {
   SetRuns(Add("2"), {T(59'000)});
   EXPECT_EQ("2 1", Ranks(1));
   RaceOptions.RanksByRunRadio = 1;
-  EXPECT_EQ("3 2", Ranks(1));   // its own run 2 and competitor 2 are faster
-  EXPECT_EQ("1 0", Ranks(2));   // run 2 of 1 is fastest of all runs; 2 has none
+  EXPECT_EQ("3 2", Ranks(1));  // its own run 2 and competitor 2 are faster
+  EXPECT_EQ("1 0", Ranks(2));  // run 2 of 1 is fastest of all runs; 2 has none
   RaceOptions.SingleCourseOptionsRadio = 3;
   EXPECT_EQ("1 2", Ranks(kFinalRun));  // the final is never across runs
   RaceOptions.RaceTypeRadio = kRaceTypeDual;
@@ -423,7 +418,9 @@ TEST_F(RankTest, CachedRanksEqualPlainRanks) {
       const int kind = int(rnd.bounded(10));
       // Few distinct times, so ties are common.
       TimeType t = kind < 7 ? T(60'000 + 10 * int(rnd.bounded(40)), int(rnd.bounded(2)))
-                            : Run(0, kind == 7 ? StatusDNF : kind == 8 ? StatusDSQ : StatusDNS);
+                            : Run(0, kind == 7   ? StatusDNF
+                                     : kind == 8 ? StatusDSQ
+                                                 : StatusDNS);
       Race.Comps[slot].Results.push_back(t);
     }
   }
