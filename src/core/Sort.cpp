@@ -71,7 +71,8 @@ void sortSlots(int32_t first, int32_t last, bool ascending, Less less, bool with
 }
 
 void keyedSort(int32_t first, int32_t last, bool ascending) {
-  sortSlots(first, last, ascending, [](int32_t a, int32_t b) { return SortKeys[a] < SortKeys[b]; }, true);
+  sortSlots(
+      first, last, ascending, [](int32_t a, int32_t b) { return SortKeys[a] < SortKeys[b]; }, true);
 }
 
 // Whose keys a keyed sort computes: the block's own, or every regular
@@ -82,7 +83,8 @@ template <typename KeyOf>
 void fillKeys(int32_t from, int32_t to, KeyOf keyOf) {
   std::fill(std::begin(SortKeys), std::end(SortKeys), 0);
   ResultsCacheScope scope;
-  for (int32_t i = std::max(from, int32_t(1)); i <= std::min(to, kNumCompSlots); ++i) SortKeys[i] = keyOf(Race.Comps[i]);
+  for (int32_t i = std::max(from, int32_t(1)); i <= std::min(to, kNumCompSlots); ++i)
+    SortKeys[i] = keyOf(Race.Comps[i]);
 }
 
 template <typename KeyOf>
@@ -116,8 +118,7 @@ void sortByNumberOrText(int32_t first, int32_t last, bool ascending, bool ignore
   bool allNumbers = true;
   for (int32_t i = first; i <= last && allNumbers; ++i) allNumbers = IsNumberText(fieldOf(Race.Comps[i]));
   if (allNumbers)
-    sortByKey(first, last, ascending, KeysFor::Block,
-              [&](const CompType& c) { return TextToHundredths(fieldOf(c)); });
+    sortByKey(first, last, ascending, KeysFor::Block, [&](const CompType& c) { return TextToHundredths(fieldOf(c)); });
   else
     sortByText(first, last, ascending,
                [&](const CompType& c) { return ignoreCase ? fieldOf(c).toUpper() : fieldOf(c); });
@@ -267,9 +268,8 @@ void SortByTeamScore(int32_t first, int32_t last, bool ascending) {
 
 void SortBySpeed(int32_t first, int32_t last, int32_t trap, bool fastestFirst) {
   guarded(15, [&] {
-    sortByKey(first, last, !fastestFirst, KeysFor::Block, [trap](const CompType& c) {
-      return int32_t(std::clamp(BestRunSpeed(c, trap) * 1000.0, 0.0, 2.0e9));
-    });
+    sortByKey(first, last, !fastestFirst, KeysFor::Block,
+              [trap](const CompType& c) { return int32_t(std::clamp(BestRunSpeed(c, trap) * 1000.0, 0.0, 2.0e9)); });
   });
 }
 
@@ -338,8 +338,7 @@ void SortBySplit(int32_t first, int32_t last, const QString& code) {
     const int32_t run = code.at(0) == QLatin1Char('2') ? 2 : 1;
     const QChar from = code.at(1), to = code.at(2);
     const bool ascending = code.at(3) != QLatin1Char('D');
-    sortByKey(first, last, ascending, KeysFor::Field,
-              [&](const CompType& c) { return splitKey(c, run, from, to); });
+    sortByKey(first, last, ascending, KeysFor::Field, [&](const CompType& c) { return splitKey(c, run, from, to); });
   });
 }
 

@@ -154,11 +154,9 @@ TEST_F(SortTest, NumberKeys) {
       {"age", [&](CompType& c, int i) { c.Age = v[i]; }, SortByAge, "1,4,3,5,2", "2,5,3,1,4"},
       {"team rank, unranked last", [&](CompType& c, int i) { c.TeamScore.Rank = v[i]; }, SortByTeamRank, "3,5,2,1,4",
        "1,4,2,5,3"},
-      {"team score", [&](CompType& c, int i) { c.ScratchValues[4] = v[i]; }, SortByTeamScore, "1,4,3,5,2",
-       "2,5,3,1,4"},
-      {"number of runs",
-       [&](CompType& c, int i) { c.Results.assign(size_t(v[i] / 10), T(60'000)); }, SortByNumberOfRuns, "1,4,3,5,2",
-       "2,5,3,1,4"},
+      {"team score", [&](CompType& c, int i) { c.ScratchValues[4] = v[i]; }, SortByTeamScore, "1,4,3,5,2", "2,5,3,1,4"},
+      {"number of runs", [&](CompType& c, int i) { c.Results.assign(size_t(v[i] / 10), T(60'000)); },
+       SortByNumberOfRuns, "1,4,3,5,2", "2,5,3,1,4"},
   };
   for (const auto& c : cases) {
     ClearRace(Race);
