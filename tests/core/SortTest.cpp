@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -321,6 +322,40 @@ TEST_F(SortTest, SplitBetweenTwoPointsOfARun) {
   EXPECT_EQ("3,4,5,2,1", Bibs()) << "a code that is not four characters does nothing";
 }
 
+TEST_F(SortTest, CanoeSlalomSecondsSortByValue) {
+  RaceOptions.CanoeSlalomCheckBox = true;
+  SetRuns(Add("1"), {T(130'000)});
+  SetRuns(Add("2"), {T(59'000)});
+  SetRuns(Add("3"), {T(65'500)});
+  SortByRunTime(1, 1, 3, true);
+  EXPECT_EQ("2,3,1", Bibs());
+  EXPECT_EQ(130'000, RunTimeKey(Race.Comps[3], 1));
+}
+
+// The order must be the one of a bubble sort that swaps neighbours only
+// when they are strictly out of order, whatever algorithm gives it.
+TEST_F(SortTest, SameOrderAsTheBubbleSortWithManyTies) {
+  QRandomGenerator rnd(42);
+  AddMany(300, [&](CompType& c, int) { c.Age = int32_t(rnd.bounded(6)); });
+  const int32_t first = 20, last = 280;
+  for (bool ascending : {true, false}) {
+    std::vector<std::pair<int32_t, QString>> expected;  // (key, bib) by slot
+    for (int32_t i = 1; i <= Race.NumComps; ++i) expected.emplace_back(Race.Comps[i].Age, Race.Comps[i].Bib);
+    auto at = [&](int32_t slot) -> std::pair<int32_t, QString>& { return expected[size_t(slot - 1)]; };
+    if (ascending) {
+      for (int32_t i = first; i <= last - 1; ++i)
+        for (int32_t j = last - 1; j >= i; --j)
+          if (at(j + 1).first < at(j).first) std::swap(at(j), at(j + 1));
+    } else {
+      for (int32_t pass = 0; pass < last - first; ++pass)
+        for (int32_t j = first; j <= last - 1; ++j)
+          if (at(j).first < at(j + 1).first) std::swap(at(j), at(j + 1));
+    }
+    SortByAge(first, last, ascending);
+    for (int32_t i = 1; i <= Race.NumComps; ++i) ASSERT_EQ(S(at(i).second), S(Race.Comps[i].Bib)) << "slot " << i;
+  }
+}
+
 // ------------------------------------------------------------------ orders
 
 TEST_F(SortTest, ShuffleRepeatsForASeedAndKeepsEveryCompetitor) {
@@ -383,7 +418,9 @@ TEST_F(SortTest, ABlockInTheMiddleLeavesTheRestUntouched) {
       c.TeamScore.Rank = k;
       c.Results.assign(size_t(k % 3 + 1), T(60'000 + k * 1'000));
     });
+    const int64_t lastChange = LastChangeStamp;
     sort(3, 7);
+    EXPECT_EQ(lastChange, LastChangeStamp) << what << ": sorting changes no competitor";
     EXPECT_EQ("1,2", Bibs(1, 2)) << what;
     EXPECT_EQ("8,9,10", Bibs(8, 10)) << what;
     QStringList inside;
