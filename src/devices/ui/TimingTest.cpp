@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,6 +162,10 @@ void TTimingTestForm::buildControls() {
   RaceTime2CheckBox->hide();
   serial->addWidget(RaceTime2CheckBox, 3, 0, 1, 2);
   connect(TimerPort, &QComboBox::activated, this, [this] { TimerPortChange(TimerPort); });
+  // The lists are chosen from with the mouse; a key must not step them to
+  // another port or timer in the middle of a race.
+  TimerPort->installEventFilter(this);
+  TimerType->installEventFilter(this);
   connect(TimerType, &QComboBox::activated, this, [this] { TimerPortChange(TimerType); });
   connect(RaceTime2CheckBox, &QCheckBox::clicked, this, &TTimingTestForm::RaceTime2CheckBoxClick);
   left->addWidget(TimerSerialPanel);
@@ -272,6 +277,7 @@ void TTimingTestForm::buildControls() {
   sb->addWidget(SBPort, 0, 1);
   sb->setRowStretch(1, 1);
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
+  SBPort->installEventFilter(this);
   auto* customPage = new QWidget;
   PageControl->addTab(customPage, QStringLiteral("Custom Scoreboard"));
   auto* custom = new QGridLayout(customPage);
@@ -282,6 +288,13 @@ void TTimingTestForm::buildControls() {
 }
 
 // ------------------------------------------------------------ small helpers
+
+bool TTimingTestForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+      (watched == TimerPort || watched == TimerType || watched == SBPort))
+    return true;
+  return QDialog::eventFilter(watched, event);
+}
 
 bool TTimingTestForm::windowShows() const { return isVisible(); }
 
@@ -726,10 +739,15 @@ void TTimingTestForm::TimerSerialRxChar() {
 void TTimingTestForm::timerSerialError(int error) {
   const auto e = QSerialPort::SerialPortError(error);
   if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) return;
+  if (!TimerSerial->isOpen() || closingLostPort_) return;
+  closingLostPort_ = true;
   WriteErrorLog(kUnit, 112,
                 QStringLiteral("Serial port ") + QString::number(TimerSerialPort) + QStringLiteral(" lost: ") +
                     TimerSerial->errorString());
-  QTimer::singleShot(0, this, [this] { closeTimerSerial(); });
+  QTimer::singleShot(0, this, [this] {
+    closeTimerSerial();
+    closingLostPort_ = false;
+  });
 }
 
 // ----------------------------------------------------------------- the window

@@ -144,6 +144,7 @@ class TTimingTestForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
@@ -162,6 +163,7 @@ class TTimingTestForm : public QDialog {
   QStringList portItems() const;
   void replacePortItems(QComboBox* list, const QStringList& items);
   bool rxPending_ = false;
+  bool closingLostPort_ = false;
 };
 
 extern TTimingTestForm* TimingTestForm;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "devices/TimerLines.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/Clock.h"
+#include "platform/PTBDevice.h"
 #include "platform/SerialPortDirectory.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
@@ -349,5 +352,62 @@ TEST_F(TimingTestFormTest, ClosingTheWindowWritesTheSettings) {
   form->accept();
   EXPECT_EQ(1200, Defaults.TimingData.Delay[1][1]);
   EXPECT_EQ(1, saves);
+}
+TEST_F(TimingTestFormTest, TheTimerTakesAPortItSharesWithTheScoreboard) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  auto line = Line(5);
+  StartHub(0, 0);
+  form->SBSerial->setPortName(line->Link());
+  ASSERT_TRUE(form->SBSerial->open(QIODevice::ReadWrite));
+  form->SBPort->setCurrentIndex(form->SBPort->findText(QStringLiteral("5")));
+  form->TimerPort->setCurrentIndex(form->TimerPort->findText(QStringLiteral("5")));
+  ChooseType(6);
+  EXPECT_FALSE(form->SBSerial->isOpen());
+  EXPECT_TRUE(form->TimerSerial->isOpen());
+}
+
+TEST_F(TimingTestFormTest, ThePTBIsReadThroughItsLibraryOnTheHubTick) {
+  Link(QStringLiteral("COM4"), QStringLiteral("/dev/null"));
+  PTBSimulator sim;
+  sim.PresentPorts = {4};
+  PTBDevice* old = SetPTBDevice(&sim);
+  StartHub(4, 16);
+  ASSERT_TRUE(TimingHub.PTBOpen);
+  EXPECT_EQ(-1, sim.EnabledMode);
+  EXPECT_FALSE(form->TimerSerial->isOpen()) << "the library owns the port";
+  EXPECT_EQ(QStringLiteral("605/520/705 &Options"), form->PTBOptionsButton->text());
+  EXPECT_TRUE(form->TimerPrinterButton->isVisibleTo(form.get()));
+  sim.Messages << TimerLine(31).Put(1, "T ").Put(13, " 1").Put(16, "10:00:05.123456").Bytes().chopped(1);
+  form->TimingTestTimer1Timer();
+  EXPECT_EQ(QStringLiteral("1 / 1"), TimingHub.TimesGrid.Cell(tgInput, 1));
+  EXPECT_EQ(QStringLiteral("10:00:05.123"), TimingHub.TimesGrid.Cell(tgFromTimer, 1));
+  form->TimingTestTimer1Timer();  // the PTB's port is not watched as a serial port
+  // Another timer type closes the device.
+  ChooseType(1);
+  EXPECT_FALSE(TimingHub.PTBOpen);
+  EXPECT_EQ(1, sim.CloseCalls);
+  SetPTBDevice(old);
+}
+
+TEST_F(TimingTestFormTest, APTBThatIsNotThereSetsTheTimerToNone) {
+  Link(QStringLiteral("COM4"), QStringLiteral("/dev/null"));
+  DialogScript::ExpectMessage(QStringLiteral("Serial Port 4 for Timer cannot be found\r\rIt will be set to 'none'"));
+  StartHub(4, 16);
+  EXPECT_FALSE(TimingHub.PTBOpen);
+  EXPECT_EQ(QStringLiteral("none"), form->TimerPort->currentText());
+}
+
+TEST_F(TimingTestFormTest, KeysDoNotStepThePortOrTimerLists) {
+  Link(QStringLiteral("COM4"), QStringLiteral("/dev/null"));
+  StartHub(0, 0);
+  form->show();
+  for (QComboBox* list : {form->TimerPort, form->TimerType, form->SBPort}) {
+    const int before = list->currentIndex();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(list, &down);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("T"));
+    QApplication::sendEvent(list, &letter);
+    EXPECT_EQ(before, list->currentIndex());
+  }
 }
 }  // namespace
