@@ -416,6 +416,15 @@ bool TTimingHub::writeIfFits(const QByteArray& bytes, int64_t needed) {
   return true;
 }
 
+bool TTimingHub::WriteToTimerPort(const QByteArray& bytes) {
+  try {
+    return writeIfFits(bytes, int64_t(bytes.size()) - 1);
+  } catch (...) {
+    LogCurrentException(kUnit, 16);
+    return false;
+  }
+}
+
 void TTimingHub::SendToPrinter(const QString& s) {
   try {
     if (!SettingsControls.TimerPrinterChecked) return;

@@ -54,6 +54,8 @@ class TTimingHub {
   HubGrid SpeedGrid;
   bool PTBOpen = false;
   int32_t PTBHandle = 0;
+  // "Common Start (either start triggers both)" of the hub window, for the dual screens.
+  bool CommonStart = false;
 
   std::array<TimeQueueType, kTimeQueueSize + 1> TimeQueue;  // [1..400], circular
   int32_t TimeQueueIn = 1;
@@ -124,6 +126,10 @@ class TTimingHub {
   bool CP540() const;
   void SendToPrinter(const QString& s);
   static QString CP540Checksum(const QString& text);
+
+  // Bytes for the timer's serial port (a screen's XON): written when they fit
+  // into the port's free output buffer, dropped otherwise.
+  bool WriteToTimerPort(const QByteArray& bytes);
 
   // "Timer: Serial, " + type name + CR and the like, for the error-log upload.
   QString TimerDescription() const;

@@ -388,6 +388,16 @@ TEST_F(TimingHubTest, PrinterLineThatDoesNotFitTheOutputBufferIsDropped) {
   EXPECT_EQ(1, port.written.size());
 }
 
+TEST_F(TimingHubTest, AWriteToTheTimerPortIsDroppedWhenItDoesNotFit) {
+  PortSink port;
+  port.Install(*hub);
+  port.free = 0;
+  EXPECT_FALSE(hub->WriteToTimerPort(QByteArray(1, char(17))));
+  port.free = 1;
+  EXPECT_TRUE(hub->WriteToTimerPort(QByteArray(1, char(17))));
+  EXPECT_EQ(QList<QByteArray>{QByteArray(1, char(17))}, port.written);
+}
+
 TEST_F(TimingHubTest, NothingIsPrintedWithTimerPrintingOff) {
   PortSink port;
   port.Install(*hub);

@@ -228,6 +228,7 @@ void TTimingTestForm::buildControls() {
   CommonStartCheckBox = new QCheckBox(QStringLiteral("Common Start (either start triggers both)"));
   CommonStartInfoButton = new QPushButton(QStringLiteral("?"));
   connect(CommonStartInfoButton, &QPushButton::clicked, this, &TTimingTestForm::CommonStartInfoButtonClick);
+  connect(CommonStartCheckBox, &QCheckBox::toggled, this, [](bool on) { TimingHub.CommonStart = on; });
   auto* common = new QHBoxLayout;
   common->addWidget(CommonStartCheckBox);
   common->addWidget(CommonStartInfoButton);
@@ -344,16 +345,7 @@ int64_t TTimingTestForm::TimerPortFreeWriteBuffer() const {
   return std::max<int64_t>(0, kSerialOutputBufferSize - TimerSerial->bytesToWrite());
 }
 
-bool TTimingTestForm::WriteToTimerPort(const QByteArray& bytes) {
-  try {
-    if (bytes.size() > TimerPortFreeWriteBuffer()) return false;
-    TimerSerial->write(bytes);
-    return true;
-  } catch (...) {
-    LogCurrentException(kUnit, 102);
-    return false;
-  }
-}
+bool TTimingTestForm::WriteToTimerPort(const QByteArray& bytes) { return TimingHub.WriteToTimerPort(bytes); }
 
 void TTimingTestForm::closeTimerSerial() {
   if (TimerSerial->isOpen()) TimerSerial->close();
