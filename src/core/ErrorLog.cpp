@@ -24,20 +24,24 @@ QString demangle(const char* name) {
 
 QString ExceptionClassName(const std::exception& e) { return demangle(typeid(e).name()); }
 
+void AppendCappedLogEntry(QString& logText, const QString& unitName, int32_t locationNumber, const QString& message,
+                          const CaughtError* error) {
+  if (logText.size() >= kErrorLogLimit) return;
+  QString trace;
+  if (error && !error->stackTrace.isEmpty()) {
+    const QStringList lines = error->stackTrace.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size() && i < 5; ++i) trace += lines[i] + QStringLiteral("\r\n");
+  }
+  logText += unitName + QLatin1Char(' ') + QString::number(locationNumber) + QLatin1Char(' ') + message +
+             QLatin1Char(' ') + ClockNow().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\r');
+  if (!trace.isEmpty()) logText += trace + QLatin1Char('\r');
+}
+
 void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QString& message,
                    const CaughtError* error) noexcept {
   try {
     if (!ErrorLogEnabled) return;
-    if (ErrorLogText.size() < kErrorLogLimit) {
-      QString trace;
-      if (error && !error->stackTrace.isEmpty()) {
-        const QStringList lines = error->stackTrace.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < lines.size() && i < 5; ++i) trace += lines[i] + QStringLiteral("\r\n");
-      }
-      ErrorLogText += unitName + QLatin1Char(' ') + QString::number(locationNumber) + QLatin1Char(' ') + message +
-                      QLatin1Char(' ') + ClockNow().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\r');
-      if (!trace.isEmpty()) ErrorLogText += trace + QLatin1Char('\r');
-    }
+    AppendCappedLogEntry(ErrorLogText, unitName, locationNumber, message, error);
     ++ErrorCount;
   } catch (...) {
     // Out of memory while logging: there is nobody left to tell.

@@ -25,6 +25,12 @@ extern QString OpeningLine;
 
 inline constexpr int kErrorLogLimit = 5000;
 
+// Appends one entry to a capped log text: "unit location message hh:nn:ss"
+// + CR, then up to five stack-trace lines + CR. Nothing is appended once the
+// text holds the cap or more; the caller counts.
+void AppendCappedLogEntry(QString& logText, const QString& unitName, int32_t locationNumber, const QString& message,
+                          const CaughtError* error);
+
 // Never fails and never throws: it is the last resort of every error trap.
 void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QString& message,
                    const CaughtError* error = nullptr) noexcept;

@@ -441,6 +441,8 @@ QString IntToStrZero(int64_t value, int width) {
   return t.left(width);
 }
 
+QString TrimText(const QString& text) { return trimText(text); }
+
 QString PadRight(const QString& text, int width) {
   if (width < 0) width = 0;
   if (text.size() < width) return text + Spaces(width - int(text.size()));

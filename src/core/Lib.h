@@ -29,6 +29,8 @@ QString FixedPointToText(int64_t value, int width, int decimals);
 QString IntToStrRight(int64_t value, int width);
 QString IntToStrRightBlank(int64_t value, int width);
 QString IntToStrZero(int64_t value, int width);
+// Blanks and control characters removed at both ends.
+QString TrimText(const QString& text);
 QString PadRight(const QString& text, int width);
 QString PadLeft(const QString& text, int width);
 QString PadCentre(const QString& text, int width);

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -20,6 +22,18 @@ QVariant ReadSetting(SettingsScope scope, const QString& key, const QVariant& de
   return s->value(key, defaultValue);
 }
 
+bool TryReadSetting(SettingsScope scope, const QString& key, QVariant& value) {
+  value = QVariant();
+  auto s = openStore(scope);
+  // The ini reader treats a file it may not read as empty; that must not
+  // pass for a store without the value.
+  QFile file(s->fileName());
+  if (file.exists() && !file.open(QIODevice::ReadOnly)) return false;
+  file.close();
+  value = s->value(key);
+  return s->status() == QSettings::NoError;
+}
+
 bool WriteSetting(SettingsScope scope, const QString& key, const QVariant& value) {
   auto s = openStore(scope);
   s->setValue(key, value);
@@ -36,6 +50,11 @@ void RemoveSetting(SettingsScope scope, const QString& key) {
   auto s = openStore(scope);
   s->remove(key);
   s->sync();
+}
+
+bool SettingsKeyExists(SettingsScope scope) {
+  auto s = openStore(scope);
+  return QFileInfo::exists(s->fileName());
 }
 
 void SetSettingsStoreRoot(const QString& folder) {

@@ -1,0 +1,308 @@
+#include "core/FileToolsLibOxby.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ErrorLog.h"
+#include "platform/CodePage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool FileSaveInProgress[3] = {false, false, false};
+
+namespace {
+const QString kUnit = QStringLiteral("FileToolsLibOxby");
+
+QString systemText(int errorCode) { return QString::fromLocal8Bit(std::strerror(errorCode)); }
+
+QByteArray nativeName(const QString& fileName) { return QFile::encodeName(fileName); }
+
+// A failed call of the operating system, with its own text only: the save
+// message names the files itself.
+class SystemCallFailed : public std::runtime_error {
+ public:
+  explicit SystemCallFailed(int errorCode)
+      : std::runtime_error(systemText(errorCode).toStdString()), errorCode_(errorCode) {}
+  int code() const { return errorCode_; }
+
+ private:
+  int errorCode_;
+};
+
+// An open descriptor that is closed on every path out.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int get() const { return fd_; }
+  // Closing can report a write that failed late (NFS, a full quota).
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+int createExclusive(const QString& fileName) {
+  int fd;
+  do {
+    fd = ::open(nativeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw SystemCallFailed(errno);
+  return fd;
+}
+
+void writeAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw SystemCallFailed(errno);
+    }
+    p += n;
+    left -= n;
+  }
+}
+
+// Writes a new file whole and forces it to the disk before it is closed.
+void writeNewFileDurably(const QString& fileName, const QByteArray& bytes) {
+  FileHandle file(createExclusive(fileName));
+  writeAll(file.get(), bytes);
+  if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
+  if (file.release() != 0) throw SystemCallFailed(errno);
+}
+
+// A rename is only on the disk once the folder that holds the name is.
+// By then the new file is in place, so a failure here cannot be undone or
+// usefully reported as a failed save; it is logged for the maker.
+void syncFolderOf(const QString& fileName) {
+  const QString folder = QFileInfo(fileName).absolutePath();
+  const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    WriteErrorLog(kUnit, 10, QStringLiteral("Folder sync open failed: ") + folder + QStringLiteral(" | ") +
+                                 systemText(errno));
+    return;
+  }
+  // Some file systems cannot sync a folder at all (EINVAL); they order
+  // their metadata themselves.
+  if (::fsync(fd) != 0 && errno != EINVAL)
+    WriteErrorLog(kUnit, 11, QStringLiteral("Folder sync failed: ") + folder + QStringLiteral(" | ") + systemText(errno));
+  ::close(fd);
+}
+
+// The move of a save: replaces the target in one step.
+void moveReplacing(const QString& from, const QString& to) {
+  if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0) throw SystemCallFailed(errno);
+  syncFolderOf(to);
+}
+
+// The move of a backup: an existing target must never be replaced.
+void moveNoReplace(const QString& from, const QString& to) {
+  const QByteArray f = nativeName(from), t = nativeName(to);
+  if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) throw EOSError(errno, to);
+    // The file system has no exclusive rename: a hard link fails on an
+    // existing name just the same.
+    if (::link(f.constData(), t.constData()) != 0) throw EOSError(errno, to);
+    if (::unlink(f.constData()) != 0)
+      WriteErrorLog(kUnit, 12, QStringLiteral("Temporary backup not removed: ") + from + QStringLiteral(" | ") +
+                                   systemText(errno));
+  }
+  syncFolderOf(to);
+}
+
+void writeBytesAtomic(const QByteArray& bytes, const QString& fileName) {
+  const QString tempName = fileName + TempFileSuffix();
+  try {
+    writeNewFileDurably(tempName, bytes);
+    moveReplacing(tempName, fileName);
+  } catch (const std::exception& e) {
+    throw EWriteError(QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
+                      QStringLiteral("\r\n") +
+                      QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ") +
+                      tempName);
+  }
+}
+
+QByteArray readWholeFile(const QString& fileName) {
+  int fd;
+  do {
+    fd = ::open(nativeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw EOSError(errno, fileName);
+  FileHandle file(fd);
+  struct stat st {};
+  QByteArray bytes;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(qsizetype(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EOSError(errno, fileName);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
+bool isAsciiDigits(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+EWriteError::EWriteError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString EWriteError::Message() const { return QString::fromUtf8(what()); }
+
+EOSError::EOSError(int errorCode, const QString& fileName)
+    : std::runtime_error((systemText(errorCode) + QStringLiteral(": ") + fileName).toStdString()),
+      errorCode_(errorCode) {}
+
+QString EOSError::Message() const { return QString::fromUtf8(what()); }
+
+QString ExceptionMessage(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QString TempFileSuffix() {
+  return QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".tmp");
+}
+
+QString JoinPath(const QString& Folder, const QString& Name) {
+  if (Folder.isEmpty()) return Name;
+  if (Name.isEmpty()) return QDir(Folder).path();
+  return QDir(Folder).filePath(Name);
+}
+
+QString MatchFileNameNoCase(const QString& FileName) {
+  try {
+    const QFileInfo info(FileName);
+    if (info.exists()) return FileName;
+    const QDir folder = info.dir();
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+      if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return JoinPath(info.path(), name);
+    }
+    return FileName;
+  } catch (...) {
+    LogCurrentException(kUnit, 1);
+    return FileName;
+  }
+}
+
+void SaveStringsAtomic(const QStringList& Lines, const QString& FileName) {
+  qsizetype size = 0;
+  for (const QString& line : Lines) size += line.size() + 2;
+  QByteArray bytes;
+  bytes.reserve(size);
+  for (const QString& line : Lines) {
+    bytes += ToCp1252(line);
+    bytes += "\r\n";
+  }
+  writeBytesAtomic(bytes, FileName);
+}
+
+void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile) {
+  writeBytesAtomic(readWholeFile(SourceFile), TargetFile);
+}
+
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose) {
+  if (Purpose < fpDefaults || Purpose > fpRaceFile) throw std::out_of_range("Invalid file purpose.");
+  if (FileSaveInProgress[Purpose]) throw EWriteError(QStringLiteral("A file save is already in progress."));
+  FileSaveInProgress[Purpose] = true;
+  struct Unlock {
+    bool& lock;
+    ~Unlock() { lock = false; }
+  } unlock{FileSaveInProgress[Purpose]};
+  SaveStringsAtomic(Lines, FileName);
+}
+
+void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount) {
+  if (!QDir().mkpath(BackupFolder)) throw EWriteError(QStringLiteral("Cannot create backup folder."));
+  const QString base = QFileInfo(SourceFile).completeBaseName();
+
+  // "nnnnn|name" sorts by number because the numbers have a fixed width.
+  QStringList backups;
+  int32_t highest = 0;
+  const QStringList names =
+      QDir(BackupFolder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    if (!name.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) continue;
+    const QString stem = name.left(name.size() - 4);
+    if (!stem.startsWith(base, Qt::CaseInsensitive)) continue;
+    const QString rest = stem.mid(base.size());
+    if (rest.size() != 5 || !isAsciiDigits(rest)) continue;
+    const int32_t n = rest.toInt();
+    backups.append(rest + QLatin1Char('|') + name);
+    highest = std::max(highest, n);
+  }
+  backups.sort(Qt::CaseInsensitive);
+
+  if (highest >= 99999) throw EWriteError(QStringLiteral("Backup sequence full; existing backups preserved."));
+
+  const QString number = QStringLiteral("%1").arg(highest + 1, 5, 10, QLatin1Char('0'));
+  const QString targetName = base + number + QStringLiteral(".xml");
+  const QString target = JoinPath(BackupFolder, targetName);
+  const QString temp = target + TempFileSuffix();
+
+  const QByteArray bytes = readWholeFile(SourceFile);
+  try {
+    writeNewFileDurably(temp, bytes);
+  } catch (const SystemCallFailed& e) {
+    // A partial copy is worth nothing: the source is still there.
+    QFile::remove(temp);
+    throw EOSError(e.code(), temp);
+  }
+  moveNoReplace(temp, target);
+
+  backups.append(number + QLatin1Char('|') + targetName);
+  backups.sort(Qt::CaseInsensitive);
+
+  if (KeepCount > 0 && KeepCount != 999) {
+    for (qsizetype i = 0; i < backups.size() - KeepCount; ++i) {
+      const QString old = JoinPath(BackupFolder, backups[i].mid(6));
+      if (::unlink(nativeName(old).constData()) != 0) throw EOSError(errno, old);
+    }
+  }
+}
+
+bool CheckWritePermission(const QString& Folder) {
+  const QString probe = JoinPath(Folder, QStringLiteral("testfile.tmp"));
+  try {
+    const int fd = ::open(nativeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw EOSError(errno, probe);
+    ::close(fd);
+  } catch (const std::exception& e) {
+    WriteErrorLog(kUnit, 20, QStringLiteral("Write permission check failed: ") + ExceptionClassName(e));
+    return false;
+  } catch (...) {
+    WriteErrorLog(kUnit, 20, QStringLiteral("Write permission check failed: Exception"));
+    return false;
+  }
+  try {
+    if (::unlink(nativeName(probe).constData()) != 0) throw EOSError(errno, probe);
+  } catch (const std::exception& e) {
+    WriteErrorLog(kUnit, 21,
+                  QStringLiteral("Failed to delete test file: ") + probe + QStringLiteral(" | ") + ExceptionClassName(e));
+  }
+  return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Safe saving. No file of the program is ever overwritten in place: the new
+// text goes to a temporary file beside the target, is forced to the disk,
+// and then replaces the target in one rename. A power cut or a full disk
+// leaves the old file or the new one, never a mixture. The race file also
+// gets numbered backups in a folder of their own.
+//
+// Errors of this unit go to the program error log as "FileToolsLibOxby".
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <stdexcept>
+
+// A file could not be written. what() is the message in UTF-8; Message()
+// gives it back as the text the operator is shown.
+class EWriteError : public std::runtime_error {
+ public:
+  explicit EWriteError(const QString& message);
+  QString Message() const;
+};
+
+// A call of the operating system failed; the message is the system's text
+// followed by the file it concerned.
+class EOSError : public std::runtime_error {
+ public:
+  EOSError(int errorCode, const QString& fileName);
+  int ErrorCode() const { return errorCode_; }
+  QString Message() const;
+
+ private:
+  int errorCode_;
+};
+
+// The text of any exception, for the messages that quote it.
+QString ExceptionMessage(const std::exception& e);
+
+// What a save is for. Only one save of each purpose may run at a time.
+enum TFilePurpose : int32_t { fpNotSpecified = 0, fpDefaults = 1, fpRaceFile = 2 };
+
+// One lock per purpose, 1..2 (element 0 unused).
+extern bool FileSaveInProgress[3];
+
+// Writes the lines in code page 1252, each ended by CR LF, no byte-order
+// mark, through a temporary file that is fsynced, renamed over FileName, and
+// whose folder is fsynced after the rename. Raises EWriteError; the target
+// then keeps its previous content and the message names the recovery file.
+void SaveStringsAtomic(const QStringList& Lines, const QString& FileName);
+
+// SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile).
+// Raises std::out_of_range "Invalid file purpose." for any other purpose and
+// EWriteError "A file save is already in progress." while one runs.
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose);
+
+// Copies SourceFile to the next numbered backup in BackupFolder
+// (Base + "%.5d" + ".xml") and keeps the newest KeepCount backups of that
+// base name (0 and 999 keep all). Raises EWriteError or EOSError.
+void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount);
+
+// True when a file can be created in Folder (the probe "testfile.tmp",
+// removed again).
+bool CheckWritePermission(const QString& Folder);
+
+// Copies a file whole onto Target with the same guarantees as
+// SaveStringsAtomic (the old Target stays intact when anything fails).
+void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile);
+
+// The one way of putting a file or folder name under a folder: a folder
+// stored with or without a trailing separator gives the same path.
+QString JoinPath(const QString& Folder, const QString& Name);
+
+// The existing file in the same folder whose name equals FileName's when
+// case is ignored, as the program's file names have always been matched;
+// FileName itself when it exists as given or nothing matches.
+QString MatchFileNameNoCase(const QString& FileName);
+
+// The text that names a new temporary file: "." + "{GUID}" in upper case
+// + ".tmp", appended to a target's full name.
+QString TempFileSuffix();

@@ -1,0 +1,41 @@
+#pragma once
+// The About box: product, version, revision, build date and installation ID,
+// with links to the maker's and the live-results service's web sites. The
+// same window is the splash at start-up, without its OK button.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  QLabel* ProductName;
+  QLabel* Version;
+  QLabel* RevisionLabel;
+  QLabel* SubRevLabel;
+  QLabel* CreatedLabel;
+  QLabel* RefLabel;
+  QLabel* Copyright;
+  QLabel* Label1;  // the maker's web site
+  QLabel* Label3;  // the live-results service's web site
+  QLabel* HiddenLabel;
+  QPushButton* OKButton;
+
+  void FormShow();
+  void Label1Click();
+  void Label3Click();
+  static void RevisionString2(QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+extern TAboutBox* AboutBox;
+
+// Settings-store values (product scope) with the two web addresses.
+inline constexpr const char* kMakerWebSiteSetting = "Endpoints/MakerWebSite";
+inline constexpr const char* kLiveResultsWebSiteSetting = "Endpoints/LiveResultsWebSite";

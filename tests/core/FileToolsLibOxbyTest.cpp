@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "OrdinaryUser.h"
+#include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
+
+namespace {
+const QStringList kRaceLines = {QStringLiteral("<?xml version='1.0' ?>"), QStringLiteral("<NorrvikRace>"),
+                                QStringLiteral("<Name>\u00C5re \u20AC & <Ltd></Name>"), QString(),
+                                QStringLiteral("</NorrvikRace>")};
+const QByteArray kRaceBytes =
+    "<?xml version='1.0' ?>\r\n<NorrvikRace>\r\n<Name>\xC5re \x80 & <Ltd></Name>\r\n\r\n</NorrvikRace>\r\n";
+const QByteArray kOldBytes = "<?xml version='1.0' ?>\r\n<NorrvikRace>\r\n<Name>old</Name>\r\n</NorrvikRace>\r\n";
+
+QStringList folderEntries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// "<file>.{8-4-4-4-12 upper-case hex}.tmp"
+QRegularExpression tempNamePattern(const QString& fileName) {
+  return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(fileName) +
+                            QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
+}
+
+class SafeSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ErrorLogText.clear();
+    ErrorCount = 0;
+    ErrorLogEnabled = true;
+    FileSaveInProgress[1] = FileSaveInProgress[2] = false;
+  }
+  void TearDown() override {
+    ErrorLogEnabled = false;
+    ErrorLogText.clear();
+    ErrorCount = 0;
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(SafeSaveTest, WritesCodePage1252WithCrLfAndNoTemporaryFileRemains) {
+  const QString target = path(QStringLiteral("Race.xml"));
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  SaveStringsAtomic(kRaceLines, target);
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(target));
+  EXPECT_EQ(QStringList{QStringLiteral("Race.xml")}, folderEntries(dir.path()));
+
+  SaveStringsAtomic({}, path(QStringLiteral("Empty.xml")));  // a new file, no lines
+  EXPECT_EQ(QByteArray(), ReadFileBytes(path(QStringLiteral("Empty.xml"))));
+  EXPECT_EQ(2, folderEntries(dir.path()).size());
+}
+
+// A shared folder where another user's file stands: creating files is
+// allowed, replacing that user's file is not (the sticky bit).
+TEST_F(SafeSaveTest, RefusedMoveKeepsTheOldFileAndACompleteRecoveryFile) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to give the file to another user";
+  const QString shared = path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  const QString target = shared + QStringLiteral("/Race.xml");
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  ASSERT_EQ(0, ::chown(QFile::encodeName(target).constData(), kOtherUser, kOtherUser));
+  ASSERT_EQ(0, ::chown(QFile::encodeName(shared).constData(), kOtherUser, kOtherUser));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(shared).constData(), 01777));
+
+  QString message;
+  {
+    AsOrdinaryUser user;
+    try {
+      SaveStringsAtomic(kRaceLines, target);
+      ADD_FAILURE() << "the save reported success";
+    } catch (const EWriteError& e) {
+      message = e.Message();
+    }
+  }
+  EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+  const QStringList entries = folderEntries(shared);
+  ASSERT_EQ(2, entries.size()) << entries.join(QLatin1Char(' ')).toStdString();
+  const QString recovery = shared + QLatin1Char('/') + (entries[0] == QLatin1String("Race.xml") ? entries[1] : entries[0]);
+  EXPECT_TRUE(tempNamePattern(target).match(recovery).hasMatch()) << recovery.toStdString();
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
+  EXPECT_EQ(QStringLiteral("Unable to save ") + target + QStringLiteral(": Operation not permitted\r\n") +
+                QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ") + recovery,
+            message);
+}
+
+TEST_F(SafeSaveTest, UnwritableFolderFailsAndLeavesNothingBehind) {
+  const QString locked = path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkdir(locked));
+  const QString target = locked + QStringLiteral("/Defaults.xml");
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(locked).constData(), 0555));
+  {
+    AsOrdinaryUser user;
+    try {
+      SaveStringsAtomic(kRaceLines, target);
+      ADD_FAILURE() << "the save reported success";
+    } catch (const EWriteError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to save ") + target + QStringLiteral(": Permission denied\r\n")))
+          << e.what();
+    }
+    EXPECT_FALSE(CheckWritePermission(locked));
+  }
+  ::chmod(QFile::encodeName(locked).constData(), 0755);
+  EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+  EXPECT_EQ(QStringList{QStringLiteral("Defaults.xml")}, folderEntries(locked));
+  EXPECT_TRUE(ErrorLogText.startsWith(QStringLiteral("FileToolsLibOxby 20 Write permission check failed: EOSError ")))
+      << ErrorLogText.toStdString();
+}
+
+// A write that fails half-way (here the file-size limit, as a full disk
+// would) must not touch the target.
+TEST_F(SafeSaveTest, FailedWriteLeavesTheTargetByteForByte) {
+  const QString target = path(QStringLiteral("Race.xml"));
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  QStringList big;
+  for (int i = 0; i < 2000; ++i) big.append(QStringLiteral("<Comp>%1</Comp>").arg(i));
+
+  rlimit saved{};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  QString message;
+  try {
+    SaveStringsAtomic(big, target);
+  } catch (const EWriteError& e) {
+    message = e.Message();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(message.contains(QStringLiteral(": File too large\r\n"))) << message.toStdString();
+  EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+}
+
+TEST_F(SafeSaveTest, PurposeLocksRefuseReentryAndAreClearedAfterEverySave) {
+  const QString target = path(QStringLiteral("Defaults.xml"));
+  for (int32_t purpose : {0, 3, -1}) {
+    try {
+      SaveWithPurpose(kRaceLines, target, purpose);
+      ADD_FAILURE() << "purpose " << purpose << " accepted";
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ("Invalid file purpose.", e.what());
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(target));
+
+  FileSaveInProgress[fpRaceFile] = true;
+  try {
+    SaveWithPurpose(kRaceLines, target, fpRaceFile);
+    ADD_FAILURE() << "a second race save ran";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(QStringLiteral("A file save is already in progress."), e.Message());
+  }
+  EXPECT_TRUE(FileSaveInProgress[fpRaceFile]) << "the refused call released the running save's lock";
+  SaveWithPurpose(kRaceLines, target, fpDefaults);  // the other purpose is free
+  EXPECT_FALSE(FileSaveInProgress[fpDefaults]);
+  FileSaveInProgress[fpRaceFile] = false;
+
+  EXPECT_THROW(SaveWithPurpose(kRaceLines, path(QStringLiteral("no/such/folder/Race.xml")), fpRaceFile), EWriteError);
+  EXPECT_FALSE(FileSaveInProgress[fpRaceFile]);
+  SaveWithPurpose(kRaceLines, target, fpRaceFile);
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(target));
+}
+
+TEST_F(SafeSaveTest, WritePermissionProbeLeavesNothingBehind) {
+  EXPECT_TRUE(CheckWritePermission(dir.path()));
+  EXPECT_TRUE(CheckWritePermission(dir.path() + QLatin1Char('/')));
+  EXPECT_TRUE(folderEntries(dir.path()).isEmpty());
+  EXPECT_FALSE(CheckWritePermission(path(QStringLiteral("missing"))));
+}
+
+TEST(JoinPathTest, AFolderWithOrWithoutTrailingSeparatorGivesTheSamePath) {
+  EXPECT_EQ("/data/Norrvik/Backups", JoinPath(QStringLiteral("/data/Norrvik"), QStringLiteral("Backups")).toStdString());
+  EXPECT_EQ("/data/Norrvik/Backups", JoinPath(QStringLiteral("/data/Norrvik/"), QStringLiteral("Backups")).toStdString());
+  EXPECT_EQ("Race.xml", JoinPath(QString(), QStringLiteral("Race.xml")).toStdString());
+}
+
+TEST_F(SafeSaveTest, FileNamesMatchWithoutRegardToCase) {
+  ASSERT_TRUE(WriteFileBytes(path(QStringLiteral("Results.NorrvikReport")), "x"));
+  EXPECT_EQ(path(QStringLiteral("Results.NorrvikReport")),
+            MatchFileNameNoCase(path(QStringLiteral("RESULTS.norrvikreport"))));
+  EXPECT_EQ(path(QStringLiteral("Other.NorrvikReport")), MatchFileNameNoCase(path(QStringLiteral("Other.NorrvikReport"))));
+}
+
+class BackupTest : public SafeSaveTest {
+ protected:
+  void SetUp() override {
+    SafeSaveTest::SetUp();
+    source = path(QStringLiteral("Race.xml"));
+    backups = path(QStringLiteral("Data/Backups"));
+    ASSERT_TRUE(WriteFileBytes(source, kRaceBytes));
+  }
+  void put(const QStringList& names) {
+    QDir().mkpath(backups);
+    for (const QString& n : names) ASSERT_TRUE(WriteFileBytes(backups + QLatin1Char('/') + n, "old"));
+  }
+  QStringList backupNames() const { return folderEntries(backups); }
+
+  QString source, backups;
+};
+
+TEST_F(BackupTest, FirstBackupCreatesTheFolderAndCopiesTheFileWhole) {
+  MakeRaceBackup(source, backups, 10);
+  EXPECT_EQ(QStringList{QStringLiteral("Race00001.xml")}, backupNames());
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(backups + QStringLiteral("/Race00001.xml")));
+}
+
+TEST_F(BackupTest, NumberingContinuesAfterTheHighestWhateverTheCase) {
+  struct Case {
+    QStringList present;
+    QString next;
+  };
+  const Case cases[] = {
+      {{"Race00007.xml", "race00003.xml", "Race0012.xml"}, "Race00008.xml"},
+      {{"RACE00041.XML", "Race00002.xml"}, "Race00042.xml"},
+      {{"Race00005.xml", "Race.old00009.xml", "Racer00010.xml", "Race0000x.xml"}, "Race00006.xml"},
+      {{"Race00001.txt", "Race00003.xml.bak"}, "Race00001.xml"},
+  };
+  for (const Case& c : cases) {
+    QDir(backups).removeRecursively();
+    put(c.present);
+    MakeRaceBackup(source, backups, 0);
+    EXPECT_TRUE(backupNames().contains(c.next)) << c.next.toStdString() << " not in "
+                                                << backupNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(c.present.size() + 1, backupNames().size());
+  }
+}
+
+TEST_F(BackupTest, BaseNamesWithDotsHaveTheirOwnNumbering) {
+  put({"Race00004.xml"});
+  const QString oldSource = path(QStringLiteral("Race.old.xml"));
+  ASSERT_TRUE(WriteFileBytes(oldSource, "older"));
+  MakeRaceBackup(oldSource, backups, 0);
+  MakeRaceBackup(source, backups, 0);
+  EXPECT_EQ((QStringList{"Race.old00001.xml", "Race00004.xml", "Race00005.xml"}), backupNames());
+}
+
+TEST_F(BackupTest, PruningKeepsTheNewest) {
+  put({"Race00001.xml", "Race00002.xml", "race00003.xml", "Other00001.xml"});
+  MakeRaceBackup(source, backups, 2);
+  EXPECT_EQ((QStringList{"Other00001.xml", "Race00004.xml", "race00003.xml"}), backupNames());
+  MakeRaceBackup(source, backups, 2);
+  EXPECT_EQ((QStringList{"Other00001.xml", "Race00004.xml", "Race00005.xml"}), backupNames());
+}
+
+TEST_F(BackupTest, KeepCountZeroAndUnlimitedDeleteNothing) {
+  for (int32_t keep : {0, 999}) {
+    QDir(backups).removeRecursively();
+    put({"Race00001.xml", "Race00002.xml", "Race00003.xml"});
+    MakeRaceBackup(source, backups, keep);
+    EXPECT_EQ(4, backupNames().size()) << "keep " << keep;
+  }
+}
+
+TEST_F(BackupTest, FullSequenceCopiesAndDeletesNothing) {
+  put({"Race00001.xml", "Race99999.xml"});
+  try {
+    MakeRaceBackup(source, backups, 1);
+    ADD_FAILURE() << "backup made past 99999";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(QStringLiteral("Backup sequence full; existing backups preserved."), e.Message());
+  }
+  EXPECT_EQ((QStringList{"Race00001.xml", "Race99999.xml"}), backupNames());
+}
+
+TEST_F(BackupTest, AnExistingNextNameIsNeverReplaced) {
+  // A folder is not a backup, so the next number is taken by something the
+  // listing did not count, as when a backup appears meanwhile.
+  put({"Race00001.xml"});
+  ASSERT_TRUE(QDir().mkdir(backups + QStringLiteral("/Race00002.xml")));
+  ASSERT_TRUE(WriteFileBytes(backups + QStringLiteral("/Race00002.xml/keep"), "mine"));
+  try {
+    MakeRaceBackup(source, backups, 1);
+    ADD_FAILURE() << "the backup replaced an existing name";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(EEXIST, e.ErrorCode()) << e.what();
+  }
+  EXPECT_EQ("mine", ReadFileBytes(backups + QStringLiteral("/Race00002.xml/keep")));
+  const QStringList names = backupNames();
+  ASSERT_EQ(3, names.size());
+  EXPECT_TRUE(names.contains(QStringLiteral("Race00001.xml"))) << "pruned although the copy failed";
+  EXPECT_TRUE(tempNamePattern(QStringLiteral("Race00002.xml")).match(names[2]).hasMatch()) << names[2].toStdString();
+}
+
+TEST_F(BackupTest, FolderThatCannotBeCreatedIsReported) {
+  ASSERT_TRUE(WriteFileBytes(path(QStringLiteral("Data")), "a file in the way"));
+  try {
+    MakeRaceBackup(source, backups, 10);
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(QStringLiteral("Cannot create backup folder."), e.Message());
+  }
+}
+
+TEST_F(BackupTest, MissingSourceRaisesAndLeavesNoCopy) {
+  QFile::remove(source);
+  EXPECT_THROW(MakeRaceBackup(source, backups, 10), EOSError);
+  EXPECT_TRUE(backupNames().isEmpty());
+}
+}  // namespace
