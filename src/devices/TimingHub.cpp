@@ -2,7 +2,9 @@
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
 #include "core/Lib.h"
+#include "core/RaceOptions.h"
 #include "devices/TimerLineParsers.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -332,11 +334,11 @@ void TTimingHub::PollPTBMessages() {
 
 void TTimingHub::CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT) {
   try {
-    const int raceType = hooks.RaceType ? hooks.RaceType() : 0;
-    const int traps = hooks.NumberOfSpeedTraps ? hooks.NumberOfSpeedTraps() : 0;
+    const int raceType = RaceOptions.RaceTypeRadio;
+    const int traps = Race.Intermediates.NumST;
     for (int n = 1; n <= 3; ++n) {
       const QString num = QString::number(n);
-      if (raceType == 0 || raceType == 2) {
+      if (raceType == kRaceTypeSingle || raceType == kRaceTypeXC) {
         const bool call = showing(TimingScreen::SingleCourse) && n <= traps;
         if (TimingData.STStart[n] == Channel) {
           addSpeedGridRow(Channel, TTime, QStringLiteral("Speed ") + num + QStringLiteral(" Start"));
@@ -346,7 +348,7 @@ void TTimingHub::CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t M
           addSpeedGridRow(Channel, TTime, QStringLiteral("Speed ") + num + QStringLiteral(" End"));
           if (call && hooks.SpeedTrapEndReceived) hooks.SpeedTrapEndReceived(n, TTime);
         }
-      } else if (raceType == 1) {
+      } else if (raceType == kRaceTypeDual) {
         const bool call = showing(TimingScreen::DualDragCourse) && n <= traps;
         const struct {
           int32_t input;

@@ -63,12 +63,8 @@ class TTimingHub {
   std::array<int32_t, 9> LastQueueTime{};  // [1..8], 0 = none
 
   // ---- what the hub needs of the rest of the program. Unset hooks mean
-  // "nothing there": no race speed traps, no screen handlers, no port.
+  // "nothing there": no screen handlers, no port.
   struct Hooks {
-    // Race type of the main window: 0 single course, 1 dual course, 2 cross-country.
-    std::function<int()> RaceType;
-    // The race's number of speed traps, 0..3.
-    std::function<int()> NumberOfSpeedTraps;
     // Single-course screen, while it shows.
     std::function<void(int32_t, int32_t)> SpeedTrapStartReceived;
     std::function<void(int32_t, int32_t)> SpeedTrapEndReceived;

@@ -5,6 +5,8 @@
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
+#include "core/RaceOptions.h"
 #include "devices/TimerLines.h"
 #include "devices/TimingHub.h"
 #include "platform/Clock.h"
@@ -21,11 +23,15 @@ class TimingHubTest : public ::testing::Test {
     ErrorLogEnabled = true;
     ErrorLogText.clear();
     SettingsControls = SettingsControlsType{};
+    RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+    Race.Intermediates.NumST = 0;
     hub = std::make_unique<TTimingHub>();
     InitTimingData(hub->TimingData);
     UseSerialTimer(1);
   }
   void TearDown() override {
+    RaceOptions = RaceOptionsType{};
+    Race.Intermediates.NumST = 0;
     for (auto s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DualDragCourse,
                    TimingScreen::XCTiming, TimingScreen::DifferentialShort})
       SetTimingScreenShowing(s, false);
@@ -267,9 +273,7 @@ struct TrapCalls {
 TEST_F(TimingHubTest, SpeedTrapRowAndCallOnlyWithinTheRacesTraps) {
   TrapCalls trap;
   trap.Install(*hub);
-  int traps = 1;
-  hub->hooks.RaceType = [] { return 0; };
-  hub->hooks.NumberOfSpeedTraps = [&] { return traps; };
+  Race.Intermediates.NumST = 1;
   hub->TimingData.STStart[1] = 3;
   SetTimingScreenShowing(TimingScreen::SingleCourse, true);
   hub->AddTimeImpulse(0, 3, 3, k10h, QString(), 0);
@@ -277,7 +281,7 @@ TEST_F(TimingHubTest, SpeedTrapRowAndCallOnlyWithinTheRacesTraps) {
   EXPECT_EQ(QStringLiteral("Speed 1 Start"), hub->SpeedGrid.Cell(tgAction, 1));
   EXPECT_EQ(QStringLiteral("3"), hub->SpeedGrid.Cell(tgInput, 1));
   EXPECT_EQ(QStringLiteral("10:00:00.000"), hub->SpeedGrid.Cell(tgFromTimer, 1));
-  traps = 0;
+  Race.Intermediates.NumST = 0;
   hub->AddTimeImpulse(0, 3, 3, k10h + 5000, QString(), 0);
   EXPECT_EQ(1, trap.calls.size());
   EXPECT_EQ(3, hub->SpeedGrid.RowCount());
@@ -287,7 +291,7 @@ TEST_F(TimingHubTest, SpeedTrapRowAndCallOnlyWithinTheRacesTraps) {
 TEST_F(TimingHubTest, OneInputCanEndOneTrapAndStartTheNext) {
   TrapCalls trap;
   trap.Install(*hub);
-  hub->hooks.NumberOfSpeedTraps = [] { return 2; };
+  Race.Intermediates.NumST = 2;
   hub->TimingData.STEnd[1] = 5;
   hub->TimingData.STStart[2] = 5;
   SetTimingScreenShowing(TimingScreen::SingleCourse, true);
@@ -300,8 +304,8 @@ TEST_F(TimingHubTest, OneInputCanEndOneTrapAndStartTheNext) {
 TEST_F(TimingHubTest, DualTrapsGoOnlyToTheDragScreenWithTheMicroStamp) {
   TrapCalls trap;
   trap.Install(*hub);
-  hub->hooks.RaceType = [] { return 1; };
-  hub->hooks.NumberOfSpeedTraps = [] { return 1; };
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  Race.Intermediates.NumST = 1;
   hub->TimingData.DSTLSt[1] = 6;
   hub->TimingData.DSTRFini[1] = 7;
   SetTimingScreenShowing(TimingScreen::DualCourse, true);
@@ -318,7 +322,7 @@ TEST_F(TimingHubTest, DualTrapsGoOnlyToTheDragScreenWithTheMicroStamp) {
 TEST_F(TimingHubTest, SingleCourseStartsAndFinishesAreLeftToTheScreensTrapCheck) {
   TrapCalls trap;
   trap.Install(*hub);
-  hub->hooks.NumberOfSpeedTraps = [] { return 1; };
+  Race.Intermediates.NumST = 1;
   hub->TimingData.STStart[1] = 2;
   SetTimingScreenShowing(TimingScreen::SingleCourse, true);
   hub->AddTimeImpulse(2, 2, 2, k10h, QString(), 0);

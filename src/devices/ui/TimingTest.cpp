@@ -22,7 +22,9 @@
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
 #include "core/Lib.h"
+#include "core/RaceOptions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/PTBDevice.h"
@@ -753,9 +755,9 @@ void TTimingTestForm::FormShow() {
   try {
     const int t = TimingData.Index;
     if (TimerSerial->isOpen() && (t == 1 || t == 2 || t == 16 || t == 20)) WriteToTimerPort(QByteArray(1, char(17)));
-    const int raceType = TimingHub.hooks.RaceType ? TimingHub.hooks.RaceType() : 0;
-    const int traps = TimingHub.hooks.NumberOfSpeedTraps ? TimingHub.hooks.NumberOfSpeedTraps() : 0;
-    ShowSpeedTrapDataCheckbox->setVisible((raceType == 0 || raceType == 1) && traps >= 1);
+    const int raceType = RaceOptions.RaceTypeRadio;
+    ShowSpeedTrapDataCheckbox->setVisible((raceType == kRaceTypeSingle || raceType == kRaceTypeDual) &&
+                                          Race.Intermediates.NumST >= 1);
     if (ShowSpeedTrapDataCheckbox->isVisible()) ShowSpeedTrapDataCheckboxClick();
     RawData->setPlainText(QString(TimingHub.RawDataText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     RawData->moveCursor(QTextCursor::End);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QValidator>
@@ -19,6 +20,8 @@
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
+#include "core/RaceOptions.h"
 #include "devices/SocatPair.h"
 #include "devices/TimerLines.h"
 #include "devices/ui/TimingTest.h"
@@ -57,6 +60,8 @@ class TimingTestFormTest : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
+    RaceOptions = RaceOptionsType{};
+    Race.Intermediates.NumST = 0;
     TTimingTestForm::SaveDefaults = nullptr;
     for (auto s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DualDragCourse,
                    TimingScreen::XCTiming, TimingScreen::DifferentialShort})
@@ -343,6 +348,20 @@ TEST_F(TimingTestFormTest, ChoosingTheLANConnectionReleasesTheSerialPort) {
   form->TimerSerialRadio->click();
   EXPECT_EQ(QStringLiteral("Timer: Serial, TAG Heuer CP 520/705\r"), form->TimerDataForErrorLog());
   EXPECT_FALSE(form->TimerSet()) << "the type stays, the port is gone";
+}
+
+TEST_F(TimingTestFormTest, SpeedTrapDataCanBeShownWhenTheRaceHasTraps) {
+  StartHub(0, 0);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  form->show();
+  EXPECT_FALSE(form->ShowSpeedTrapDataCheckbox->isVisible());
+  form->hide();
+  Race.Intermediates.NumST = 1;
+  form->show();
+  ASSERT_TRUE(form->ShowSpeedTrapDataCheckbox->isVisible());
+  form->ShowSpeedTrapDataCheckbox->click();
+  EXPECT_TRUE(form->SpeedGrid->isVisible());
+  EXPECT_FALSE(form->TimesGrid->isVisible());
 }
 
 TEST_F(TimingTestFormTest, ClosingTheWindowWritesTheSettings) {
