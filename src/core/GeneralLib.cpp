@@ -1,5 +1,7 @@
 #include "core/GeneralLib.h"
 
+#include "devices/TimingLog.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
@@ -432,7 +434,7 @@ void ClearRace(RaceType& race) {
     // saved into the next one.
     race.USCSARaceCode.clear();
     race.USCSARaceType.clear();
-    if (RaceWindowHooks.ClearTimingLog) RaceWindowHooks.ClearTimingLog();
+    ClearLog();
     if (RaceWindowHooks.ClearRawDataMemo) RaceWindowHooks.ClearRawDataMemo();
     race.RTSendRace = true;
     ResetSKRaceState(race);

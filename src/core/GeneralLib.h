@@ -193,7 +193,6 @@ extern int64_t LastBackupStamp;
 // What the core cannot do itself when a race is cleared: the windows that
 // show the race install these at start-up. Unset hooks do nothing.
 struct RaceWindowHooksType {
-  std::function<void()> ClearTimingLog;
   std::function<void()> ClearRawDataMemo;
   std::function<void(const IntermediatesDataType&)> IntermediatesToControls;
   // Show or hide the live-results controls and lay the window out again
