@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/Defaults.h"
+#include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
@@ -31,7 +32,6 @@
 #include "platform/SerialPortDirectory.h"
 
 TTimingTestForm* TimingTestForm = nullptr;
-std::function<bool()> TTimingTestForm::SaveDefaults;
 
 namespace {
 const QString kUnit = QStringLiteral("TimingTest");
@@ -107,6 +107,8 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
       RawData->moveCursor(QTextCursor::End);
       RawData->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };
+    // Settings -> hub once, when the settings file has been read.
+    DefaultsHooks.CopyTimingToHub = [](const TimingDataType& data) { TimingHub.TimingData = data; };
     PortManagerTimer->start();
   } catch (...) {
     LogCurrentException(kUnit, 100);
@@ -117,6 +119,7 @@ TTimingTestForm::~TTimingTestForm() {
   TimingHub.hooks.TimerFreeWriteBuffer = nullptr;
   TimingHub.hooks.TimerWrite = nullptr;
   TimingHub.hooks.RawData = nullptr;
+  DefaultsHooks.CopyTimingToHub = nullptr;
   if (TimingTestForm == this) TimingTestForm = nullptr;
 }
 
@@ -338,9 +341,7 @@ void TTimingTestForm::SetAvailableSerialPorts() {
   }
 }
 
-void TTimingTestForm::saveDefaults() {
-  if (SaveDefaults) SaveDefaults();
-}
+void TTimingTestForm::saveDefaults() { SaveDefaultsFile(); }
 
 int64_t TTimingTestForm::TimerPortFreeWriteBuffer() const {
   if (!TimerSerial->isOpen()) return 0;

@@ -67,9 +67,6 @@ class TTimingTestForm : public QDialog {
   bool InTimerTimer = false;
   bool PortsSetUpOnce = false;
 
-  // Writes Defaults.xml after the hub changed the settings copy; installed
-  // by whoever owns the settings file.
-  static std::function<bool()> SaveDefaults;
   // The Daktronics window's two port lists follow the hub's lists.
   std::function<void(const QStringList&)> DakPortListsChanged;
 

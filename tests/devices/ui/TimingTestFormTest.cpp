@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "core/Defaults.h"
+#include "core/RaceFile.h"
+#include "core/SetDataPath.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
@@ -52,17 +54,21 @@ class TimingTestFormTest : public ::testing::Test {
     TimingHub.PTBOpen = false;
     TimingHub.PTBHandle = 0;
     TimingHub.hooks = TTimingHub::Hooks{};
-    saves = 0;
-    TTimingTestForm::SaveDefaults = [this] {
-      ++saves;
-      return true;
-    };
+    ASSERT_TRUE(dataFolder.isValid());
+    CurrentDataFolder = dataFolder.path() + QLatin1Char('/');
+    FileBusy = DefaultsReadFailed = false;
+  }
+  // Defaults.xml as the program wrote it.
+  QString SettingsFile() const {
+    QFile file(CurrentDataFolder + QStringLiteral("Defaults.xml"));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(file.readAll());
   }
   void TearDown() override {
     form.reset();
     RaceOptions = RaceOptionsType{};
     Race.Intermediates.NumST = 0;
-    TTimingTestForm::SaveDefaults = nullptr;
+    CurrentDataFolder.clear();
     for (auto s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DualDragCourse,
                    TimingScreen::XCTiming, TimingScreen::DifferentialShort})
       SetTimingScreenShowing(s, false);
@@ -95,8 +101,8 @@ class TimingTestFormTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  QTemporaryDir dataFolder;
   std::unique_ptr<TTimingTestForm> form;
-  int saves = 0;
 };
 
 struct WireCase {
@@ -217,8 +223,10 @@ TEST_F(TimingTestFormTest, APortNamedInTheSettingsThatDoesNotExistIsSetToNone) {
   EXPECT_EQ(0, TimingHub.TimingData.Port);
   EXPECT_EQ(QStringLiteral("none"), form->TimerPort->currentText());
   EXPECT_EQ(QStringLiteral("none"), form->TimerType->currentText());
-  EXPECT_EQ(1, saves);
   EXPECT_FALSE(TimingHub.TimerSet());
+  const QString file = SettingsFile();
+  EXPECT_TRUE(file.contains(QStringLiteral("<Port>0</Port>"))) << file.toStdString();
+  EXPECT_TRUE(file.contains(QStringLiteral("<Index>0</Index>")));
 }
 
 TEST_F(TimingTestFormTest, AListedPortThatWillNotOpenIsReportedOnlyAtTheFirstSetUp) {
@@ -368,9 +376,13 @@ TEST_F(TimingTestFormTest, ClosingTheWindowWritesTheSettings) {
   StartHub(0, 0);
   form->show();
   TimingHub.TimingData.Delay[1][1] = 1200;
+  form->TimerPrinterCheckBox->setChecked(false);
   form->accept();
   EXPECT_EQ(1200, Defaults.TimingData.Delay[1][1]);
-  EXPECT_EQ(1, saves);
+  const QString file = SettingsFile();
+  EXPECT_TRUE(file.contains(QStringLiteral("<TimerPrintingOff>Y</TimerPrintingOff>"))) << file.toStdString();
+  EXPECT_TRUE(file.contains(QStringLiteral("<D11>1200</D11>")));
+  EXPECT_FALSE(SettingsControls.TimerPrinterChecked);
 }
 TEST_F(TimingTestFormTest, TheTimerTakesAPortItSharesWithTheScoreboard) {
   NORRVIK_REQUIRE_TOOL("socat");
