@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/ErrorLog.h"
+#include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/ui/WidgetDialogs.h"
 
@@ -15,8 +16,12 @@ int main(int argc, char* argv[]) {
 
   TMainForm mainForm;
   MainForm = &mainForm;
+  // The timing hub lives for the whole run; the main window initializes it.
+  TTimingTestForm timingTestForm(&mainForm);
+  TimingTestForm = &timingTestForm;
   mainForm.show();
   const int rc = app.exec();
+  TimingTestForm = nullptr;
   MainForm = nullptr;
   return rc;
 }
