@@ -256,3 +256,17 @@ void SaveNotesForm(NotesType& notes);
 QString FormatCompName(const CompType& comp);
 QString FormatCompNameFit(const CompType& comp, int32_t maxLength);
 QString FormatCityState(const AddressType& address);
+
+// Start-up
+// The folder of the digital-scoreboard logo pictures, inside the current
+// folder.
+QString DSLogosFolder();
+// The timing hub keeps its own copy of the timer settings; the hub installs
+// this to take the copy from Defaults once the settings are read. Unset:
+// nothing to copy into.
+extern std::function<void()> CopyTimingDataToHub;
+// Once, when the main window is first shown and the data folder has been
+// read: makes the current folder and its logo folder, proves that files can
+// be written there (else tells the operator and asks the program to end),
+// clears the race and loads the settings and the current race.
+void InitDataFolderAndDefaults();
