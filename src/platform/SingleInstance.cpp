@@ -18,5 +18,15 @@ TSingleInstance::TSingleInstance(const QString& Folder, const QString& Name)
 
 bool TSingleInstance::TryAcquire() {
   if (lock_.isLocked()) return true;
-  return lock_.tryLock(0);
+  if (lock_.tryLock(0)) return true;
+  // A lock without a readable owner was left half-made by a run that ended
+  // right then. The system's own lock on the file keeps a live owner's lock
+  // from being removed here.
+  qint64 pid = 0;
+  QString host;
+  QString application;
+  if (lock_.error() == QLockFile::LockFailedError && !lock_.getLockInfo(&pid, &host, &application) &&
+      lock_.removeStaleLockFile())
+    return lock_.tryLock(0);
+  return false;
 }
