@@ -58,10 +58,10 @@ class FileHandle {
   int fd_;
 };
 
-int createExclusive(const QString& fileName) {
+int createExclusive(const QString& fileName, mode_t mode) {
   int fd;
   do {
-    fd = ::open(nativeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(nativeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw SystemCallFailed(errno);
   return fd;
@@ -82,8 +82,8 @@ void writeAll(int fd, const QByteArray& bytes) {
 }
 
 // Writes a new file whole and forces it to the disk before it is closed.
-void writeNewFileDurably(const QString& fileName, const QByteArray& bytes) {
-  FileHandle file(createExclusive(fileName));
+void writeNewFileDurably(const QString& fileName, const QByteArray& bytes, mode_t mode = 0666) {
+  FileHandle file(createExclusive(fileName, mode));
   writeAll(file.get(), bytes);
   if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
   if (file.release() != 0) throw SystemCallFailed(errno);
@@ -128,10 +128,10 @@ void moveNoReplace(const QString& from, const QString& to) {
   syncFolderOf(to);
 }
 
-void writeBytesAtomic(const QByteArray& bytes, const QString& fileName) {
+void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t mode = 0666) {
   const QString tempName = fileName + TempFileSuffix();
   try {
-    writeNewFileDurably(tempName, bytes);
+    writeNewFileDurably(tempName, bytes, mode);
     moveReplacing(tempName, fileName);
   } catch (const std::exception& e) {
     throw EWriteError(QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
@@ -209,7 +209,7 @@ QString MatchFileNameNoCase(const QString& FileName) {
   }
 }
 
-void SaveStringsAtomic(const QStringList& Lines, const QString& FileName) {
+void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly) {
   qsizetype size = 0;
   for (const QString& line : Lines) size += line.size() + 2;
   QByteArray bytes;
@@ -218,14 +218,16 @@ void SaveStringsAtomic(const QStringList& Lines, const QString& FileName) {
     bytes += ToCp1252(line);
     bytes += "\r\n";
   }
-  writeBytesAtomic(bytes, FileName);
+  // The temporary file is made with the final rights, so a file holding
+  // secrets is never readable by others, not even for a moment.
+  writeBytesAtomic(bytes, FileName, OwnerOnly ? 0600 : 0666);
 }
 
 void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile) {
   writeBytesAtomic(readWholeFile(SourceFile), TargetFile);
 }
 
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose) {
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
   if (Purpose < fpDefaults || Purpose > fpRaceFile) throw std::out_of_range("Invalid file purpose.");
   if (FileSaveInProgress[Purpose]) throw EWriteError(QStringLiteral("A file save is already in progress."));
   FileSaveInProgress[Purpose] = true;
@@ -233,7 +235,7 @@ void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t 
     bool& lock;
     ~Unlock() { lock = false; }
   } unlock{FileSaveInProgress[Purpose]};
-  SaveStringsAtomic(Lines, FileName);
+  SaveStringsAtomic(Lines, FileName, OwnerOnly);
 }
 
 void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount) {

@@ -45,12 +45,13 @@ extern bool FileSaveInProgress[3];
 // mark, through a temporary file that is fsynced, renamed over FileName, and
 // whose folder is fsynced after the rename. Raises EWriteError; the target
 // then keeps its previous content and the message names the recovery file.
-void SaveStringsAtomic(const QStringList& Lines, const QString& FileName);
+// OwnerOnly: the file is readable by its owner only (it holds secrets).
+void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
 
 // SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile).
 // Raises std::out_of_range "Invalid file purpose." for any other purpose and
 // EWriteError "A file save is already in progress." while one runs.
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose);
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
 
 // Copies SourceFile to the next numbered backup in BackupFolder
 // (Base + "%.5d" + ".xml") and keeps the newest KeepCount backups of that

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
+#include "devices/TimingLog.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -437,7 +439,7 @@ void ClearRace(RaceType& race) {
     // saved into the next one.
     race.USCSARaceCode.clear();
     race.USCSARaceType.clear();
-    if (RaceWindowHooks.ClearTimingLog) RaceWindowHooks.ClearTimingLog();
+    ClearLog();
     if (RaceWindowHooks.ClearRawDataMemo) RaceWindowHooks.ClearRawDataMemo();
     race.RTSendRace = true;
     ResetSKRaceState(race);
@@ -549,8 +551,6 @@ QString FormatCityState(const AddressType& address) {
 
 // ---------------------------------------------------------------- start-up
 
-std::function<void()> CopyTimingDataToHub;
-
 QString DSLogosFolder() { return JoinPath(CurrentDataFolder, QStringLiteral("Digital Scoreboard Logos")); }
 
 void InitDataFolderAndDefaults() {
@@ -577,7 +577,9 @@ void InitDataFolderAndDefaults() {
       ApplicationTerminate();
     }
     ClearRace(Race);
-    if (CopyTimingDataToHub) CopyTimingDataToHub();
+    // Reads the settings, hands the timing part to the hub and opens the
+    // current race.
+    LoadDefaultsFile();
   } catch (...) {
     LogCurrentException(kUnit, 21);
   }

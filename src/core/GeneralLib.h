@@ -193,7 +193,6 @@ extern int64_t LastBackupStamp;
 // What the core cannot do itself when a race is cleared: the windows that
 // show the race install these at start-up. Unset hooks do nothing.
 struct RaceWindowHooksType {
-  std::function<void()> ClearTimingLog;
   std::function<void()> ClearRawDataMemo;
   std::function<void(const IntermediatesDataType&)> IntermediatesToControls;
   // Show or hide the live-results controls and lay the window out again
@@ -261,10 +260,6 @@ QString FormatCityState(const AddressType& address);
 // The folder of the digital-scoreboard logo pictures, inside the current
 // folder.
 QString DSLogosFolder();
-// The timing hub keeps its own copy of the timer settings; the hub installs
-// this to take the copy from Defaults once the settings are read. Unset:
-// nothing to copy into.
-extern std::function<void()> CopyTimingDataToHub;
 // Once, when the main window is first shown and the data folder has been
 // read: makes the current folder and its logo folder, proves that files can
 // be written there (else tells the operator and asks the program to end),

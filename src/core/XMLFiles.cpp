@@ -129,18 +129,23 @@ QStringList SplitTextLines(const QString& Text) {
   return lines;
 }
 
-bool LoadFileLines(const QString& FileName, QStringList& Lines) {
+bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) {
   Lines.clear();
   try {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    const auto fail = [&] {
+      if (Error) *Error = file.errorString();
+      return false;
+    };
+    if (!file.open(QIODevice::ReadOnly)) return fail();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+    if (file.error() != QFileDevice::NoError) return fail();
     Lines = SplitTextLines(FromCp1252(bytes));
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 2);
     Lines.clear();
+    if (Error) *Error = QStringLiteral("Unable to read ") + FileName;
     return false;
   }
 }

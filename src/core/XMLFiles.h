@@ -52,8 +52,8 @@ void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringLis
 // does not start another line.
 QStringList SplitTextLines(const QString& Text);
 // Loads a file of code page 1252 lines. False (Lines empty) when it cannot
-// be read.
-bool LoadFileLines(const QString& FileName, QStringList& Lines);
+// be read; Error then holds the system's reason.
+bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error = nullptr);
 
 // --- Custom report definitions (root "NorrvikReport") -----------------
 inline constexpr const char* kCustomReportExtension = ".NorrvikReport";

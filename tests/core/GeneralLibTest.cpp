@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "RaceFixture.h"
+#include "devices/TimingLog.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -365,7 +366,8 @@ TEST_F(GeneralLibTest, ClearRaceSetsNewRaceOptionsAndKeepsTheOthers) {
 
 TEST_F(GeneralLibTest, ClearRaceCallsTheWindowHooks) {
   QStringList calls;
-  RaceWindowHooks.ClearTimingLog = [&] { calls << "log"; };
+  AddToLog(QStringLiteral("Start 10:00:00.000 bib 1    run 1"), false);
+  TimingLogHooks.Cleared = [&] { calls << "log"; };
   RaceWindowHooks.ClearRawDataMemo = [&] { calls << "memo"; };
   RaceWindowHooks.IntermediatesToControls = [&](const IntermediatesDataType& d) {
     calls << "intermediates " + QString::number(d.NumST);
@@ -381,6 +383,8 @@ TEST_F(GeneralLibTest, ClearRaceCallsTheWindowHooks) {
   showing = true;
   ClearRace(Race);
   EXPECT_EQ("log,memo,intermediates 0,header,notes ", S(calls.join(',')));
+  EXPECT_EQ(0, TimingLogCount);
+  TimingLogHooks = TimingLogHooksType{};
 }
 
 TEST_F(GeneralLibTest, ResetSKRaceStateForgetsTheRegistration) {

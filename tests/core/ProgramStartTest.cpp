@@ -19,6 +19,10 @@ namespace {
 const QString kAlreadyRunning =
     QStringLiteral("Norrvik Software\r\rProgram is already running. You can not start more than one instance");
 const QString kNoMakerKey = QStringLiteral("Error reading from registry: Key does not exist.");
+// Until a race has been saved, the test race that the settings name does not exist.
+QString noRaceFile(const QString& reason) {
+  return QStringLiteral("Unable to open race.\r\r") + reason + QStringLiteral("\r\rThe current race has been kept.");
+}
 
 class ProgramStartTest : public ::testing::Test {
  protected:
@@ -72,13 +76,13 @@ class ProgramStartTest : public ::testing::Test {
     return true;
   }
 
-  // Up: the lock is its own and its main window has set up the data folder.
-  bool runningUp(QProcess* p) const {
+  // Up: the lock is its own and its main window's start-up has shown what
+  // it had to show.
+  bool runningUp(QProcess* p, int run, const QStringList& messages) const {
     return eventually([&] {
       QFile lock(lockFile());
       return p->state() == QProcess::Running && lock.open(QIODevice::ReadOnly) &&
-             lock.readLine().trimmed() == QByteArray::number(p->processId()) &&
-             QFileInfo(dataFolder() + QStringLiteral("Digital Scoreboard Logos")).isDir();
+             lock.readLine().trimmed() == QByteArray::number(p->processId()) && shown(run) == messages;
     });
   }
 
@@ -101,8 +105,12 @@ class ProgramStartTest : public ::testing::Test {
 
 TEST_F(ProgramStartTest, ASecondStartIsRefusedAndChangesNothing) {
   QProcess* first = start(1);
-  ASSERT_TRUE(runningUp(first));
-  EXPECT_EQ(QStringList{kNoMakerKey}, shown(1));  // a first run makes the installation ID
+  // A first run makes the installation ID.
+  const QStringList firstRun{kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))};
+  ASSERT_TRUE(runningUp(first, 1, firstRun)) << shown(1).join('\n').toStdString();
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("Digital Scoreboard Logos")).isDir());
+  EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("Defaults.xml")).isFile());
+  const QByteArray defaults = contents(dataFolder() + QStringLiteral("Defaults.xml"));
   const QByteArray maker = contents(makerStore());
   const QByteArray product = contents(productStore());
   ASSERT_TRUE(maker.contains("ID="));
@@ -115,21 +123,23 @@ TEST_F(ProgramStartTest, ASecondStartIsRefusedAndChangesNothing) {
   EXPECT_EQ(QStringList{kAlreadyRunning}, shown(2));
   EXPECT_EQ(maker, contents(makerStore()));
   EXPECT_EQ(product, contents(productStore()));
+  EXPECT_EQ(defaults, contents(dataFolder() + QStringLiteral("Defaults.xml")));
   EXPECT_EQ(QProcess::Running, first->state());
-  EXPECT_EQ(QStringList{kNoMakerKey}, shown(1));
+  EXPECT_EQ(firstRun, shown(1));
 }
 
 TEST_F(ProgramStartTest, TheLockOfAKilledRunIsTakenOverByTheNextStart) {
   QProcess* first = start(1);
-  ASSERT_TRUE(runningUp(first));
+  ASSERT_TRUE(runningUp(first, 1, {kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))}));
   const QByteArray maker = contents(makerStore());
   first->kill();
   ASSERT_TRUE(first->waitForFinished(10000));
   ASSERT_TRUE(QFileInfo::exists(lockFile()));  // left behind
 
   QProcess* next = start(2);
-  ASSERT_TRUE(runningUp(next));
-  EXPECT_TRUE(shown(2).isEmpty());  // the ID made by the first run is read back
+  // The ID made by the first run is read back without a word.
+  ASSERT_TRUE(runningUp(next, 2, {noRaceFile(QStringLiteral("No such file or directory"))}))
+      << shown(2).join('\n').toStdString();
   EXPECT_EQ(maker, contents(makerStore()));
 }
 
@@ -153,6 +163,8 @@ TEST_F(ProgramStartTest, ADataFolderThatCannotBeWrittenEndsTheProgramAfterTheMes
                      "will run because it means race files would not be\rable to be saved.\r\rThere may be an "
                      "issue with permissions, or with\rvirus protection software.\r\rDefault folder: \r") +
           folder,
+      QStringLiteral("Unable to Save Defaults File"),
+      noRaceFile(QStringLiteral("Not a directory")),
   };
   EXPECT_EQ(expected, shown(1));
 }

@@ -10,6 +10,7 @@ struct Expected {
   QString text;
   int answer = mrOk;
   std::optional<QString> value;
+  bool prefixOnly = false;
   FileDialogRequest::Kind fileKind = FileDialogRequest::Open;
 };
 
@@ -39,7 +40,11 @@ int onMessage(const MessageRequest& r) {
   }
   Expected e = s.script.front();
   s.script.pop_front();
-  EXPECT_EQ(e.text.toStdString(), r.text.toStdString()) << "message box text";
+  if (e.prefixOnly)
+    EXPECT_TRUE(r.text.startsWith(e.text)) << "message box text " << r.text.toStdString() << " does not begin with "
+                                           << e.text.toStdString();
+  else
+    EXPECT_EQ(e.text.toStdString(), r.text.toStdString()) << "message box text";
   return e.answer;
 }
 
@@ -87,6 +92,12 @@ class ScriptListener : public ::testing::EmptyTestEventListener {
 namespace DialogScript {
 void ExpectMessage(const QString& text, int answer) {
   state().script.push_back({Expected::Message, text, answer, std::nullopt});
+}
+
+void ExpectMessagePrefix(const QString& prefix, int answer) {
+  Expected e{Expected::Message, prefix, answer, std::nullopt};
+  e.prefixOnly = true;
+  state().script.push_back(e);
 }
 
 void ExpectInput(const QString& prompt, std::optional<QString> value) {

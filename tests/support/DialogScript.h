@@ -12,6 +12,9 @@
 namespace DialogScript {
 // The next message box must have exactly this text; it is answered with answer.
 void ExpectMessage(const QString& text, int answer = mrOk);
+// The next message box must begin with prefix (for texts that quote the
+// system's own error message); it is answered with answer.
+void ExpectMessagePrefix(const QString& prefix, int answer = mrOk);
 // The next input box must have this prompt; nullopt cancels it.
 void ExpectInput(const QString& prompt, std::optional<QString> value);
 // The next file dialog is answered with path; nullopt cancels it.

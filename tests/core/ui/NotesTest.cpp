@@ -5,9 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
+#include "core/Defaults.h"
 #include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
 
@@ -21,6 +26,10 @@ class NotesTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     ClearRace(Race);
+    DataFolder.clear();
+    CurrentDataFolder.clear();
+    RaceOptions.FileNameLabel.clear();
+    InitDefaults(Defaults);
   }
   std::string captions() const {
     QStringList all;
@@ -118,6 +127,35 @@ TEST_F(NotesTest, AShownPageOutOfRangeShowsTheFirstPage) {
   form->show();
   EXPECT_EQ(0, form->PageControl1->currentIndex());
   EXPECT_EQ("Page 1|   2|   3|   4|   5|FAQ", captions());
+}
+
+TEST_F(NotesTest, PagesGoThroughTheRaceFileWithTheirLineBreaks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  DataFolder = CurrentDataFolder = dir.path();
+  const QString file = dir.filePath(QStringLiteral("Notes Race.xml"));
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("1"), slot);
+
+  form->show();
+  form->Memo2->setPlainText(QStringLiteral("Start moved 20 m\nafter run 1"));
+  form->PageControl1->setCurrentIndex(1);
+  form->close();
+  ASSERT_TRUE(SaveRace(dir.path(), file));
+
+  // Edited while the window shows: the save takes the window's text.
+  form->show();
+  form->Memo3->setPlainText(QStringLiteral("typed, not yet closed"));
+  ASSERT_TRUE(SaveRace(dir.path(), file));
+
+  ClearRace(Race);
+  EXPECT_TRUE(form->Memo2->toPlainText().isEmpty());
+  ASSERT_TRUE(OpenRace(file, 1));
+  // The showing window follows the race that was read.
+  EXPECT_EQ("Start moved 20 m\nafter run 1", form->Memo2->toPlainText().toStdString());
+  EXPECT_EQ("typed, not yet closed", form->Memo3->toPlainText().toStdString());
+  EXPECT_EQ("   1|Page 2|   3|   4|   5|FAQ", captions());
+  EXPECT_EQ("Start moved 20 m\r\nafter run 1", Race.Notes.Page2.toStdString());
 }
 
 TEST(SoftwareUpdatesTest, ListsTheChangesNewestFirst) {

@@ -1,0 +1,1049 @@
+#include "core/RaceFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
+#include "core/GeneralLib.h"
+#include "core/Lib.h"
+#include "core/RaceOptions.h"
+#include "core/Results.h"
+#include "core/SetDataPath.h"
+#include "core/XMLFiles.h"
+#include "core/XmlLines.h"
+#include "devices/TimingLog.h"
+#include "online/SKRaceAuth.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "reports/PointsSystem.h"
+
+bool FileBusy = false;
+bool SaveHold = false;
+bool ReadingRaceFile = false;
+QDateTime RaceLoadedTime;
+QDateTime TimeSaved;
+int64_t TimeSavedTick = 0;
+QDateTime BackupTime;
+RaceFileHooksType RaceFileHooks;
+
+EReadError::EReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
+QString EReadError::Message() const { return QString::fromStdString(what()); }
+
+namespace {
+const QString kUnit = QStringLiteral("XMLFiles");
+const QDate kDayZero(1899, 12, 30);
+constexpr int32_t kRaceFilePurpose = 2;
+
+int32_t int32Of(int64_t v) { return Int32Of(v); }
+
+int32_t indexOf(int64_t v, qsizetype count) {
+  if (v < 0 || v >= count) throw ERangeError();
+  return int32_t(v);
+}
+
+void markTimeSaved() {
+  TimeSaved = ClockNow();
+  TimeSavedTick = ClockMonotonicMs();
+}
+
+// ------------------------------------------------------------------ writer
+
+// Numbered tag names ("Int1".."Int10" ...), made once: a full race writes
+// tens of thousands of them.
+class NumberedTags {
+ public:
+  NumberedTags(const char* stem, int count) : names_(size_t(count) + 1) {
+    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QLatin1String(stem) + QString::number(n);
+  }
+  const QString& operator[](int n) const { return names_[size_t(n)]; }
+
+ private:
+  std::vector<QString> names_;
+};
+
+const NumberedTags kIntTags("Int", 10);
+const NumberedTags kStartOfSpeedTags("StartOfSpeed", 3);
+const NumberedTags kEndOfSpeedTags("EndOfSpeed", 3);
+const NumberedTags kMicroStartOfSpeedTags("MicroStartOfSpeed", 3);
+const NumberedTags kMicroEndOfSpeedTags("MicroEndOfSpeed", 3);
+const NumberedTags kCustomTags("Custom", 6);
+const NumberedTags kPointTags("P", kPointsPlaces);
+
+using Writer = XmlLineWriter;
+
+// Any line break a text box gives (CR LF, CR or LF) becomes the one
+// substitute: a raw line break would split the element and the validator
+// would then refuse the whole race.
+QString notesToFile(const QString& page) {
+  QString t = page;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('|'));
+  t.replace(QLatin1Char('\n'), QLatin1Char('|'));
+  return t;
+}
+
+QString notesFromFile(const QString& value) {
+  QString t = value;
+  t.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+  return t;
+}
+
+void writeHeader(Writer& w) {
+  const RaceOptionsType& o = RaceOptions;
+  w.open(0, "Header");
+  w.el(2, "SoftwareVersion", QString::fromLatin1(kSoftwareVersion));
+  w.num(2, "DateI", kDayZero.daysTo(o.RaceDatePicker.isValid() ? o.RaceDatePicker : ClockToday()));
+  w.num(2, "RaceType", o.RaceTypeRadio);
+  w.yn(2, "CanoeSL", o.CanoeSlalomCheckBox);
+  w.yn(2, "RollingDR", o.RollingDragRaceCheckBox);
+  w.yn(2, "USCSA", o.USCSACheckBox);
+  w.el(2, "Course1Name", o.Course1Edit);
+  w.el(2, "Course2Name", o.Course2Edit);
+  w.num(2, "SingleOption", o.SingleCourseOptionsRadio);
+  w.num(2, "DualOption", o.DualCourseOptionsRadio);
+  w.num(2, "XCOption", o.XCCourseOptionsRadio);
+  w.num(2, "RankByClass", o.RankByClassRadio);
+  w.el(2, "Header1", o.HeaderLine1);
+  w.el(2, "Header2", o.HeaderLine2);
+  w.el(2, "Header3", o.HeaderLine3);
+  w.yn(2, "ClassUsed", o.ClassUsed);
+  w.yn(2, "TeamUsed", o.TeamUsed);
+  w.yn(2, "GenderUsed", o.GenderUsed);
+  w.yn(2, "DistanceUsed", o.DistanceUsed);
+  w.yn(2, "MemberUsed", o.MemberUsed);
+  w.yn(2, "BirthdateUsed", o.BirthdateUsed);
+  w.yn(2, "AddressUsed", o.AddressUsed);
+  w.yn(2, "CityUsed", o.CityUsed);
+  w.yn(2, "StateUsed", o.StateUsed);
+  w.yn(2, "ZipUsed", o.ZipUsed);
+  w.yn(2, "CountryUsed", o.CountryUsed);
+  w.yn(2, "EMailUsed", o.EMailUsed);
+  w.yn(2, "AgeUsed", o.AgeUsed);
+  for (int n = 1; n <= 6; ++n) w.el(2, QStringLiteral("Custom%1Used").arg(n), BoolToYN(o.CustomUsed(n)));
+  for (int n = 1; n <= 6; ++n) w.el(2, QStringLiteral("Custom%1").arg(n), o.CustomEdit(n));
+  w.num(2, "XCNumIntermediates", IntermediatesComboBoxItems().indexOf(o.IntermediatesComboBox));
+  w.num(2, "NameFormat", o.NameFormatRadio);
+  w.num(2, "RanksByRun", o.RanksByRunRadio);
+  w.yn(2, "TeamScoring", o.TeamScoringCheckBox);
+  w.num(2, "TeamScoringMethod", o.TeamScoringMethodCombo);
+  w.el(2, "TeamTotal", o.TeamScoreTotalAverageCombo);
+  w.el(2, "TeamBest", o.TeamScoreNumCompsCombo);
+  w.yn(2, "TeamInclude1", o.TeamScoreIncludeCheckBox);
+  w.el(2, "TeamInclude1Num", o.TeamScoreAtLeastCompsCombo);
+  w.el(2, "TeamInclude1Option", o.TeamScoreClassOptionCombo);
+  w.el(2, "TeamInclude1Match", o.TeamScoreMatchEdit);
+  w.yn(2, "TeamInclude2", o.TeamScoreInclude2CheckBox);
+  w.el(2, "TeamInclude2Num", o.TeamScoreAtLeastComps2Combo);
+  w.el(2, "TeamInclude2Option", o.TeamScoreClassOption2Combo);
+  w.el(2, "TeamInclude2Match", o.TeamScoreMatch2Edit);
+  w.nonEmpty(2, QStringLiteral("USCSARaceCode"), Race.USCSARaceCode);
+  w.nonEmpty(2, QStringLiteral("USCSARaceType"), Race.USCSARaceType);
+  w.yn(2, "RTSendRace", Race.RTSendRace);
+  w.el(2, "SKRaceKey", Race.SKRaceKey);
+  w.num(2, "RTRaceID", Race.RTRaceID);
+  w.yn(2, "RTSuspendSending", o.SKSuspendSending);
+  w.el(2, "RTRaceIDtwo", Race.RTRaceIDtwo);
+  w.el(2, "SKRaceSent", Race.SKRaceSent);
+  w.el(2, "RTCountry", o.RTCountryCombo);
+  w.el(2, "RTState", o.RTStateCombo);
+  w.el(2, "RTResort", o.SKResortEdit);
+  const QTime t = o.StartTimePicker.isValid() ? o.StartTimePicker.time() : QTime(0, 0);
+  w.num(2, "RTTime", (t.msecsSinceStartOfDay() + 500) / 1000 % 86400);
+  w.el(2, "RTLLogo", o.SKLeftLogoCombo);
+  w.el(2, "RTRLogo", o.SKRightLogoCombo);
+  w.el(2, "RTTeamColumn", o.SKTeamColumnCombo);
+  w.el(2, "RTClassColumn", o.SKClassColumnCombo);
+  w.open(2, "NorrvikPoints");
+  for (int n = 1; n <= kPointsPlaces; ++n) w.el(4, kPointTags[n], TeamPointsGridTexts[n]);
+  w.close(2, "NorrvikPoints");
+  const IntermediatesDataType& im = Race.Intermediates;
+  w.open(2, "Intermediates");
+  w.positive(4, QStringLiteral("NumIntermediates"), im.NumIntermediates);
+  for (int n = 1; n <= 10; ++n) w.nonZero(4, QStringLiteral("IntermediateMinTime%1").arg(n), im.IntermediateMinTime(n));
+  w.positive(4, QStringLiteral("NumST"), im.NumST);
+  w.positive(4, QStringLiteral("STDistanceUnits"), im.STDistanceUnits);
+  w.positive(4, QStringLiteral("STSpeedUnits"), im.STSpeedUnits);
+  for (int k = 1; k <= 3; ++k) {
+    w.positive(4, QStringLiteral("STLength%1").arg(k), im.STLength(k));
+    w.nonEmpty(4, QStringLiteral("STDescription%1").arg(k), im.STDescription(k));
+    w.nonZero(4, QStringLiteral("STMinTime%1").arg(k), im.STMinTime(k));
+    w.nonZero(4, QStringLiteral("STMinSpeed%1").arg(k), im.STMinSpeed(k));
+    w.nonZero(4, QStringLiteral("STMaxSpeed%1").arg(k), im.STMaxSpeed(k));
+  }
+  w.close(2, "Intermediates");
+  w.close(0, "Header");
+}
+
+void writeRun(Writer& w, const TimeType& t) {
+  w.open(2, "Time");
+  w.num(4, "Course", t.Course);
+  w.el(4, "Result", TrimText(FormatRunResult(t)));
+  w.num(4, "Status", t.Status);
+  w.nonZero(4, QStringLiteral("AssignedStart"), t.AssignedStart);
+  w.nonZero(4, QStringLiteral("Start"), t.Start);
+  w.nonZero(4, QStringLiteral("Finish"), t.Finish);
+  w.num(4, "SystemStart", t.SystemStart);
+  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.Int(n));
+  for (int k = 1; k <= 3; ++k) {
+    w.nonZero(4, kStartOfSpeedTags[k], t.StartOfSpeed(k));
+    w.nonZero(4, kEndOfSpeedTags[k], t.EndOfSpeed(k));
+    w.nonZero(4, kMicroStartOfSpeedTags[k], t.MicroStartOfSpeed(k));
+    w.nonZero(4, kMicroEndOfSpeedTags[k], t.MicroEndOfSpeed(k));
+  }
+  w.nonZero(4, QStringLiteral("Penalty"), t.Penalty);
+  w.close(2, "Time");
+}
+
+void writeCompetitor(Writer& w, const CompType& c, bool hidden) {
+  w.open(0, "Comp");
+  w.nonEmpty(2, QStringLiteral("Bib"), c.Bib);
+  w.nonEmpty(2, QStringLiteral("LastName"), c.LastName);
+  w.nonEmpty(2, QStringLiteral("FirstName"), c.FirstName);
+  if (!c.Initial.isNull()) w.el(2, "Initial", QString(c.Initial));
+  w.nonEmpty(2, QStringLiteral("Address"), c.Address.Address);
+  w.nonEmpty(2, QStringLiteral("Zip"), c.Address.Zip);
+  w.nonEmpty(2, QStringLiteral("City"), c.Address.City);
+  w.nonEmpty(2, QStringLiteral("State"), c.Address.State);
+  w.nonEmpty(2, QStringLiteral("Country"), c.Address.Country);
+  w.nonEmpty(2, QStringLiteral("EMail"), c.Address.EMail);
+  w.nonZero(2, QStringLiteral("Age"), c.Age);
+  w.nonEmpty(2, QStringLiteral("Class"), c.Class);
+  w.nonEmpty(2, QStringLiteral("Team"), c.Team);
+  w.nonEmpty(2, QStringLiteral("Gender"), c.Gender);
+  w.nonEmpty(2, QStringLiteral("Distance"), c.Distance);
+  w.nonEmpty(2, QStringLiteral("Member"), c.Member);
+  w.nonEmpty(2, QStringLiteral("Birthdate"), c.Birthdate);
+  for (int n = 1; n <= 6; ++n) w.nonEmpty(2, kCustomTags[n], c.Custom(n));
+  w.nonZero(2, QStringLiteral("NumIntermediates"), c.NumIntermediates);
+  w.el(2, "SKSent", c.SKSent);
+  w.el(2, "SKRSent", c.SKRSent);
+  w.el(2, "SKID", c.SKID);
+  w.nonEmpty(2, QStringLiteral("SKLoginName"), c.SKLoginName);
+  w.nonZero(2, QStringLiteral("SKLoginID"), c.SKLoginID);
+  for (const TimeType& t : c.Results)
+    if (!IsTimeRecordEmpty(t)) writeRun(w, t);
+  if (hidden) w.el(2, "Hidden", QStringLiteral("Y"));
+  w.close(0, "Comp");
+}
+
+// --------------------------------------------------------------- validator
+
+bool isTagChar(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+}
+
+bool isSectionName(const QString& tag) {
+  static const QStringList kSections = {QStringLiteral("NorrvikRace"),   QStringLiteral("Header"),
+                                        QStringLiteral("Comp"),          QStringLiteral("Time"),
+                                        QStringLiteral("Intermediates"), QStringLiteral("NorrvikPoints"),
+                                        QStringLiteral("TimingLog"),     QStringLiteral("RawData"),
+                                        QStringLiteral("Notes")};
+  return kSections.contains(tag);
+}
+
+bool isNumericElement(const QString& tag, const QString& parent) {
+  static const QStringList kNumeric = {
+      QStringLiteral("DateI"),          QStringLiteral("RaceType"),          QStringLiteral("SingleOption"),
+      QStringLiteral("DualOption"),     QStringLiteral("XCOption"),          QStringLiteral("RankByClass"),
+      QStringLiteral("NameFormat"),     QStringLiteral("RanksByRun"),        QStringLiteral("TeamScoringMethod"),
+      QStringLiteral("XCNumIntermediates"), QStringLiteral("NumIntermediates"), QStringLiteral("NumST"),
+      QStringLiteral("STDistanceUnits"), QStringLiteral("STSpeedUnits"),     QStringLiteral("Age"),
+      QStringLiteral("SKLoginID"),      QStringLiteral("RTRaceID"),          QStringLiteral("RTTime"),
+      QStringLiteral("CurrentPage"),    QStringLiteral("Course"),            QStringLiteral("Status"),
+      QStringLiteral("AssignedStart"),  QStringLiteral("Start"),             QStringLiteral("Finish"),
+      QStringLiteral("SystemStart"),    QStringLiteral("Penalty")};
+  if (kNumeric.contains(tag)) return true;
+  for (const char* stem : {"IntermediateMinTime", "STLength", "STMinTime", "STMinSpeed", "STMaxSpeed"})
+    if (tag.startsWith(QLatin1String(stem))) return true;
+  if (parent == QLatin1String("Time")) {
+    for (const char* stem : {"Int", "StartOfSpeed", "EndOfSpeed", "MicroStartOfSpeed", "MicroEndOfSpeed"})
+      if (tag.startsWith(QLatin1String(stem))) return true;
+  }
+  return false;
+}
+
+bool parseInt64Strict(const QString& text, int64_t& v) {
+  const QString t = TrimText(text);
+  if (t.isEmpty()) return false;
+  const qsizetype digitsFrom = t.at(0) == QLatin1Char('-') ? 1 : 0;
+  if (digitsFrom == t.size()) return false;
+  for (qsizetype i = digitsFrom; i < t.size(); ++i)
+    if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return false;
+  bool ok = false;
+  v = t.toLongLong(&ok);
+  return ok;
+}
+
+[[noreturn]] void invalidAt(int lineNumber) {
+  throw EReadError(QStringLiteral("Incomplete or invalid Norrvik race at line %1.").arg(lineNumber));
+}
+}  // namespace
+
+void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t ExistingHidden, int32_t MaxComps,
+                     int32_t MaxHidden) {
+  bool rootSeen = false;
+  bool rootClosed = false;
+  int headers = 0;
+  QStringList open;
+  bool hidden = false;
+  int64_t comps = ExistingComps;
+  int64_t hiddenComps = ExistingHidden;
+  for (qsizetype i = 0; i < Lines.size(); ++i) {
+    const int lineNumber = int(i + 1);
+    const QString line = TrimText(Lines[i]);
+    if (line.isEmpty()) continue;
+    if (!rootSeen && line.startsWith(QLatin1String("<?xml")) && line.endsWith(QLatin1String("?>"))) continue;
+    if (rootClosed) invalidAt(lineNumber);
+    const qsizetype gt = line.indexOf(QLatin1Char('>'));
+    if (!line.startsWith(QLatin1Char('<')) || gt < 2) invalidAt(lineNumber);
+    const QString tag = line.mid(1, gt - 1);
+    const QString rest = line.mid(gt + 1);
+    if (tag.startsWith(QLatin1Char('/'))) {
+      const QString name = tag.mid(1);
+      if (!rest.isEmpty() || open.isEmpty() || open.last() != name) invalidAt(lineNumber);
+      if (name == QLatin1String("Comp")) {
+        if (hidden)
+          ++hiddenComps;
+        else
+          ++comps;
+        if (comps > MaxComps || hiddenComps > MaxHidden)
+          throw EReadError(QStringLiteral("Race exceeds available competitor capacity."));
+      }
+      open.removeLast();
+      if (open.isEmpty()) rootClosed = true;
+      continue;
+    }
+    for (QChar c : tag)
+      if (!isTagChar(c)) invalidAt(lineNumber);
+    if (tag.isEmpty()) invalidAt(lineNumber);
+    const QString parent = open.isEmpty() ? QString() : open.last();
+    if (!rootSeen) {
+      if (tag != QLatin1String("NorrvikRace") || !rest.isEmpty()) invalidAt(lineNumber);
+      rootSeen = true;
+      open << tag;
+      continue;
+    }
+    if (tag == QLatin1String("NorrvikRace")) invalidAt(lineNumber);
+    if (tag == QLatin1String("Header")) {
+      if (parent != QLatin1String("NorrvikRace") || ++headers > 1) invalidAt(lineNumber);
+    } else if (tag == QLatin1String("Comp")) {
+      if (parent != QLatin1String("NorrvikRace")) invalidAt(lineNumber);
+      hidden = false;
+    } else if (tag == QLatin1String("Time")) {
+      if (parent != QLatin1String("Comp")) invalidAt(lineNumber);
+    }
+    if (rest.isEmpty()) {
+      if (!isSectionName(tag)) invalidAt(lineNumber);
+      open << tag;
+      continue;
+    }
+    const QString closing = QStringLiteral("</") + tag + QLatin1Char('>');
+    const bool sectionOnly =
+        tag == QLatin1String("Header") || tag == QLatin1String("Comp") || tag == QLatin1String("Time");
+    if (!rest.endsWith(closing) || sectionOnly) invalidAt(lineNumber);
+    const QString value = rest.left(rest.size() - closing.size());
+    if (parent == QLatin1String("Comp") && tag == QLatin1String("Hidden") && value == QLatin1String("Y")) hidden = true;
+    if (isNumericElement(tag, parent)) {
+      int64_t v = 0;
+      if (!parseInt64Strict(value, v)) invalidAt(lineNumber);
+      if (!tag.startsWith(QLatin1String("Micro")) &&
+          (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
+        invalidAt(lineNumber);
+      if (tag == QLatin1String("DateI") && (v < 1 || v > 2958465)) invalidAt(lineNumber);
+      if (tag == QLatin1String("RTTime") && (v < 0 || v > 86399)) invalidAt(lineNumber);
+      if (tag == QLatin1String("CurrentPage") && (v < 0 || v > 5)) invalidAt(lineNumber);
+    }
+  }
+  if (!rootClosed || !open.isEmpty() || headers != 1)
+    throw EReadError(QStringLiteral("Incomplete Norrvik race: missing header or closing sections."));
+}
+
+// ------------------------------------------------------------------ reader
+
+namespace {
+using TagLine = XmlTagReader;
+
+bool stemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
+  n = StemNumber(tag, stem, lo, hi);
+  return n != 0;
+}
+
+void readPoints(TagLine& l) {
+  while (l.next() && !l.is("/NorrvikPoints")) {
+    int n = 0;
+    if (stemNumber(l.tag, "P", 1, kPointsPlaces, n)) TeamPointsGridTexts[n] = l.value;
+  }
+}
+
+void readIntermediates(TagLine& l) {
+  IntermediatesDataType& im = Race.Intermediates;
+  while (l.next() && !l.is("/Intermediates")) {
+    const int64_t v = l.number;
+    int n = 0;
+    if (l.is("NumIntermediates")) {
+      if (v >= 0 && v <= 6) im.NumIntermediates = int32_t(v);
+    } else if (stemNumber(l.tag, "IntermediateMinTime", 1, 10, n)) {
+      if (n <= 6) im.IntermediateMinTime(n) = int32Of(v);
+    } else if (l.is("NumST")) {
+      if (v >= 0 && v <= 3) im.NumST = int32_t(v);
+    } else if (l.is("STDistanceUnits")) {
+      if (v >= 0 && v <= 1) im.STDistanceUnits = int32_t(v);
+    } else if (l.is("STSpeedUnits")) {
+      if (v >= 0 && v <= 1) im.STSpeedUnits = int32_t(v);
+    } else if (stemNumber(l.tag, "STLength", 1, 3, n)) {
+      im.STLength(n) = int32Of(v);
+    } else if (stemNumber(l.tag, "STDescription", 1, 3, n)) {
+      im.STDescription(n) = l.value;
+    } else if (stemNumber(l.tag, "STMinTime", 1, 3, n)) {
+      im.STMinTime(n) = int32Of(v);
+    } else if (stemNumber(l.tag, "STMinSpeed", 1, 3, n)) {
+      im.STMinSpeed(n) = int32Of(v);
+    } else if (stemNumber(l.tag, "STMaxSpeed", 1, 3, n)) {
+      im.STMaxSpeed(n) = int32Of(v);
+    }
+  }
+  IntermediatesToControls(im);
+}
+
+void readHeader(TagLine& l) {
+  RaceOptionsType& o = RaceOptions;
+  struct YesNo {
+    const char* tag;
+    bool RaceOptionsType::*field;
+  };
+  static const YesNo kBoxes[] = {
+      {"CanoeSL", &RaceOptionsType::CanoeSlalomCheckBox},
+      {"RollingDR", &RaceOptionsType::RollingDragRaceCheckBox},
+      {"USCSA", &RaceOptionsType::USCSACheckBox},
+      {"ClassUsed", &RaceOptionsType::ClassUsed},
+      {"TeamUsed", &RaceOptionsType::TeamUsed},
+      {"GenderUsed", &RaceOptionsType::GenderUsed},
+      {"DistanceUsed", &RaceOptionsType::DistanceUsed},
+      {"MemberUsed", &RaceOptionsType::MemberUsed},
+      {"BirthdateUsed", &RaceOptionsType::BirthdateUsed},
+      {"AddressUsed", &RaceOptionsType::AddressUsed},
+      {"CityUsed", &RaceOptionsType::CityUsed},
+      {"StateUsed", &RaceOptionsType::StateUsed},
+      {"ZipUsed", &RaceOptionsType::ZipUsed},
+      {"CountryUsed", &RaceOptionsType::CountryUsed},
+      {"EMailUsed", &RaceOptionsType::EMailUsed},
+      {"AgeUsed", &RaceOptionsType::AgeUsed},
+      {"Custom1Used", &RaceOptionsType::Custom1Used},
+      {"Custom2Used", &RaceOptionsType::Custom2Used},
+      {"Custom3Used", &RaceOptionsType::Custom3Used},
+      {"Custom4Used", &RaceOptionsType::Custom4Used},
+      {"Custom5Used", &RaceOptionsType::Custom5Used},
+      {"Custom6Used", &RaceOptionsType::Custom6Used},
+      {"TeamScoring", &RaceOptionsType::TeamScoringCheckBox},
+      {"TeamInclude1", &RaceOptionsType::TeamScoreIncludeCheckBox},
+      {"TeamInclude2", &RaceOptionsType::TeamScoreInclude2CheckBox},
+      {"RTSuspendSending", &RaceOptionsType::SKSuspendSending},
+  };
+  struct Text {
+    const char* tag;
+    QString RaceOptionsType::*field;
+  };
+  static const Text kTexts[] = {
+      {"Course1Name", &RaceOptionsType::Course1Edit},
+      {"Course2Name", &RaceOptionsType::Course2Edit},
+      {"Header1", &RaceOptionsType::HeaderLine1},
+      {"Header2", &RaceOptionsType::HeaderLine2},
+      {"Header3", &RaceOptionsType::HeaderLine3},
+      {"Custom1", &RaceOptionsType::Custom1Edit},
+      {"Custom2", &RaceOptionsType::Custom2Edit},
+      {"Custom3", &RaceOptionsType::Custom3Edit},
+      {"Custom4", &RaceOptionsType::Custom4Edit},
+      {"Custom5", &RaceOptionsType::Custom5Edit},
+      {"Custom6", &RaceOptionsType::Custom6Edit},
+      {"TeamBest", &RaceOptionsType::TeamScoreNumCompsCombo},
+      {"TeamInclude1Num", &RaceOptionsType::TeamScoreAtLeastCompsCombo},
+      {"TeamInclude1Option", &RaceOptionsType::TeamScoreClassOptionCombo},
+      {"TeamInclude1Match", &RaceOptionsType::TeamScoreMatchEdit},
+      {"TeamInclude2Num", &RaceOptionsType::TeamScoreAtLeastComps2Combo},
+      {"TeamInclude2Option", &RaceOptionsType::TeamScoreClassOption2Combo},
+      {"TeamInclude2Match", &RaceOptionsType::TeamScoreMatch2Edit},
+      {"RTCountry", &RaceOptionsType::RTCountryCombo},
+      {"RTState", &RaceOptionsType::RTStateCombo},
+      {"RTResort", &RaceOptionsType::SKResortEdit},
+      {"RTTeamColumn", &RaceOptionsType::SKTeamColumnCombo},
+      {"RTClassColumn", &RaceOptionsType::SKClassColumnCombo},
+  };
+  struct Index {
+    const char* tag;
+    int32_t RaceOptionsType::*field;
+    const QStringList& (*items)();
+  };
+  static const Index kIndexes[] = {
+      {"SingleOption", &RaceOptionsType::SingleCourseOptionsRadio, SingleCourseOptionsRadioItems},
+      {"DualOption", &RaceOptionsType::DualCourseOptionsRadio, DualCourseOptionsRadioItems},
+      {"XCOption", &RaceOptionsType::XCCourseOptionsRadio, XCCourseOptionsRadioItems},
+      {"RankByClass", &RaceOptionsType::RankByClassRadio, RankByClassRadioItems},
+      {"NameFormat", &RaceOptionsType::NameFormatRadio, NameFormatRadioItems},
+      {"RanksByRun", &RaceOptionsType::RanksByRunRadio, RanksByRunRadioItems},
+  };
+
+  while (l.next() && !l.is("/Header")) {
+    const int64_t v = l.number;
+    bool done = false;
+    for (const auto& b : kBoxes)
+      if (l.is(b.tag)) {
+        o.*b.field = l.yes();
+        done = true;
+        break;
+      }
+    if (done) continue;
+    for (const auto& t : kTexts)
+      if (l.is(t.tag)) {
+        o.*t.field = l.value;
+        done = true;
+        break;
+      }
+    if (done) continue;
+    for (const auto& x : kIndexes)
+      if (l.is(x.tag)) {
+        o.*x.field = indexOf(v, x.items().size());
+        done = true;
+        break;
+      }
+    if (done) continue;
+    if (l.is("DateI")) {
+      o.RaceDatePicker = kDayZero.addDays(int32Of(v));
+    } else if (l.is("Date")) {
+      CheckHeaderDate(l.value);
+    } else if (l.is("RaceType")) {
+      if (v >= 0 && v < RaceTypeRadioItems().size()) o.RaceTypeRadio = int32_t(v);
+    } else if (l.is("XCNumIntermediates")) {
+      if (v >= 0 && v < IntermediatesComboBoxItems().size()) o.IntermediatesComboBox = IntermediatesComboBoxItems()[v];
+    } else if (l.is("TeamScoringMethod")) {
+      if (v >= 0 && v < TeamScoringMethodItems().size()) {
+        o.TeamScoringMethodCombo = int32_t(v);
+        if (RaceFileHooks.TeamScoringMethodComboChange) RaceFileHooks.TeamScoringMethodComboChange();
+      }
+    } else if (l.is("TeamTotal")) {
+      o.TeamScoreTotalAverageCombo = l.value;
+      if (RaceFileHooks.TeamScoreTotalAverageComboChange) RaceFileHooks.TeamScoreTotalAverageComboChange();
+    } else if (l.is("USCSARaceCode")) {
+      Race.USCSARaceCode = l.value;
+    } else if (l.is("USCSARaceType")) {
+      Race.USCSARaceType = l.value;
+    } else if (l.is("RTSendRace")) {
+      Race.RTSendRace = l.yes();
+    } else if (l.is("SKRaceKey")) {
+      Race.SKRaceKey = l.value;
+    } else if (l.is("RTRaceID")) {
+      if (v > 0) {
+        Race.RTRaceID = int32Of(v);
+        Race.RTSendRace = true;
+        o.SKSendDataCheckbox = true;
+      }
+    } else if (l.is("RTRaceIDtwo") || l.is("SKRaceIDtwo")) {
+      Race.RTRaceIDtwo = l.value;
+    } else if (l.is("SKRaceSent")) {
+      Race.SKRaceSent = l.value;
+    } else if (l.is("RTTime")) {
+      o.StartTimePicker = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(int32Of(v));
+    } else if (l.is("RTLLogo")) {
+      o.SKLeftLogoCombo = l.value;
+      if (RaceFileHooks.SKLeftLogoComboChange) RaceFileHooks.SKLeftLogoComboChange();
+    } else if (l.is("RTRLogo")) {
+      o.SKRightLogoCombo = l.value;
+      if (RaceFileHooks.SKRightLogoComboChange) RaceFileHooks.SKRightLogoComboChange();
+    } else if (l.is("NorrvikPoints")) {
+      readPoints(l);
+    } else if (l.is("Intermediates")) {
+      readIntermediates(l);
+    }
+  }
+}
+
+bool isLetters(const QString& t, int length) {
+  if (t.size() != length) return false;
+  for (QChar c : t)
+    if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+      return false;
+  return true;
+}
+
+void readRun(TagLine& l, CompType& c) {
+  const int32_t n = AppendTimeRecord(c);
+  if (n <= 0) throw EReadError(QStringLiteral("Unable to allocate result."));
+  TimeType& t = c.Results[size_t(n - 1)];
+  while (l.next() && !l.is("/Time")) {
+    const int64_t v = l.number;
+    int k = 0;
+    if (l.is("Course")) {
+      if (v == 0 || v == 1) t.Course = int32_t(v);
+    } else if (l.is("Status")) {
+      t.Status = int32Of(v);
+    } else if (l.is("AssignedStart")) {
+      t.AssignedStart = int32Of(v);
+    } else if (l.is("Start")) {
+      t.Start = int32Of(v);
+    } else if (l.is("Finish")) {
+      t.Finish = int32Of(v);
+    } else if (l.is("SystemStart")) {
+      t.SystemStart = int32Of(v);
+    } else if (l.is("Penalty")) {
+      t.Penalty = int32Of(v);
+    } else if (stemNumber(l.tag, "Int", 1, 10, k)) {
+      t.Int(k) = int32Of(v);
+    } else if (stemNumber(l.tag, "StartOfSpeed", 1, 3, k)) {
+      t.StartOfSpeed(k) = int32Of(v);
+      t.MicroStartOfSpeed(k) = v * 1000;
+    } else if (stemNumber(l.tag, "EndOfSpeed", 1, 3, k)) {
+      t.EndOfSpeed(k) = int32Of(v);
+      t.MicroEndOfSpeed(k) = v * 1000;
+    } else if (stemNumber(l.tag, "MicroStartOfSpeed", 1, 3, k)) {
+      t.MicroStartOfSpeed(k) = v;
+    } else if (stemNumber(l.tag, "MicroEndOfSpeed", 1, 3, k)) {
+      t.MicroEndOfSpeed(k) = v;
+    }
+  }
+}
+
+void readCompetitor(TagLine& l, uint8_t mode) {
+  auto comp = std::make_unique<CompType>();
+  CompType& c = *comp;
+  ClearCompetitor(c);
+  bool hidden = false;
+  struct Text {
+    const char* tag;
+    QString CompType::*field;
+  };
+  static const Text kTexts[] = {
+      {"LastName", &CompType::LastName}, {"FirstName", &CompType::FirstName}, {"Class", &CompType::Class},
+      {"Team", &CompType::Team},         {"Gender", &CompType::Gender},       {"Distance", &CompType::Distance},
+      {"Member", &CompType::Member},     {"Birthdate", &CompType::Birthdate}, {"Custom1", &CompType::Custom1},
+      {"Custom2", &CompType::Custom2},   {"Custom3", &CompType::Custom3},     {"Custom4", &CompType::Custom4},
+      {"Custom5", &CompType::Custom5},   {"Custom6", &CompType::Custom6},     {"SKSent", &CompType::SKSent},
+      {"SKRSent", &CompType::SKRSent},   {"SKLoginName", &CompType::SKLoginName},
+  };
+  struct AddressText {
+    const char* tag;
+    QString AddressType::*field;
+  };
+  static const AddressText kAddress[] = {
+      {"Address", &AddressType::Address}, {"Zip", &AddressType::Zip},         {"City", &AddressType::City},
+      {"State", &AddressType::State},     {"Country", &AddressType::Country}, {"EMail", &AddressType::EMail},
+  };
+  while (l.next() && !l.is("/Comp")) {
+    bool done = false;
+    for (const auto& t : kTexts)
+      if (l.is(t.tag)) {
+        c.*t.field = l.value;
+        done = true;
+        break;
+      }
+    if (done) continue;
+    for (const auto& a : kAddress)
+      if (l.is(a.tag)) {
+        c.Address.*a.field = l.value;
+        done = true;
+        break;
+      }
+    if (done) continue;
+    if (l.is("Bib")) {
+      c.Bib = TrimText(l.value);
+    } else if (l.is("Initial")) {
+      c.Initial = l.value.isEmpty() ? QChar() : l.value.at(0);
+    } else if (l.is("Age")) {
+      c.Age = int32Of(l.number);
+    } else if (l.is("NumIntermediates")) {
+      c.NumIntermediates = int32Of(l.number);
+    } else if (l.is("SKID")) {
+      // An id of any other form than the five letters the program makes is
+      // made anew, so that the service never sees a damaged one.
+      c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value : RandomLetters();
+    } else if (l.is("SKLoginID")) {
+      c.SKLoginID = int32Of(l.number);
+    } else if (l.is("Hidden")) {
+      hidden = l.yes();
+    } else if (l.is("Time")) {
+      if (mode == 1) {
+        readRun(l, c);
+      } else {
+        while (l.next() && !l.is("/Time")) {
+        }
+      }
+    }
+  }
+  if (mode != 1) {
+    // Copied from another race: this race's service has never seen them.
+    c.SKSent.clear();
+    c.SKRSent.clear();
+    c.SKToSend.clear();
+    c.SKRToSend.clear();
+    if (!c.SKID.isEmpty()) c.SKID = RandomLetters();
+  }
+  StampCompetitor(c);
+  if (hidden) {
+    if (Race.NumHiddenComps >= kMaxHiddenCompetitors) throw EReadError(QStringLiteral("Too many hidden competitors."));
+    Race.HiddenComps[++Race.NumHiddenComps] = c;
+  } else {
+    if (Race.NumComps >= kMaxCompetitors) throw EReadError(QStringLiteral("Too many competitors."));
+    Race.Comps[++Race.NumComps] = c;
+  }
+}
+
+void readTimingLog(TagLine& l) {
+  ClearLog();
+  while (l.next() && !l.is("/TimingLog"))
+    if (l.is("L")) AddToLog(l.value, false);
+}
+
+void readNotes(TagLine& l) {
+  while (l.next() && !l.is("/Notes")) {
+    int n = 0;
+    if (l.is("CurrentPage")) {
+      Race.Notes.CurrentPage = int32Of(l.number);
+    } else if (stemNumber(l.tag, "Page", 1, 5, n)) {
+      const QString text = notesFromFile(l.value);
+      switch (n) {
+        case 1: Race.Notes.Page1 = text; break;
+        case 2: Race.Notes.Page2 = text; break;
+        case 3: Race.Notes.Page3 = text; break;
+        case 4: Race.Notes.Page4 = text; break;
+        default: Race.Notes.Page5 = text; break;
+      }
+    }
+  }
+}
+
+void readRawData(TagLine& l) {
+  QStringList raw;
+  while (l.next() && !l.is("/RawData"))
+    if (l.is("L")) raw << l.value;
+  if (RaceFileHooks.SetRawDataLines) RaceFileHooks.SetRawDataLines(raw);
+}
+
+// Clears the list source whatever happens.
+struct ListSourceScope {
+  explicit ListSourceScope(const QStringList& lines) { SetXmlListSource(lines); }
+  ~ListSourceScope() { ClearXmlListSource(); }
+};
+}  // namespace
+
+void WriteRaceXml(QStringList& Lines) {
+  if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) SaveNotesForm(Race.Notes);
+  Writer w{Lines, 1};
+  Lines << QString::fromLatin1(kXmlDeclaration);
+  w.open(0, "NorrvikRace");
+  writeHeader(w);
+  for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
+  for (int32_t i = 1; i <= Race.NumHiddenComps; ++i) writeCompetitor(w, Race.HiddenComps[i], true);
+  w.open(0, "TimingLog");
+  for (int i = 0; i < TimingLogCount && i < TimingLogLines.size(); ++i) w.el(2, "L", TrimText(TimingLogLines[i]));
+  w.close(0, "TimingLog");
+  w.open(0, "Notes");
+  w.num(2, "CurrentPage", Race.Notes.CurrentPage);
+  const QString pages[] = {Race.Notes.Page1, Race.Notes.Page2, Race.Notes.Page3, Race.Notes.Page4, Race.Notes.Page5};
+  for (int n = 1; n <= 5; ++n) w.nonEmpty(2, QStringLiteral("Page%1").arg(n), notesToFile(pages[n - 1]));
+  w.close(0, "Notes");
+  w.close(0, "NorrvikRace");
+}
+
+void ReadRaceXml(const QStringList& Lines, uint8_t Mode) {
+  if (Mode == 1) {
+    RaceOptions.SingleCourseOptionsRadio = 1;
+    RaceOptions.DualCourseOptionsRadio = 1;
+    RaceOptions.XCCourseOptionsRadio = 0;
+    RaceOptions.SKSendDataCheckbox = false;
+  }
+  ListSourceScope source(Lines);
+  TagLine l;
+  while (l.next()) {
+    if (!l.is("NorrvikRace")) continue;
+    while (l.next() && !l.is("/NorrvikRace")) {
+      if (l.is("Header")) {
+        if (Mode == 1) readHeader(l);
+      } else if (l.is("Comp")) {
+        readCompetitor(l, Mode);
+      } else if (Mode == 1 && l.is("TimingLog")) {
+        readTimingLog(l);
+      } else if (Mode == 1 && l.is("Notes")) {
+        readNotes(l);
+      } else if (Mode == 1 && l.is("RawData")) {
+        readRawData(l);
+      }
+    }
+  }
+  if (Mode == 1) {
+    if (Race.RTRaceID != 0 && !IsValidRaceKey(Race.SKRaceKey)) ResetSKRaceState(Race);
+    // A second race id of any other form than the program makes is made anew.
+    if (!Race.RTRaceIDtwo.isEmpty() && !isLetters(Race.RTRaceIDtwo, 15)) {
+      Race.RTRaceIDtwo.clear();
+      EnsureRaceIDtwo(Race);
+    }
+    RaceLoadedTime = ClockNow();
+    if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) LoadNotesForm(Race.Notes);
+    if (RaceFileHooks.RaceReplaced) RaceFileHooks.RaceReplaced();
+  }
+}
+
+// -------------------------------------------------------- file operations
+
+namespace {
+// Everything an open or a new race replaces, so that a failure can put the
+// race back exactly as it was.
+struct RaceSnapshot {
+  std::unique_ptr<RaceType> race;
+  RaceOptionsType options;
+  QDateTime timeSaved;
+  int64_t timeSavedTick = 0;
+  QDateTime raceLoadedTime;
+  int64_t lastChangeStamp = 0;
+  QStringList rawData;
+  TimingLogSnapshot log;
+  std::array<QString, kPointsPlaces + 1> points;
+};
+
+std::unique_ptr<RaceSnapshot> takeSnapshot() {
+  auto s = std::make_unique<RaceSnapshot>();
+  s->race = std::make_unique<RaceType>(Race);
+  s->options = RaceOptions;
+  s->timeSaved = TimeSaved;
+  s->timeSavedTick = TimeSavedTick;
+  s->raceLoadedTime = RaceLoadedTime;
+  s->lastChangeStamp = LastChangeStamp;
+  if (RaceFileHooks.RawDataLines) s->rawData = RaceFileHooks.RawDataLines();
+  s->log = TakeTimingLogSnapshot();
+  s->points = TeamPointsGridTexts;
+  return s;
+}
+
+void restoreSnapshot(const RaceSnapshot& s) {
+  Race = *s.race;
+  RaceOptions = s.options;
+  TimeSaved = s.timeSaved;
+  TimeSavedTick = s.timeSavedTick;
+  RaceLoadedTime = s.raceLoadedTime;
+  LastChangeStamp = s.lastChangeStamp;
+  if (RaceFileHooks.SetRawDataLines) RaceFileHooks.SetRawDataLines(s.rawData);
+  RestoreTimingLogSnapshot(s.log);
+  TeamPointsGridTexts = s.points;
+  IntermediatesToControls(Race.Intermediates);
+  if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) LoadNotesForm(Race.Notes);
+  if (RaceFileHooks.RaceReplaced) RaceFileHooks.RaceReplaced();
+  if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption();
+}
+
+QString messageOf(const std::exception& e) {
+  if (const auto* r = dynamic_cast<const EReadError*>(&e)) return r->Message();
+  return ExceptionMessage(e);
+}
+
+QString folderOf(const QString& path) {
+  return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+// Clears FileBusy (and ReadingRaceFile) on every way out.
+struct BusyScope {
+  bool reading;
+  explicit BusyScope(bool readingRace) : reading(readingRace) {
+    FileBusy = true;
+    if (reading) ReadingRaceFile = true;
+  }
+  ~BusyScope() {
+    if (reading) ReadingRaceFile = false;
+    FileBusy = false;
+  }
+};
+}  // namespace
+
+bool OpenRace(const QString& FileName, uint8_t Mode) {
+  if (FileBusy) return false;
+  BusyScope busy(false);
+  std::unique_ptr<RaceSnapshot> snapshot;
+  try {
+    QStringList lines;
+    QString error;
+    if (!LoadFileLines(FileName, lines, &error)) throw EReadError(error);
+    if (Mode == 1)
+      ValidateRaceXml(lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors);
+    else
+      ValidateRaceXml(lines, Race.NumComps, Race.NumHiddenComps, kMaxCompetitors, kMaxHiddenCompetitors);
+    snapshot = takeSnapshot();
+    ReadingRaceFile = true;
+    if (Mode == 1) ClearRace(Race);
+    ReadRaceXml(lines, Mode);
+    if (Mode == 1) {
+      RaceOptions.FileNameLabel = FileName;
+      markTimeSaved();
+      NewRaceGeneration();
+      if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption();
+      if (RaceFileHooks.HideAndShowSK) RaceFileHooks.HideAndShowSK(false);
+      SaveHold = false;
+    }
+    ReadingRaceFile = false;
+    return true;
+  } catch (const std::exception& e) {
+    const QString message = messageOf(e);
+    if (snapshot) restoreSnapshot(*snapshot);
+    ReadingRaceFile = false;
+    LogCurrentException(kUnit, 1211);
+    MessageDlg(QStringLiteral("Unable to open race.\r\r") + message + QStringLiteral("\r\r") +
+                   QStringLiteral("The current race has been kept."),
+               TMsgDlgType::mtError, mbOK);
+  } catch (...) {
+    if (snapshot) restoreSnapshot(*snapshot);
+    ReadingRaceFile = false;
+    LogCurrentException(kUnit, 1212);
+    MessageDlg(QStringLiteral("Unable to open race.\r\r\r\rThe current race has been kept."), TMsgDlgType::mtError,
+               mbOK);
+  }
+  return false;
+}
+
+bool NewRace(const QString& FileName) {
+  if (FileBusy) return false;
+  std::unique_ptr<RaceSnapshot> snapshot;
+  {
+    BusyScope busy(true);
+    snapshot = takeSnapshot();
+    ClearRace(Race);
+    RaceOptions.RaceDatePicker = ClockToday();
+  }
+  const bool ok = SaveRace(QString(), FileName);
+  if (!ok) {
+    BusyScope busy(true);
+    restoreSnapshot(*snapshot);
+  }
+  return ok;
+}
+
+bool SaveRace(const QString& Folder, const QString& FileName) {
+  if (FileBusy) return false;
+  bool ok = false;
+  bool written = false;
+  {
+    BusyScope busy(false);
+    try {
+      QString path = FileName;
+      if (path.isEmpty()) {
+        const QString current = RaceOptions.FileNameLabel;
+        if (current.isEmpty()) {
+          if (Race.NumComps == 0 && Race.NumHiddenComps == 0) return true;
+          throw EWriteError(QStringLiteral("Use Save As to give this race a filename."));
+        }
+        QString folder = Folder;
+        if (folder.isEmpty()) folder = folderOf(current);
+        if (folder.isEmpty()) folder = DataFolder;
+        path = JoinPath(folder, QFileInfo(current).fileName());
+      }
+      QStringList lines;
+      WriteRaceXml(lines);
+      SaveWithPurpose(lines, path, kRaceFilePurpose);
+      written = true;
+      RaceOptions.FileNameLabel = path;
+      markTimeSaved();
+      SaveHold = false;
+      AddRecentRace(Defaults.RecentRace, path);
+      ok = true;
+    } catch (const std::exception& e) {
+      SaveHold = true;
+      LogCurrentException(kUnit, 1213);
+      MessageDlg(QStringLiteral("Unable to save race.\r\r") + messageOf(e) + QStringLiteral("\r\r") +
+                     QStringLiteral("Your race remains open. Retry Save or use Save As in another folder."),
+                 TMsgDlgType::mtError, mbOK);
+    }
+  }
+  if (ok && written) SaveDefaultsFile();
+  return ok;
+}
+
+bool SaveRaceAs(const QString& FileName, bool KeepRegistration, bool CopyOnly) {
+  if (FileBusy) return false;
+  auto keptRace = std::make_unique<RaceType>(Race);
+  const QString keptFolder = CurrentDataFolder;
+  const QString keptName = RaceOptions.FileNameLabel;
+  const QDateTime keptSaved = TimeSaved;
+  const int64_t keptTick = TimeSavedTick;
+  const bool keptHold = SaveHold;
+  if (!KeepRegistration) ResetSKRaceState(Race);
+  const bool ok = SaveRace(QString(), FileName);
+  if (!ok || CopyOnly) {
+    Race = *keptRace;
+    CurrentDataFolder = keptFolder;
+    RaceOptions.FileNameLabel = keptName;
+    TimeSaved = keptSaved;
+    TimeSavedTick = keptTick;
+    if (ok) {
+      // Only a copy was written: the race stays where it was.
+      SaveHold = keptHold;
+      if (!keptName.isEmpty()) AddRecentRace(Defaults.RecentRace, keptName);
+      SaveDefaultsFile();
+    }
+  }
+  if (ok && !CopyOnly) {
+    CurrentDataFolder = folderOf(FileName);
+    if (!CurrentDataFolder.endsWith(QLatin1Char('/'))) CurrentDataFolder += QLatin1Char('/');
+    SaveDefaultsFile();
+  }
+  if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption();
+  return ok;
+}
+
+void CheckHeaderDate(const QString& Text) {
+  try {
+    const QLocale locale = QLocale::system();
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    // The legacy element holds the date in the short form of a US system;
+    // any other short form cannot be trusted to read it the same way.
+    if (format != QLatin1String("M/d/yyyy") && format != QLatin1String("M/d/yy")) {
+      RaceOptions.RaceDatePicker = ClockToday();
+      MessageDlg(QStringLiteral("Date: ") + Text + QStringLiteral("\r\r") +
+                     QStringLiteral("The Date in the race you are opening has an older date format") +
+                     QStringLiteral("\r") + QStringLiteral("and doesn't match the regional settings for your computer.") +
+                     QStringLiteral("\r") +
+                     QStringLiteral("The date in the header has been set to today. Please correct") +
+                     QStringLiteral("\r") + QStringLiteral("as needed."),
+                 TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    QString t = Text;
+    QChar separator;
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+      const QChar c = t.at(i);
+      if (c != QLatin1Char(' ') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) {
+        separator = c;
+        break;
+      }
+    }
+    if (!separator.isNull() && separator != QLatin1Char('/')) t.replace(separator, QLatin1Char('/'));
+    QDate d = QDate::fromString(TrimText(t), QStringLiteral("M/d/yyyy"));
+    if (!d.isValid()) {
+      d = QDate::fromString(TrimText(t), QStringLiteral("M/d/yy"));
+      if (d.isValid() && d.year() < 1950) d = d.addYears(100);
+    }
+    if (!d.isValid()) throw EConvertError("'" + Text.toStdString() + "' is not a valid date");
+    RaceOptions.RaceDatePicker = d;
+  } catch (...) {
+    LogCurrentException(kUnit, 1214);
+  }
+}
+
+void BackupRaceIfChanged() {
+  try {
+    if (FileBusy || SaveHold || RaceOptions.FileNameLabel.isEmpty() || LastChangeStamp == LastBackupStamp) return;
+    if (!SaveRace(folderOf(RaceOptions.FileNameLabel), QString())) return;
+    BusyScope busy(false);
+    try {
+      MakeRaceBackup(RaceOptions.FileNameLabel, DataSubFolder(QStringLiteral("Backups")), Defaults.BackupsToKeep);
+      LastBackupStamp = LastChangeStamp;
+      BackupTime = ClockNow();
+    } catch (const std::exception& e) {
+      BackupTime = ClockNow();
+      MessageDlg(QStringLiteral("Race backup failed: ") + messageOf(e), TMsgDlgType::mtWarning, mbOK);
+    }
+  } catch (...) {
+    LogCurrentException(QStringLiteral("GeneralLib"), 1081);
+  }
+}

@@ -1,0 +1,20 @@
+#include "core/XmlLines.h"
+
+#include <limits>
+
+int64_t CheckedRange(int64_t v, int64_t lo, int64_t hi) {
+  if (v < lo || v > hi) throw ERangeError();
+  return v;
+}
+
+int32_t Int32Of(int64_t v) {
+  return int32_t(CheckedRange(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int StemNumber(const QString& tag, const char* stem, int lo, int hi) {
+  if (!tag.startsWith(QLatin1String(stem))) return 0;
+  const QString rest = tag.mid(qsizetype(qstrlen(stem)));
+  if (rest.isEmpty() || !IsAllDigits(rest)) return 0;
+  const int n = StrToIntSafe(rest);
+  return n >= lo && n <= hi ? n : 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Small helpers for the writers and readers of the line files (race file,
+// Defaults.xml): one element per line with fixed indentation, and a cursor
+// over the tag source that the readers dispatch on.
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <stdexcept>
+
+#include "core/Lib.h"
+#include "core/XMLFiles.h"
+
+// Appends lines to a list. Indentation counts in units of `unit` blanks.
+struct XmlLineWriter {
+  QStringList& lines;
+  int unit = 1;
+
+  template <class Tag>
+  void el(int indent, const Tag& tag, const QString& value) {
+    const int blanks = indent * unit;
+    QString line;
+    line.reserve(blanks + 2 * qsizetype(tag.size()) + value.size() + 5);
+    line.fill(QLatin1Char(' '), blanks);
+    line.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>')).append(value);
+    line.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
+    lines << line;
+  }
+  void el(int indent, const char* tag, const QString& value) { el(indent, QLatin1String(tag), value); }
+  template <class Tag>
+  void num(int indent, const Tag& tag, int64_t v) { el(indent, tag, QString::number(v)); }
+  template <class Tag>
+  void nonZero(int indent, const Tag& tag, int64_t v) {
+    if (v != 0) num(indent, tag, v);
+  }
+  template <class Tag>
+  void positive(int indent, const Tag& tag, int64_t v) {
+    if (v > 0) num(indent, tag, v);
+  }
+  template <class Tag>
+  void nonEmpty(int indent, const Tag& tag, const QString& v) {
+    if (!v.isEmpty()) el(indent, tag, v);
+  }
+  template <class Tag>
+  void yn(int indent, const Tag& tag, bool b) { el(indent, tag, BoolToYN(b)); }
+  template <class Tag>
+  void tf(int indent, const Tag& tag, bool b) { el(indent, tag, BoolToTF(b)); }
+  // "Y", and only when set.
+  template <class Tag>
+  void yesOnly(int indent, const Tag& tag, bool b) {
+    if (b) el(indent, tag, QStringLiteral("Y"));
+  }
+  void open(int indent, const char* tag) {
+    lines << Spaces(indent * unit) + QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+  }
+  void close(int indent, const char* tag) {
+    lines << Spaces(indent * unit) + QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>');
+  }
+};
+
+// The tag source, one line at a time.
+struct XmlTagReader {
+  QString tag;
+  QString value;
+  int64_t number = 0;
+  bool next() {
+    if (XmlSourceAtEnd()) return false;
+    ReadXmlTagLine(tag, value, number);
+    return true;
+  }
+  bool is(const char* name) const { return tag == QLatin1String(name); }
+  bool yes() const { return value == QLatin1String("Y"); }
+  bool isTrue() const { return value == QLatin1String("T"); }
+};
+
+// A number read from a file that does not fit its field: the whole read
+// fails with it.
+class ERangeError : public std::range_error {
+ public:
+  ERangeError() : std::range_error("Range check error") {}
+};
+// v when lo <= v <= hi, else ERangeError.
+int64_t CheckedRange(int64_t v, int64_t lo, int64_t hi);
+int32_t Int32Of(int64_t v);
+
+// "<stem>n" with n in lo..hi: n, else 0 ("Int" + 1..10, "P" + 1..200 ...).
+int StemNumber(const QString& tag, const char* stem, int lo, int hi);

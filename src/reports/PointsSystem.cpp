@@ -1,0 +1,3 @@
+#include "reports/PointsSystem.h"
+
+std::array<QString, kPointsPlaces + 1> TeamPointsGridTexts;
