@@ -1,0 +1,166 @@
+#pragma once
+// The single-course timing screen, headless: its grids, the ten on-course
+// slots, the polling tick that takes the hub's impulses, the start, finish
+// and net-time handlers, the minimum and maximum time, practice mode, the
+// running clock, the Daktronics follow and freeze and the leaders list.
+// The grids are the only record of who is at the start, on course and
+// finished; the window (TSingleCourseForm) shows them and forwards its
+// buttons and keys here.
+//
+// Slots: slot 10 holds the racer who started first and finishes next, slot 1
+// the newest starter. Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8,
+// 10 and 12 show the intermediates and speeds of the racer above them.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "core/TextGrid.h"
+
+// The ten column widths shared by the grids and the announcer window.
+using SingleCrsColWidthsDataType = std::array<int32_t, 10>;
+
+// What the screen drives outside the race and the timing log. The window
+// and the output units plug their routines in; unset ones do nothing (the
+// scoreboards then stay dark, a board count of 1 is assumed).
+struct SingleCourseHooksType {
+  // Scoreboards: one result (board 1 or 2, bib, rank 0 = none, time ms,
+  // course 0, layout flag), the number of boards, the running clock.
+  std::function<void(int32_t, const QString&, int32_t, int32_t, int32_t, int32_t)> ResultToScoreboard;
+  std::function<int32_t()> NumberOfBoards;
+  std::function<void(int32_t, const QString&, int32_t)> ScoreboardCountFrom;
+  std::function<void(int32_t)> ClearScoreboardCount;
+  // Daktronics: the competitor frame of the main window (bib, run; run 0
+  // off course) and the series of pages.
+  std::function<void(const QString&, int32_t)> CompToDak;
+  std::function<void()> DakClearSeries;
+  std::function<void(const QString&)> DakAddToSeries;
+  std::function<void(int32_t)> DakStartSeries;
+  // The intermediates of a run (sequence, timer time, intermediate 1..6).
+  std::function<void(int32_t, int32_t, int32_t)> IntermediateReceived;
+  // Lets the window repaint in the middle of a long redraw.
+  std::function<void()> ProcessMessages;
+  // The polling timer of the window is started or stopped.
+  std::function<void(bool)> PollingTimerRunning;
+};
+extern SingleCourseHooksType SingleCourseHooks;
+
+inline constexpr int kSlotCount = 10;
+inline constexpr int kOnCourseRows = 13;
+inline constexpr int kMaxFinishedRows = 20;
+
+class TSingleCourse {
+ public:
+  TSingleCourse();
+
+  // ---- grids
+  TextGrid StartGrid{10, 2};
+  TextGrid OnCourseGrid{10, kOnCourseRows};
+  TextGrid FinishedGrid{10, 1};
+  TextGrid TrashGrid{3, 2};
+  TextGrid LeadersGrid{10, 11};
+
+  // ---- state
+  QString StartBibKeep;
+  int32_t TimeSequence = 0;
+  bool IgnoreFinishedGridClick = false;
+  int32_t MinimumTime = 0;
+  int32_t MaximumTime = 0;
+  QString BibToDak;
+  int32_t TimeToDak = 0;
+  int32_t DakFreezeTime = 10;
+  int32_t TimeDakBibFinished = 0;
+  bool PracticeMode = false;
+  bool BusyWorking = false;
+  SingleCrsColWidthsDataType ColWidthsDefault{};
+  // The polling timer's state and its refresh countdown (its tag).
+  bool TimerEnabled = false;
+  int32_t RefreshCountdown = 0;
+  bool Showing = false;
+
+  // ---- what the window shows of the state
+  bool FalseStartButtonEnabled = false;
+  bool FalseFinishButtonEnabled = false;
+  bool NetTimesPanelVisible = false;
+  QString TimerLabel;
+  bool IntermediateLabelsVisible = false;
+  QString NumIntermediatesLabel;
+  bool SKMessageButtonEnabled = false;
+  QString MinimumTimeLabel;
+  QString MaximumTimeLabel;
+  QString StatusBarPanel2;
+  QString DakFreezeButtonCaption = QStringLiteral("Dak Finish Freeze (10)");
+  bool Run1ToDakRadio = true;  // else "Tot"
+  int32_t RunRadio = 0;        // the run that net times go to, minus 1
+  bool StartEditing = false;   // "Press [Enter]" shows instead of the help labels
+
+  // ---- slots
+  static int SlotRow(int slot);  // 1..10 -> grid row
+  static int SlotOfRow(int row);  // 0 for a detail row
+  int TopOnCourseRow() const { return 0; }
+  int NextToFinishRow() const { return 11; }
+  int FirstFreeOnCourseRow() const;
+  int NewestOnCourseRow() const;
+  bool BibOnCourse(const QString& bib) const;
+
+  // ---- list operations
+  void RemoveFromOnCourse(const QString& bib);
+  void AddToFinished(const QString& bib, int position);
+  void RemoveFromFinished(const QString& bib);
+  // Marks the run DNF; run 0 is the competitor's last run.
+  void AddToTrash(const QString& bib, int32_t run = 0);
+  void RemoveFromTrash(const QString& bib);
+  static int32_t RunNumberOfCell(const QString& text);
+
+  // ---- rows
+  void ShowCompInGrid(TextGrid& grid, int row, const QString& bib);
+  void RefreshOnCourseRows();
+  void RefreshFinishedRows();
+  void RefreshLeaders();
+
+  // ---- lifecycle and tick
+  void FormCreate();
+  void FormShow();
+  // False when the screen must stay open (racers on course).
+  bool FormClose();
+  void SingleCourseTimerTimer();
+  void SecondTimerTimer();
+
+  // ---- start row
+  QString NextStartBib(const QString& bib) const;
+  void StartGridExit();
+  // Practice buttons and keys F11 / F12.
+  void PracticeStartButtonClick();
+  void PracticeFinishButtonClick();
+
+  // ---- impulses
+  void StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime);
+  void FinishReceived(int32_t seq, int32_t timerTime);
+  void ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed);
+  void DnfCompetitor(const QString& bib);
+
+  // ---- minimum and maximum time
+  static int32_t MinMaxTextToMs(const QString& text);
+  // The dialog's OK with the two edits' texts.
+  void SetMinMaxTimes(const QString& minimumText, const QString& maximumText);
+  void ShowMinMaxTimes();
+
+  // ---- outputs
+  void RestartRunningClock();
+  void LeadersToDakButtonClick();
+  void DakFreezeButtonClick();
+  void LeadersCheckBoxClick(bool checked);
+
+ private:
+  void addToTimingLog(const QString& line);
+  void setStartBib(const QString& bib);
+  void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
+  void sendCompToDak(const QString& bib, int32_t run);
+  void showOnCourseDetails(const QString& bib, int slot, int row);
+};
+
+extern TSingleCourse SingleCourse;
+
+// "Start " and the like need the bib padded to four.
+QString Bib4(const QString& bib);

@@ -1,0 +1,378 @@
+#include "timing/SingleCourseFixture.h"
+
+#include "core/FalseTimeLists.h"
+#include "core/Lib.h"
+#include "core/TextGrid.h"
+
+namespace {
+
+TEST(TextGridTest, WritesReportChangesAndEdgesAreSafe) {
+  TextGrid g(3, 2);
+  EXPECT_TRUE(g.SetCell(1, 1, QStringLiteral("a")));
+  EXPECT_FALSE(g.SetCell(1, 1, QStringLiteral("a")));
+  EXPECT_FALSE(g.SetCell(5, 1, QStringLiteral("x")));
+  EXPECT_EQ(g.Cell(5, 9), QString());
+  g.SetRowCount(4);
+  EXPECT_EQ(g.Cell(1, 1), QStringLiteral("a"));
+  EXPECT_EQ(g.Cell(2, 3), QString());
+  g.SetRowCount(1);
+  EXPECT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.Cell(1, 1), QString());
+  g.SetFixedRows(1);
+  g.SetCell(0, 0, QStringLiteral("Bib"));
+  EXPECT_EQ(g.rowCount(), 0);
+  EXPECT_EQ(g.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bib"));
+}
+
+class SingleCourseTest : public SingleCourseFixture {};
+
+TEST_F(SingleCourseTest, OpeningWritesTheLogClearsTheQueueAndPutsTheFirstForerunnerAtTheStart) {
+  TimingHub.TimeQueueAdd(1, k10h, QString(), 0);
+  screen->FormShow();
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::SingleCourse));
+  EXPECT_FALSE(screen->PracticeMode);
+  EXPECT_EQ(TimingHub.TimeQueueCount(), 0);
+  EXPECT_EQ(Log(), QStringList({QString(), QStringLiteral("12/21/2026 10:00:00 AM Starting Timing - Single Course"),
+                                QString()}));
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("FA"));
+  EXPECT_EQ(screen->StartGrid.Cell(0, 1), QStringLiteral("FA"));
+  EXPECT_EQ(screen->StartGrid.Cell(1, 1), QStringLiteral("Run 1"));
+  EXPECT_EQ(screen->StartGrid.Cell(0, 0), QStringLiteral("Bib"));
+  EXPECT_EQ(screen->StartGrid.Cell(5, 0), QString());
+  EXPECT_TRUE(FindCompetitorByBib(QStringLiteral("FA"), *std::make_unique<int32_t>()));
+  EXPECT_EQ(screen->MinimumTimeLabel, QStringLiteral("Minimum Time:  none"));
+}
+
+TEST_F(SingleCourseTest, OpeningWritesXonToTheTimersThatWantIt) {
+  for (int type : {1, 2, 16, 15}) {
+    UseTimer(type, 3);
+    port.clear();
+    screen->FormShow();
+    EXPECT_EQ(port, type == 15 ? QByteArray() : QByteArray(1, char(17))) << type;
+    ASSERT_TRUE(screen->FormClose());
+  }
+}
+
+TEST_F(SingleCourseTest, WithoutATimerTheScreenPractisesInWholeSeconds) {
+  UseTimer(0, 0);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Practice Mode\r\r"));
+  Open();
+  ASSERT_TRUE(screen->PracticeMode);
+  EXPECT_TRUE(DialogScript::ShownMessages().last().text.endsWith(QStringLiteral("NEVER USE PRACTICE TIMES AS REAL TIMES!")));
+  AdvanceTestClock(456);
+  screen->PracticeStartButtonClick();
+  AdvanceTestClock(30'000);
+  screen->PracticeFinishButtonClick();
+  const CompType& fa = Comp(QStringLiteral("FA"));
+  ASSERT_EQ(fa.Results.size(), 1u);
+  EXPECT_EQ(fa.Results[0].Start, k10h);
+  EXPECT_EQ(fa.Results[0].SystemStart, k10h + 456);
+  EXPECT_EQ(fa.Results[0].Finish, k10h + 30'000);
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("FB"));
+}
+
+TEST_F(SingleCourseTest, TheAlgeTdC4000IsAnnouncedAndTakesOnlyNetTimes) {
+  UseTimer(12, 3);
+  DialogScript::ExpectMessage(QStringLiteral("ALGE TdC4000\r\rThis simply expects elapsed times from the TdC 4000\r"
+                                             "Nothing needs to be done except watch the screen and\r"
+                                             "results should appear in the Finished Window."));
+  screen->FormShow();
+  EXPECT_TRUE(screen->NetTimesPanelVisible);
+  EXPECT_EQ(screen->TimerLabel, QStringLiteral("ALGE TdC4000/8000"));
+}
+
+TEST_F(SingleCourseTest, AStartAndAFinishMakeARunAndLogIt) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  EXPECT_EQ(Slot(10), QStringLiteral("1"));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(1, 11), QStringLiteral("Run 1"));
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("FA"));
+  EXPECT_EQ(calls, QStringList({QStringLiteral("Count 1 1 36000000")}));
+  calls.clear();
+  screen->FinishReceived(-1, k10h + 65'432);
+  const CompType& c = Comp(QStringLiteral("1"));
+  ASSERT_EQ(c.Results.size(), 1u);
+  EXPECT_EQ(c.Results[0].Status, StatusTime);
+  EXPECT_EQ(CalcResultTime(c, 1), 65'430);
+  EXPECT_EQ(Slot(10), QString());
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("1"));
+  EXPECT_EQ(Log(), QStringList({QStringLiteral("Start 10:00:00.000 bib 1    run 1"),
+                                QStringLiteral("Finish 10:01:05.432 bib 1    run 1"),
+                                QStringLiteral("Elapsed bib 1 run 1      1:05.43")}));
+  ASSERT_GE(calls.size(), 2);
+  EXPECT_EQ(calls[0], QStringLiteral("SB 1 1 1 65430 0 0"));
+  EXPECT_EQ(calls.last(), QStringLiteral("StopCount 1"));
+  EXPECT_EQ(port.toStdString(), std::string("DTP1   Ann Racer1          \r"
+                             "DTP     Run 1  1:05.43 (1)\r"
+                             "DTP\r"));
+}
+
+TEST_F(SingleCourseTest, RefusedImpulsesAreLoggedAndChangeNothing) {
+  Open();
+  screen->FinishReceived(-1, k10h + 5'000);
+  EXPECT_EQ(Log().last(), QStringLiteral("Finish at 10:00:05.000 not assigned, nobody on course"));
+  screen->SetMinMaxTimes(QStringLiteral("30"), QString());
+  EXPECT_EQ(screen->MinimumTimeLabel, QStringLiteral("Minimum Time     :30.00"));
+  StartAt(QStringLiteral("2"), k10h);
+  screen->FinishReceived(-1, k10h + 29'999);
+  EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:29.999 ignored, elapsed (29.99) less than minimum of 30.00"));
+  EXPECT_EQ(Slot(10), QStringLiteral("2"));
+  screen->FinishReceived(-1, k10h + 30'000);
+  EXPECT_EQ(Slot(10), QString());
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 30'000);
+}
+
+TEST_F(SingleCourseTest, TenOnCourseRefuseTheEleventhStart) {
+  Open();
+  for (int i = 0; i < 10; ++i) StartAt(QStringLiteral("F") + QChar('A' + i), k10h + i * 1000);
+  EXPECT_EQ(Slot(10), QStringLiteral("FA"));
+  EXPECT_EQ(Slot(1), QStringLiteral("FJ"));
+  EXPECT_EQ(screen->FirstFreeOnCourseRow(), 0);
+  StartAt(QStringLiteral("1"), k10h + 20'000);
+  EXPECT_EQ(Log().last(), QStringLiteral("Start 10:00:20.000 not assigned, too many on course"));
+  EXPECT_TRUE(Comp(QStringLiteral("1")).Results.empty());
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("1"));
+  // The oldest starter finishes first; the others move one slot on.
+  screen->FinishReceived(-1, k10h + 60'000);
+  EXPECT_EQ(Slot(10), QStringLiteral("FB"));
+  EXPECT_EQ(Slot(1), QString());
+  EXPECT_TRUE(screen->BibOnCourse(QStringLiteral("FJ")));
+  EXPECT_FALSE(screen->BibOnCourse(QStringLiteral("FA")));
+}
+
+TEST_F(SingleCourseTest, ADeletedRacerInTheLastSlotRefusesFinishesUntilMarkedDnf) {
+  Open();
+  StartAt(QStringLiteral("3"), k10h);
+  Race.Comps[3].Results.clear();
+  screen->FinishReceived(-1, k10h + 1000);
+  EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:01.000 not assigned: bib 3 has no current run"));
+  Race.Comps[3].Bib = QStringLiteral("33");
+  screen->FinishReceived(-1, k10h + 2000);
+  EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:02.000 not assigned: bib 3 no longer exists"));
+  EXPECT_EQ(Slot(10), QStringLiteral("3"));
+  screen->DnfCompetitor(QStringLiteral("3"));
+  EXPECT_EQ(Log().last(), QStringLiteral("DNF bib 3"));
+  EXPECT_EQ(Slot(10), QString());
+}
+
+TEST_F(SingleCourseTest, ADisqualifiedRacerKeepsItsStatusButGetsItsFinish) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  Comp(QStringLiteral("1")).Results[0].Status = StatusDSQ;
+  screen->FinishReceived(-1, k10h + 40'000);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Status, StatusDSQ);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, k10h + 40'000);
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("1"));
+}
+
+TEST_F(SingleCourseTest, NetTimesGoToTheChosenRunAndADnfMarksOnlyThatRun) {
+  UseTimer(12, 3);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("ALGE TdC4000"));
+  Open();
+  screen->RunRadio = 1;
+  screen->ElapsedTimeReceived(7, 83'456);
+  const CompType& seven = Comp(QStringLiteral("7"));
+  ASSERT_EQ(seven.Results.size(), 2u);
+  EXPECT_EQ(seven.Results[0].Status, StatusNone);
+  EXPECT_EQ(RunTime(seven.Results[1]), 83'450);
+  EXPECT_EQ(Log().last(), QStringLiteral("Elapsed 1:23.450 bib 7    run 2"));
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("7"));
+
+  screen->RunRadio = 0;
+  screen->ElapsedTimeReceived(7, -1);
+  EXPECT_EQ(seven.Results[0].Status, StatusDNF);
+  EXPECT_EQ(seven.Results[1].Status, StatusTime);
+  EXPECT_EQ(Log().last(), QStringLiteral("DNF bib 7    run 1"));
+  EXPECT_EQ(screen->TrashGrid.Cell(0, 1), QStringLiteral("7"));
+  EXPECT_EQ(screen->TrashGrid.Cell(1, 1), QStringLiteral("Run 1"));
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QString());
+}
+
+TEST_F(SingleCourseTest, TheTickTakesEveryImpulseOfTheQueueByChannel) {
+  Open();
+  TimingHub.AddTimeImpulse(1, 1, 1, k10h, QStringLiteral("2"), 0);
+  TimingHub.AddTimeImpulse(9, 0, 9, k10h + 100, QString(), 0);
+  TimingHub.AddTimeImpulse(2, 2, 2, k10h + 50'000, QString(), 0);
+  TimingHub.AddTimeImpulse(1, 1, 1, k10h + 60'000, QStringLiteral("0"), 0);
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(TimingHub.TimeQueueCount(), 0);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 50'000);
+  // A bib "0" from the timer leaves the racer at the start as it was.
+  EXPECT_EQ(Slot(10), QStringLiteral("FA"));
+  EXPECT_EQ(screen->StatusBarPanel2, QStringLiteral("10:00:00 am      "));
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("2"));
+  EXPECT_EQ(screen->FinishedGrid.Cell(6, 1), QStringLiteral("    50.00 (1)"));
+  EXPECT_FALSE(screen->BusyWorking);
+}
+
+TEST_F(SingleCourseTest, OnCourseRowsShowTheRunningTimeAndTheMaximumTimeMarksDnf) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  AdvanceTestClock(65'000);
+  screen->RefreshOnCourseRows();
+  EXPECT_EQ(screen->OnCourseGrid.Cell(6, 11), QStringLiteral("    1:05"));
+  screen->SetMinMaxTimes(QString(), QStringLiteral("1:00"));
+  EXPECT_EQ(screen->MaximumTime, 60'000);
+  screen->RefreshOnCourseRows();
+  EXPECT_EQ(Slot(10), QString());
+  EXPECT_EQ(screen->TrashGrid.Cell(0, 1), QStringLiteral("1"));
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Status, StatusDNF);
+  EXPECT_EQ(Log().last(), QStringLiteral("DNF bib 1 run 1"));
+}
+
+TEST_F(SingleCourseTest, ClosingIsRefusedWithARacerOnCourseAndRemovesTheForerunners) {
+  Open();
+  StartAt(QStringLiteral("FA"), k10h);
+  DialogScript::ExpectMessage(QStringLiteral("There are still competitors on course\r\r"
+                                             "You cannot exit the timing screen until the course is cleared"));
+  EXPECT_FALSE(screen->FormClose());
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::SingleCourse));
+  screen->FinishReceived(-1, k10h + 10'000);
+  EXPECT_TRUE(screen->FormClose());
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::SingleCourse));
+  for (int32_t s = kFirstForerunnerSlot; s <= kNumCompSlots; ++s) EXPECT_TRUE(Race.Comps[s].Bib.isEmpty()) << s;
+  EXPECT_EQ(Race.NumComps, 3);
+}
+
+TEST_F(SingleCourseTest, NextStartBibFollowsForerunnerLettersOrTheList) {
+  struct Case {
+    const char* bib;
+    bool autoAssign;
+    const char* next;
+  } cases[] = {{"FA", false, "FB"}, {"FY", false, "FZ"}, {"FZ", true, "FA"}, {"2", false, "FA"},
+               {"1", true, "2"},    {"3", true, "1"},    {"99", true, ""}};
+  for (const Case& c : cases) {
+    SettingsControls.AutoAssignTimingBib = c.autoAssign;
+    EXPECT_EQ(screen->NextStartBib(QString::fromLatin1(c.bib)), QString::fromLatin1(c.next)) << c.bib;
+  }
+}
+
+TEST_F(SingleCourseTest, TheStartRowTakesATypedBibOrPutsThePreviousOneBack) {
+  Open();
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("44"));
+  screen->StartGridExit();
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("44"));
+  EXPECT_EQ(Race.NumComps, 4);
+  screen->StartGrid.SetCell(0, 1, QString());
+  screen->StartGridExit();
+  EXPECT_EQ(screen->StartGrid.Cell(0, 1), QStringLiteral("44"));
+}
+
+TEST_F(SingleCourseTest, MinimumAndMaximumTextsReadAsTheDialogTakesThem) {
+  struct Case {
+    const char* text;
+    int32_t ms;
+  } cases[] = {{"1:30", 90'000}, {"90", 90'000}, {"0", 0}, {"", 0}, {" 2:05 ", 125'000}, {"abc", 0}};
+  for (const Case& c : cases) EXPECT_EQ(TSingleCourse::MinMaxTextToMs(QString::fromLatin1(c.text)), c.ms) << c.text;
+}
+
+TEST_F(SingleCourseTest, TwoBoardsGetTheRunAndTheFinalResult) {
+  SingleCourseHooks.NumberOfBoards = [] { return 2; };
+  Open();
+  Race.Comps[1].Results = {RaceFixtureRun(45'000)};
+  StartAt(QStringLiteral("1"), k10h);
+  calls.clear();
+  screen->FinishReceived(-1, k10h + 50'000);
+  ASSERT_GE(calls.size(), 2);
+  EXPECT_EQ(calls[0], QStringLiteral("SB 1 1 1 50000 0 0"));
+  EXPECT_TRUE(calls[1].startsWith(QStringLiteral("SB 2 1 1 "))) << calls[1].toStdString();
+}
+
+TEST_F(SingleCourseTest, TheRunningClockIncludesTheFirstRunWhenAsked) {
+  TimingHub.TimingData.SBWC = true;
+  Open();
+  Race.Comps[1].Results = {RaceFixtureRun(45'000)};
+  StartAt(QStringLiteral("1"), k10h + 100'000);
+  EXPECT_EQ(calls.last(), QStringLiteral("Count 1 1 %1").arg(k10h + 100'000 - 45'000));
+}
+
+TEST_F(SingleCourseTest, LeadersToDakSendsPagesOfFiveLines) {
+  Open();
+  for (int i = 1; i <= 7; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(10 + i), slot);
+    Race.Comps[slot].Results = {RaceFixtureRun(60'000 - i * 1000)};
+  }
+  screen->LeadersToDakButtonClick();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages[0].size(), 200);
+  EXPECT_EQ(pages[1].size(), 200);
+  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("17") + Spaces(28) + QStringLiteral("  53.001  16  "))) << "[" << pages[0].toStdString() << "]";
+  EXPECT_TRUE(pages[1].startsWith(QStringLiteral("12")));
+  EXPECT_EQ(pages[1].mid(80), Spaces(120));
+  EXPECT_EQ(calls, QStringList({QStringLiteral("ClearSeries"), QStringLiteral("StartSeries 5")}));
+}
+
+TEST_F(SingleCourseTest, TheLeadersListSwitchesToTheFinalResultWithASecondRun) {
+  Open();
+  Race.Comps[1].Results = {RaceFixtureRun(50'000)};
+  Race.Comps[2].Results = {RaceFixtureRun(40'000)};
+  screen->RefreshLeaders();
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 1), QStringLiteral("2"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 2), QStringLiteral("1"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 3), QString());
+  EXPECT_EQ(screen->LeadersGrid.Cell(1, 1), QString());
+}
+
+TEST_F(SingleCourseTest, TheDaktronicsBoardFollowsAFinisherForTheFreezeThenTheNextRacer) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  StartAt(QStringLiteral("2"), k10h + 5000);
+  screen->BibToDak = QStringLiteral("1");
+  AdvanceTestClock(20'000);
+  calls.clear();
+  screen->SingleCourseTimerTimer();
+  EXPECT_TRUE(calls.contains(QStringLiteral("Dak 1 1")));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(4, 11), QStringLiteral("-->Ann Racer1"));
+  screen->FinishReceived(-1, k10h + 20'000);
+  EXPECT_EQ(screen->TimeDakBibFinished, k10h + 20'000);
+  AdvanceTestClock(10'000);
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(screen->BibToDak, QStringLiteral("1"));
+  AdvanceTestClock(1);
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(screen->BibToDak, QStringLiteral("2"));
+  EXPECT_EQ(screen->TimeDakBibFinished, 0);
+}
+
+TEST_F(SingleCourseTest, TheFreezeTimeAsksAndKeepsTheOldValueForZero) {
+  DialogScript::ExpectInput(QStringLiteral("How many seconds should Dak stop for a finisher?"), QStringLiteral("0"));
+  screen->DakFreezeButtonClick();
+  EXPECT_EQ(screen->DakFreezeTime, 10);
+  DialogScript::ExpectInput(QStringLiteral("How many seconds should Dak stop for a finisher?"), QStringLiteral("15"));
+  screen->DakFreezeButtonClick();
+  EXPECT_EQ(screen->DakFreezeTime, 15);
+  EXPECT_EQ(screen->DakFreezeButtonCaption, QStringLiteral("Dak Finish Freeze(15)"));
+}
+
+TEST_F(SingleCourseTest, FinishersJoinTheDigitalScoreboardQueueOnlyWhileItShows) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  screen->FinishReceived(-1, k10h + 30'000);
+  EXPECT_TRUE(DSTimingQueue.Bibs.isEmpty());
+  DSTimingQueue.Showing = true;
+  StartAt(QStringLiteral("2"), k10h + 40'000);
+  screen->FinishReceived(-1, k10h + 70'000);
+  EXPECT_EQ(DSTimingQueue.Bibs, QStringList({QStringLiteral("2")}));
+  screen->RemoveFromFinished(QStringLiteral("2"));
+  EXPECT_TRUE(DSTimingQueue.Bibs.isEmpty());
+}
+
+TEST_F(SingleCourseTest, TheFinishedListKeepsNineteenNewestFirst) {
+  Open();
+  for (int i = 1; i <= 25; ++i) screen->AddToFinished(QString::number(100 + i), 1);
+  EXPECT_EQ(screen->FinishedGrid.RowCount(), 20);
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("125"));
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 19), QStringLiteral("107"));
+  screen->RemoveFromFinished(QStringLiteral("110"));
+  EXPECT_EQ(screen->FinishedGrid.RowCount(), 19);
+  EXPECT_EQ(screen->FinishedGrid.Cell(0, 16), QStringLiteral("109"));
+}
+
+TEST_F(SingleCourseTest, RunNumberOfCellNeedsABlank) {
+  EXPECT_EQ(TSingleCourse::RunNumberOfCell(QStringLiteral("Run 2")), 2);
+  EXPECT_EQ(TSingleCourse::RunNumberOfCell(QStringLiteral("Run2")), 0);
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("No space found in input string.")));
+}
+
+}  // namespace
