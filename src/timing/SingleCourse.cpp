@@ -908,3 +908,11 @@ void TSingleCourse::LeadersCheckBoxClick(bool checked) {
   LeadersGrid.SetVisible(checked);
   if (checked) RefreshLeaders();
 }
+
+SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra) {
+  SingleCrsColWidthsDataType out = widths;
+  if (extra <= 0) return out;
+  const int n = int(out.size());
+  for (int c = 0; c < n; ++c) out[size_t(c)] += extra / n + (c < extra % n ? 1 : 0);
+  return out;
+}

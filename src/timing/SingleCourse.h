@@ -164,3 +164,7 @@ extern TSingleCourse SingleCourse;
 
 // "Start " and the like need the bib padded to four.
 QString Bib4(const QString& bib);
+
+// The layout's column widths: the defaults plus `extra` pixels handed out
+// one at a time to columns 0, 1, ... 9, 0, 1, ... in turn.
+SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra);
