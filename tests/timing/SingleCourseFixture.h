@@ -79,6 +79,7 @@ class SingleCourseFixture : public ::testing::Test {
       Race.Comps[slot].Class = QStringLiteral("J1");
     }
     screen = std::make_unique<TSingleCourse>();
+    active = screen.get();
   }
   void TearDown() override {
     screen.reset();
@@ -118,10 +119,11 @@ class SingleCourseFixture : public ::testing::Test {
     FindCompetitorByBib(bib, slot);
     return Race.Comps[slot];
   }
-  QString Slot(int slot) const { return screen->OnCourseGrid.Cell(0, TSingleCourse::SlotRow(slot)); }
+  QString Slot(int slot) const { return active->OnCourseGrid.Cell(0, TSingleCourse::SlotRow(slot)); }
   static QStringList Log() { return TimingLogLines.mid(0, TimingLogCount); }
 
   std::unique_ptr<TSingleCourse> screen;
+  TSingleCourse* active = nullptr;  // the screen Slot() reads
   QStringList calls;
   QStringList pages;
   QByteArray port;
