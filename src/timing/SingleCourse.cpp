@@ -205,6 +205,20 @@ int32_t TSingleCourse::RunNumberOfCell(const QString& text) {
 
 // ---------------------------------------------------------------- rows
 
+int32_t TSingleCourse::slotOfBib(const QString& bib) {
+  // The rows are redrawn five times a second from the same few bibs: the
+  // slot each had last time is checked first, before a search of the race.
+  const auto hint = slotHints_.constFind(bib);
+  if (hint != slotHints_.constEnd() && *hint >= 1 && *hint <= kNumCompSlots && Race.Comps[*hint].Bib == bib &&
+      (*hint <= Race.NumComps || *hint >= kFirstForerunnerSlot))
+    return *hint;
+  int32_t slot = 0;
+  AddCompetitor(bib, slot);
+  if (slotHints_.size() > 200) slotHints_.clear();
+  if (slot != 0) slotHints_.insert(bib, slot);
+  return slot;
+}
+
 void TSingleCourse::sendCompToDak(const QString& bib, int32_t run) {
   const int32_t now = ClockTimeOfDayMs();
   if (bib.isEmpty() || bib != BibToDak || now - TimeToDak < 1000) return;
@@ -227,8 +241,7 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
       finish();
       return;
     }
-    int32_t slot = 0;
-    AddCompetitor(bib, slot);
+    const int32_t slot = slotOfBib(bib);
     if (slot == 0) {
       finish();
       return;
@@ -372,13 +385,18 @@ void TSingleCourse::RefreshLeaders() {
     for (int32_t i = 1; i <= Race.NumComps && run == 1; ++i)
       if (TimeRecordCount(Race.Comps[i]) > 1) run = kFinalRun;
     FillRunTimeKeys(run);
-    std::vector<int32_t> order(size_t(Race.NumComps));
-    std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) { return SortKeys[a] < SortKeys[b]; });
+    // Only the first ten are wanted: a heap gives them in key order, equal
+    // keys in list order, without sorting the whole race five times a second.
+    std::vector<int32_t> heap(size_t(Race.NumComps));
+    std::iota(heap.begin(), heap.end(), 1);
+    const auto later = [](int32_t a, int32_t b) { return SortKeys[a] != SortKeys[b] ? SortKeys[a] > SortKeys[b] : a > b; };
+    std::make_heap(heap.begin(), heap.end(), later);
     ResultsCacheScope cache;
     int row = 1;
-    for (int32_t slot : order) {
-      if (row > 10) break;
+    while (row <= 10 && !heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const int32_t slot = heap.back();
+      heap.pop_back();
       if (ResultOf(Race.Comps[slot], run) == 0) continue;
       ShowCompInGrid(LeadersGrid, row++, Race.Comps[slot].Bib);
     }
@@ -527,25 +545,12 @@ void TSingleCourse::SingleCourseTimerTimer() {
   if (BusyWorking) return;
   BusyScope busy(BusyWorking);
   try {
+    // One set of rank lists serves every redraw of the tick; a finish in
+    // between is noticed by its stamp.
+    ResultsCacheScope cache;
     StatusBarPanel2 = ClockNow().time().toString(QStringLiteral("h:mm:ss ap")) + Spaces(6);
 
-    int32_t channel = 0, ttime = 0, stime = 0;
-    QString bib;
-    int64_t micro = 0;
-    while (TimingHub.TimeAvailable(1, TimeSequence, channel, ttime, stime, bib, micro)) {
-      if (channel == 1) {
-        const QString given = TrimText(bib);
-        if (!given.isEmpty() && given != QStringLiteral("0")) setStartBib(given);
-        StartReceived(TimeSequence, ttime, stime);
-      } else if (channel == 2) {
-        FinishReceived(TimeSequence, ttime);
-      } else if (channel >= 3 && channel <= 8) {
-        if (SingleCourseHooks.IntermediateReceived) SingleCourseHooks.IntermediateReceived(TimeSequence, ttime, channel - 2);
-      } else if (channel > 1000) {
-        ElapsedTimeReceived(channel - 1000, ttime);
-      }
-      RefreshCountdown = 2;
-    }
+    TakeImpulses();
 
     const int32_t now = ClockTimeOfDayMs();
     if (!BibToDak.isEmpty() && TimeDakBibFinished != 0 && now > TimeDakBibFinished + DakFreezeTime * 1000) {
@@ -570,6 +575,26 @@ void TSingleCourse::SingleCourseTimerTimer() {
     if (LeadersGrid.Visible()) RefreshLeaders();
   } catch (...) {
     LogCurrentException(kUnit, 14);
+  }
+}
+
+void TSingleCourse::TakeImpulses() {
+  int32_t channel = 0, ttime = 0, stime = 0;
+  QString bib;
+  int64_t micro = 0;
+  while (TimingHub.TimeAvailable(1, TimeSequence, channel, ttime, stime, bib, micro)) {
+    if (channel == 1) {
+      const QString given = TrimText(bib);
+      if (!given.isEmpty() && given != QStringLiteral("0")) setStartBib(given);
+      StartReceived(TimeSequence, ttime, stime);
+    } else if (channel == 2) {
+      FinishReceived(TimeSequence, ttime);
+    } else if (channel >= 3 && channel <= 8) {
+      if (SingleCourseHooks.IntermediateReceived) SingleCourseHooks.IntermediateReceived(TimeSequence, ttime, channel - 2);
+    } else if (channel > 1000) {
+      ElapsedTimeReceived(channel - 1000, ttime);
+    }
+    RefreshCountdown = 2;
   }
 }
 
@@ -714,6 +739,9 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
     run.Finish = timerTime;
     TimingHub.SetTimeAction(seq, QStringLiteral("Finish  to ") + bib);
     if (run.Status != StatusDSQ) run.Status = StatusTime;
+    // Stamped as soon as the run holds its finish, so that the ranks the
+    // printer and the boards ask for below serve the redraws of this tick too.
+    StampCompetitor(*comp);
 
     RemoveFromOnCourse(bib);
     RemoveFromFinished(bib);
@@ -747,7 +775,6 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
         Scoreboard(1, bib, CalcRank(*comp, slot, kFinalRun), final);
     }
 
-    StampCompetitor(*comp);
     RestartRunningClock();
     DSTimingQueue.AddToQueue(bib);
     if (bib == BibToDak) TimeDakBibFinished = ClockTimeOfDayMs();

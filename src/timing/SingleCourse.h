@@ -11,6 +11,7 @@
 // the newest starter. Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8,
 // 10 and 12 show the intermediates and speeds of the racer above them.
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -125,6 +126,8 @@ class TSingleCourse {
   // False when the screen must stay open (racers on course).
   bool FormClose();
   void SingleCourseTimerTimer();
+  // The tick's first step: every impulse of the hub's queue to its handler.
+  void TakeImpulses();
   void SecondTimerTimer();
 
   // ---- start row
@@ -158,6 +161,9 @@ class TSingleCourse {
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
   void sendCompToDak(const QString& bib, int32_t run);
   void showOnCourseDetails(const QString& bib, int slot, int row);
+  // The competitor of a bib shown in a row, added when it is new.
+  int32_t slotOfBib(const QString& bib);
+  QHash<QString, int32_t> slotHints_;
 };
 
 extern TSingleCourse SingleCourse;

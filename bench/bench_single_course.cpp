@@ -1,0 +1,79 @@
+// One finish on the single-course screen in a race of 5000: the Timy line's
+// characters into the hub, then the screen taking the impulse and writing
+// the run (and, whole tick, redrawing its grids and the leaders). The 200 ms
+// wait between ticks is not part of it.
+
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QTime>
+
+#include "core/GeneralLib.h"
+#include "core/RaceOptions.h"
+#include "devices/TimingData.h"
+#include "devices/TimingHub.h"
+#include "devices/TimingLog.h"
+#include "platform/Clock.h"
+#include "timing/SingleCourse.h"
+#include "timing/TimingScreens.h"
+
+namespace {
+
+// fullTick: the whole tick with its redraws and the leaders; else only the
+// impulse taken from the queue and written into the run.
+void FinishLine(benchmark::State& state, bool fullTick) {
+  const int comps = int(state.range(0));
+  SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(1, 0, 0)));
+  ClearRace(Race);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  for (int i = 1; i <= comps; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(i), slot);
+    Race.Comps[slot].LastName = QStringLiteral("Racer %1").arg(i);
+    TimeType run;
+    run.Status = StatusTime;
+    run.Start = 3'600'000;
+    run.Finish = run.Start + 60'000 + (i * 7919) % 30'000;
+    Race.Comps[slot].Results.push_back(run);
+  }
+  InitTimingData(TimingHub.TimingData);
+  TimingHub.TimingData.SerialLAN = kConnectSerial;
+  TimingHub.TimingData.Index = 15;
+  TimingHub.TimingData.Port = 3;
+  SetDefaultInputMaps(TimingHub.TimingData);
+  TSingleCourse& sc = SingleCourse;
+  sc.FormShow();
+  int32_t t = 3'600'000;
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString bib = QString::number(1 + k++ % comps);
+    int32_t slot = 0;
+    FindCompetitorByBib(bib, slot);
+    Race.Comps[slot].Results.resize(1);
+    sc.StartGrid.SetCell(0, 1, bib);
+    sc.StartGridExit();
+    t += 3000;
+    sc.StartReceived(-1, t, t);
+    t += 3000;
+    const QByteArray line =
+        (QStringLiteral("c1  ") + QTime::fromMSecsSinceStartOfDay(t).toString(QStringLiteral("hh:mm:ss.zzz"))).toLatin1();
+    if (TimingLogCount > 10000) ClearLog();
+    state.ResumeTiming();
+    TimingHub.ReceiveTimerData(line);
+    if (fullTick)
+      sc.SingleCourseTimerTimer();
+    else
+      sc.TakeImpulses();
+    benchmark::DoNotOptimize(Race.Comps[slot].Results.back().Finish);
+  }
+  sc.OnCourseGrid.ClearRows(0);
+  sc.FormClose();
+  ClearTestClock();
+}
+void BM_FinishLineToRace(benchmark::State& state) { FinishLine(state, false); }
+void BM_FinishLineWholeTick(benchmark::State& state) { FinishLine(state, true); }
+BENCHMARK(BM_FinishLineToRace)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FinishLineWholeTick)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
