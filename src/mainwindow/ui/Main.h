@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "core/ErrorLog.h"
@@ -73,6 +74,8 @@ class TMainForm : public QMainWindow {
   QString ExportDataPath;
   int32_t FileMenuOriginalSize = 0;
   bool DoingMainFormShow = false;
+  // The items of the timing hub's port lists ("none", then port numbers).
+  QStringList SerialPortItems;
 
   void FormCreate();
   static void GlobalExceptionHandler(const CaughtError& e);
@@ -88,6 +91,13 @@ class TMainForm : public QMainWindow {
   void WriteSampleCustomReports();
   void Timer1Timer();
 
+  // The competitor counts line of the competitors page.
+  static QString CompetitorCountsText();
+  // The error-log upload's form body, as FormClose posts it.
+  static QString ErrorLogUploadBody();
+  // The four sample custom report files: name and lines.
+  static const QList<QPair<QString, QStringList>>& SampleCustomReports();
+
   // How long the splash stays; tests shorten it.
   static int SplashMs;
 
@@ -96,7 +106,9 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool closed_ = false;
+  bool shown_ = false;
+  bool closing_ = false;
+  bool ownsAboutBox_ = false;
 };
 
 extern TMainForm* MainForm;
