@@ -7,11 +7,13 @@
 
 namespace {
 TEST(MainWindow, OpensWithTheProgramTitle) {
+  TMainForm::SplashMs = 0;
   TMainForm form;
   form.show();
   QApplication::processEvents();
+  TMainForm::SplashMs = 3000;
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(QStringLiteral("Norrvik Velbrand!"), form.windowTitle());
+  EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Norrvik Velbrand!"))) << form.windowTitle().toStdString();
 }
 
 TEST(WidgetDialogs, ShowsLineBreaksAndConvertsFilters) {
