@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,12 +15,14 @@
 #include <stdexcept>
 
 #include "core/Defaults.h"
+#include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
@@ -40,6 +44,7 @@ void resetProgramState() {
   InitDefaults(Defaults);
   FileBusy = false;
   SaveHold = false;
+  DefaultsReadFailed = false;
   ErrorLogText.clear();
   ErrorCount = 0;
   ErrorLogEnabled = false;
@@ -52,7 +57,8 @@ void resetProgramState() {
 }
 
 // A main window over its own settings store and data folder, on the test
-// clock, with a splash that does not wait.
+// clock, with a splash that does not wait. The data folder holds the race
+// of an earlier run (one competitor, bib 7), which start-up opens.
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,14 +68,26 @@ class MainFormTest : public ::testing::Test {
     WriteSetting(SettingsScope::Product, QString::fromLatin1(kDataFolderSetting), dataFolder);
     resetProgramState();
     SetTestClock(kMorning);
+    DataFolder = CurrentDataFolder = dataFolder + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    raceFile = JoinPath(dataFolder, QStringLiteral("Norrvik Race.xml"));
+    ASSERT_TRUE(NewRace(raceFile));
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("7"), slot);
+    ASSERT_TRUE(SaveRace(QString(), QString()));
+    resetProgramState();
     TMainForm::SplashMs = 0;
     PostFormTimeoutMs = 5000;
+    // As the program block makes them: the hub first, then the main window.
+    hub = std::make_unique<TTimingTestForm>();
+    TimingTestForm = hub.get();
     form = std::make_unique<TMainForm>();
     MainForm = form.get();
   }
   void TearDown() override {
     MainForm = nullptr;
     form.reset();
+    hub.reset();
     ShutdownFormPosts();
     PostFormTimeoutMs = 20000;
     TMainForm::SplashMs = 3000;
@@ -83,17 +101,25 @@ class MainFormTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // The race in a file of its own, with one competitor.
-  QString RaceWithFile() {
-    const QString file = tmp.filePath(QStringLiteral("Norrvik Race.xml"));
-    RaceOptions.FileNameLabel = file;
-    int32_t slot = 0;
-    AddCompetitor(QStringLiteral("7"), slot);
-    return file;
+  // A second run of the program over the same folders.
+  void Restart() {
+    form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    resetProgramState();
+    Show();
+  }
+
+  // A path where no file can be written: below a plain file.
+  QString Unwritable() {
+    const QString blocker = tmp.filePath(QStringLiteral("blocker"));
+    if (!QFileInfo::exists(blocker)) SaveStringsAtomic({QStringLiteral("x")}, blocker);
+    return blocker + QStringLiteral("/Norrvik Race.xml");
   }
 
   QTemporaryDir tmp;
   QString dataFolder;
+  QString raceFile;
+  std::unique_ptr<TTimingTestForm> hub;
   std::unique_ptr<TMainForm> form;
 };
 
@@ -122,20 +148,27 @@ TEST_F(MainFormTest, StartUpReadsTheFolderWritesTheSamplesAndStartsTheTimers) {
   Show();
 
   EXPECT_EQ(QDir(dataFolder), QDir(DataFolder));
-  for (const QString& name : kSampleNames) EXPECT_TRUE(QFileInfo::exists(JoinPath(dataFolder, name))) << name.toStdString();
+  for (const QString& name : kSampleNames)
+    EXPECT_TRUE(QFileInfo::exists(JoinPath(dataFolder, name))) << name.toStdString();
+  // The race of the last run is open, and the caption names it.
+  EXPECT_EQ(raceFile, RaceOptions.FileNameLabel);
+  ASSERT_EQ(1, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("7"), Race.Comps[1].Bib);
+  EXPECT_FALSE(SaveHold);
+  EXPECT_EQ("Norrvik Velbrand!     version 27.01 rev 1     Norrvik Race.xml", form->windowTitle().toStdString());
   EXPECT_EQ(kMorning.date(), RaceOptions.RaceDatePicker);
   EXPECT_EQ(kMorning, TimeSaved);
   EXPECT_EQ(kMorning, BackupTime);
   EXPECT_EQ(kMorning, RaceLoadedTime);
-  EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Norrvik Velbrand!     version 27.01 rev 1")));
+  EXPECT_EQ(QStringLiteral("none"), hub->TimerPort->itemText(0));
   EXPECT_EQ(form->HeaderPage, form->PageControl1->currentWidget());
   EXPECT_TRUE(form->Timer1->isActive());
   EXPECT_TRUE(form->Timer2->isActive());
   EXPECT_TRUE(form->TeamTimer->isActive());
   EXPECT_EQ(100, form->Timer1->interval());
-  // The default race asks for sending to the live-results service.
-  EXPECT_TRUE(form->SKTimer->isActive());
-  EXPECT_TRUE(form->SKTimer2->isActive());
+  // Neither registered nor asked to register: the live-results timers rest.
+  EXPECT_FALSE(form->SKTimer->isActive());
+  EXPECT_FALSE(form->SKTimer2->isActive());
   EXPECT_TRUE(ErrorLogEnabled);
   EXPECT_FALSE(form->DoingMainFormShow);
   EXPECT_EQ(CurrentDataFolder, form->ImportDataPath);
@@ -147,6 +180,37 @@ TEST_F(MainFormTest, StartUpReadsTheFolderWritesTheSamplesAndStartsTheTimers) {
   EXPECT_FALSE(about->isVisible());
   EXPECT_FALSE(about->OKButton->isHidden());
   AboutBox = nullptr;
+}
+
+TEST_F(MainFormTest, AFirstStartMakesTheDataFolderAndGoesOnWithoutARace) {
+  const QString fresh = tmp.filePath(QStringLiteral("fresh"));
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kDataFolderSetting), fresh);
+  // The settings of a first start name a race that is not there yet.
+  DialogScript::ExpectMessage(
+      QStringLiteral("Unable to open race.\r\rNo such file or directory\r\rThe current race has been kept."));
+  Show();
+  EXPECT_EQ(QDir(fresh), QDir(DataFolder));
+  for (const QString& name : kSampleNames)
+    EXPECT_TRUE(QFileInfo::exists(JoinPath(fresh, name))) << name.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(JoinPath(fresh, QStringLiteral("Defaults.xml"))));
+  EXPECT_EQ(0, Race.NumComps);
+  EXPECT_EQ("Norrvik Velbrand!     version 27.01 rev 1     ", form->windowTitle().toStdString());
+  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_TRUE(form->Timer2->isActive());
+  EXPECT_TRUE(ErrorLogEnabled);
+  EXPECT_FALSE(form->DoingMainFormShow);
+}
+
+TEST_F(MainFormTest, TheLiveResultsTimersRunForARegisteredRace) {
+  ASSERT_TRUE(OpenRace(raceFile, 1));
+  Race.RTRaceID = 42;
+  Race.SKRaceKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  resetProgramState();
+  Show();
+  EXPECT_EQ(42, Race.RTRaceID);
+  EXPECT_TRUE(form->SKTimer->isActive());
+  EXPECT_TRUE(form->SKTimer2->isActive());
 }
 
 TEST_F(MainFormTest, StartUpRunsOnlyOnTheFirstShowing) {
@@ -229,9 +293,7 @@ TEST_F(MainFormTest, SampleReportsAreWrittenLineForLineAndNeverOverwritten) {
 }
 
 TEST_F(MainFormTest, ADataFolderThatCannotBeMadeIsReported) {
-  const QString blocker = tmp.filePath(QStringLiteral("blocker"));
-  SaveStringsAtomic({QStringLiteral("x")}, blocker);
-  DataFolder = blocker + QStringLiteral("/Norrvik/");
+  DataFolder = Unwritable() + QLatin1Char('/');
   DialogScript::ExpectMessage(QStringLiteral("Unable to create Default Data Path : ") + DataFolder);
   form->WriteSampleCustomReports();
 }
@@ -252,16 +314,15 @@ TEST_F(MainFormTest, ClosingIsRefusedWhileATimingScreenShows) {
 }
 
 TEST_F(MainFormTest, ClosingSavesTheRaceAndAFailedSaveKeepsTheWindowOpen) {
-  const QString file = RaceWithFile();
   Show();
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("8"), slot);
   EXPECT_TRUE(form->close());
-  EXPECT_TRUE(QFileInfo::exists(file));
+  Restart();
+  ASSERT_EQ(2, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("8"), Race.Comps[2].Bib);
 
-  form = std::make_unique<TMainForm>();
-  Show();
-  const QString blocker = tmp.filePath(QStringLiteral("blocker"));
-  SaveStringsAtomic({QStringLiteral("x")}, blocker);
-  RaceOptions.FileNameLabel = blocker + QStringLiteral("/Norrvik Race.xml");
+  RaceOptions.FileNameLabel = Unwritable();
   DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race."));
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
@@ -269,18 +330,18 @@ TEST_F(MainFormTest, ClosingSavesTheRaceAndAFailedSaveKeepsTheWindowOpen) {
 }
 
 TEST_F(MainFormTest, LiveResultsDataStillWaitingAsksFirst) {
-  const QString file = RaceWithFile();
   Show();
+  QFile::remove(raceFile);
   form->StatusBar->SetPanelText(1, QStringLiteral("12 to send"));
   const QString question = QStringLiteral(
       "Wait for Skarvo data?\r\rThere is still Skarvo Data to be sent\rYou should wait until it's all sent before "
       "closing the software\r\rWait?");
   DialogScript::ExpectMessage(question, mrYes);
   EXPECT_FALSE(form->close());
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
   DialogScript::ExpectMessage(question, mrNo);
   EXPECT_TRUE(form->close());
-  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
 }
 
 // The form fields of a posted body in their order, values decoded.
@@ -326,8 +387,11 @@ TEST_F(MainFormTest, TheErrorLogsAreSentAtCloseFieldByFieldEncoded) {
                            "KestruneID 3 ERangeError 09:05:04\r\r"
                            "Opening software at 09:00:00\r"
                            "Closing software at 09:06:03\r"
-                           "KEID =  4711\r"),
+                           "KEID =  4711\r") +
+                hub->TimerDataForErrorLog(),
             fields[8].second);
+  EXPECT_TRUE(fields[8].second.endsWith(QStringLiteral("\rTimer: Serial, ") + hub->TimerType->currentText() +
+                                        QLatin1Char('\r')));
   EXPECT_TRUE(server.requests[0].body.contains("SWdate=11%2F2%2F2026"));
   // The program error log is emptied, the second log is not.
   EXPECT_TRUE(ErrorLogText.isEmpty());
@@ -460,72 +524,76 @@ TEST_F(MainFormTest, CountsFollowTheClockAndTheTickRestsWhileAFileIsBusy) {
 }
 
 TEST_F(MainFormTest, AutosaveComesAfterSecondsPerSaveAndWaitsWhileHeld) {
-  const QString file = RaceWithFile();
-  Defaults.SecondsPerSave = 60;
-  Defaults.MinutesPerBackup = 0;
   Show();
   form->Timer1->stop();
+  Defaults.SecondsPerSave = 60;
+  Defaults.MinutesPerBackup = 0;
+  QFile::remove(raceFile);
   AdvanceTestClock(60'000);
   form->Timer1Timer();
-  EXPECT_FALSE(QFileInfo::exists(file)) << "exactly the interval is not yet past it";
+  EXPECT_FALSE(QFileInfo::exists(raceFile)) << "exactly the interval is not yet past it";
   SaveHold = true;
   AdvanceTestClock(1);
   form->Timer1Timer();
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
   SaveHold = false;
   FileBusy = true;
   form->Timer1Timer();
   FileBusy = false;
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
   form->Timer1Timer();
-  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
   EXPECT_EQ(kMorning.addMSecs(60'001), TimeSaved);
 
   // The next save counts from this one.
-  QFile::remove(file);
+  QFile::remove(raceFile);
   AdvanceTestClock(59'999);
   form->Timer1Timer();
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
   AdvanceTestClock(2);
   form->Timer1Timer();
-  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
 
   // Switched off, it never saves.
-  QFile::remove(file);
+  QFile::remove(raceFile);
   Defaults.SecondsPerSave = 0;
   AdvanceTestClock(3'600'000);
   form->Timer1Timer();
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
 }
 
 TEST_F(MainFormTest, AFailedAutosaveHoldsFurtherSavesAndBackups) {
-  RaceWithFile();
-  const QString blocker = tmp.filePath(QStringLiteral("blocker"));
-  SaveStringsAtomic({QStringLiteral("x")}, blocker);
-  Defaults.SecondsPerSave = 10;
-  Defaults.MinutesPerBackup = 1;
   Show();
   form->Timer1->stop();
-  RaceOptions.FileNameLabel = blocker + QStringLiteral("/Norrvik Race.xml");
+  Defaults.SecondsPerSave = 10;
+  Defaults.MinutesPerBackup = 1;
+  LastChangeStamp = 9;
+  RaceOptions.FileNameLabel = Unwritable();
   AdvanceTestClock(10'001);
   DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race."));
   form->Timer1Timer();
   EXPECT_TRUE(SaveHold);
-  // No further message: nothing is tried while the hold lasts.
+  // Nothing more is tried while the hold lasts: any further save or backup
+  // would show its message, and none is expected.
   AdvanceTestClock(120'000);
   form->Timer1Timer();
-  EXPECT_EQ(0, DialogScript::PendingCount());
+  EXPECT_NE(LastChangeStamp, LastBackupStamp);
+  // A save that succeeds lifts the hold.
+  RaceOptions.FileNameLabel = raceFile;
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  AdvanceTestClock(10'001);
+  form->Timer1Timer();
+  EXPECT_EQ(LastChangeStamp, LastBackupStamp);
 }
 
 TEST_F(MainFormTest, ABackupIsMadeAfterMinutesPerBackupWhenTheRaceChanged) {
-  RaceWithFile();
-  Defaults.SecondsPerSave = 0;
-  Defaults.MinutesPerBackup = 5;
   Show();
   form->Timer1->stop();
+  Defaults.SecondsPerSave = 0;
+  Defaults.MinutesPerBackup = 5;
   const QDir backups(DataSubFolder(QStringLiteral("Backups")));
   auto backupCount = [&] { return backups.exists() ? backups.entryList(QDir::Files).size() : 0; };
-  LastChangeStamp = 5;
+  LastChangeStamp = LastBackupStamp + 5;
   AdvanceTestClock(300'000);
   form->Timer1Timer();
   EXPECT_EQ(0, backupCount());
@@ -541,22 +609,22 @@ TEST_F(MainFormTest, ABackupIsMadeAfterMinutesPerBackupWhenTheRaceChanged) {
   AdvanceTestClock(300'001);
   form->Timer1Timer();
   EXPECT_EQ(1, backupCount());
-  LastChangeStamp = 6;
+  LastChangeStamp = LastBackupStamp + 1;
   AdvanceTestClock(1000);
   form->Timer1Timer();
   EXPECT_EQ(2, backupCount());
 }
 
 TEST_F(MainFormTest, AutosaveKeepsItsIntervalWhenTheWallClockIsSet) {
-  const QString file = RaceWithFile();
-  Defaults.SecondsPerSave = 60;
   Show();
   form->Timer1->stop();
+  Defaults.SecondsPerSave = 60;
+  QFile::remove(raceFile);
   // The wall clock goes back an hour (a daylight-saving change); the
   // interval counts on.
   SetTestClock(kMorning.addSecs(-3600));
   AdvanceTestClock(60'001);
   form->Timer1Timer();
-  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
 }
 }  // namespace
