@@ -1,6 +1,7 @@
 #include "devices/ui/LogSerialOutput.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +13,12 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
+#include "devices/ui/TimingTest.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPortDirectory.h"
 
 TLogSerialOutputForm* LogSerialOutputForm = nullptr;
-std::function<std::pair<int32_t, int32_t>()> TLogSerialOutputForm::HubPorts;
 
 namespace {
 const QString kUnit = QStringLiteral("LogSerialOutput");
@@ -76,13 +77,14 @@ bool TLogSerialOutputForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TLogSerialOutputForm::FormShow() {
   try {
-    const std::pair<int32_t, int32_t> hub =
-        HubPorts ? HubPorts() : std::pair<int32_t, int32_t>(Defaults.TimingData.Port, Defaults.TimingData.SBPort);
+    // The ports the hub shows ("none" excludes nothing).
+    const int32_t timer = TimingTestForm ? StrToIntSafe(TimingTestForm->TimerPort->currentText()) : Defaults.TimingData.Port;
+    const int32_t board = TimingTestForm ? StrToIntSafe(TimingTestForm->SBPort->currentText()) : Defaults.TimingData.SBPort;
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
     ComboBox1->addItem(QStringLiteral("none"));
     for (int n = 1; n <= 9; ++n)
-      if (n != hub.first && n != hub.second) ComboBox1->addItem(QString::number(n));
+      if (n != timer && n != board) ComboBox1->addItem(QString::number(n));
     const QString text = Defaults.SerialPortForLog == 0 ? QStringLiteral("none") : QString::number(Defaults.SerialPortForLog);
     const int i = ComboBox1->findText(text);
     if (i >= 0) ComboBox1->setCurrentIndex(i);

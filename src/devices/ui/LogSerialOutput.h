@@ -6,8 +6,6 @@
 
 #include <QDialog>
 #include <cstdint>
-#include <functional>
-#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -38,10 +36,6 @@ class TLogSerialOutputForm : public QDialog {
   QPlainTextEdit* Memo1 = nullptr;
   QLabel* Label1 = nullptr;
   QSerialPort* LogSerialPort = nullptr;
-
-  // The port numbers the timing hub shows for the timer and the scoreboard.
-  // Unset: the stored timing settings.
-  static std::function<std::pair<int32_t, int32_t>()> HubPorts;
 
  protected:
   void showEvent(QShowEvent* event) override;
