@@ -8,6 +8,8 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/LogSerialOutput.h"
+#include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
   MainForm = mainForm.get();
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
+  TimingLogForm = new TTimingLogForm(MainForm);
+  LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
 
@@ -83,6 +87,8 @@ int main(int argc, char* argv[]) {
 
   AboutBox = nullptr;
   TimingTestForm = nullptr;
+  TimingLogForm = nullptr;
+  LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;
   NotesForm = nullptr;
   MainForm = nullptr;

@@ -224,6 +224,16 @@ void TDakForm::SetPortItems(const QStringList& items) {
   }
 }
 
+void TDakForm::ShowPort(QComboBox* box, int32_t number) {
+  const QString text = number == 0 ? QStringLiteral("none") : QString::number(number);
+  int i = box->findText(text);
+  if (i < 0) {
+    box->addItem(text);
+    i = box->count() - 1;
+  }
+  box->setCurrentIndex(i);
+}
+
 void TDakForm::StartSeries(int32_t Frame) { DakDriver.StartSeries(Frame); }
 
 void TDakForm::DakTimerTimer() { DakDriver.DakTimerTimer(); }

@@ -41,6 +41,9 @@ class TDakForm : public QDialog {
   void StartSeries(int32_t Frame);
   // The port lists follow the timing hub's port list ("none" first).
   void SetPortItems(const QStringList& items);
+  // A stored port number into a port box, listed or not (a missing port
+  // then fails to open and is logged).
+  void ShowPort(QComboBox* box, int32_t number);
 
   // ---- handlers (public so that tests call them as the controls would)
   void DakTimerTimer();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,10 +23,12 @@
 #include "core/Defaults.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
+#include "core/Lib.h"
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/ZipLookup.h"
+#include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
@@ -237,6 +240,7 @@ void TMainForm::FormShow() {
         AboutBox->OKButton->setVisible(true);
       }
     });
+    step(3522, [&] { CreateDakForm(); });
     step(3523, [&] {
       if (TimingTestForm) TimingTestForm->Initialize();
     });
@@ -276,6 +280,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
           TMsgDlgType::mtWarning, mbYesNo);
       if (answer == mrYes) CanClose = false;
     }
+    if (CanClose && DakAvailable && DakForm) {
+      Defaults.DakPortNum = StrToIntSafe(DakForm->DakPortBox1->currentText());
+      Defaults.DakPort2Num = StrToIntSafe(DakForm->DakPortBox2->currentText());
+    }
     if (CanClose) CanClose = SaveRace(folderOf(RaceOptions.FileNameLabel), QString());
   } catch (...) {
     CanClose = false;
@@ -302,6 +310,29 @@ QString TMainForm::ErrorLogUploadBody() {
       FormField(QStringLiteral("log"), log),
   };
   return QLatin1Char('&') + fields.join(QLatin1Char('&'));
+}
+
+// The Daktronics window, with the two ports the settings keep; its port
+// lists follow the hub's.
+void TMainForm::CreateDakForm() {
+  DakAvailable = true;
+  if (!DakForm) DakForm = new TDakForm(this);
+  if (TimingTestForm) {
+    QStringList items;
+    for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);
+    DakForm->SetPortItems(items);
+    TimingTestForm->DakPortListsChanged = [](const QStringList& list) {
+      if (DakForm) DakForm->SetPortItems(list);
+    };
+  }
+  if (Defaults.DakPortNum != 0) {
+    DakForm->ShowPort(DakForm->DakPortBox1, Defaults.DakPortNum);
+    DakForm->DakPortBox1Change();
+  }
+  if (Defaults.DakPort2Num != 0) {
+    DakForm->ShowPort(DakForm->DakPortBox2, Defaults.DakPort2Num);
+    DakForm->DakPortBox2Change();
+  }
 }
 
 void TMainForm::FormClose() {

@@ -81,6 +81,7 @@ class TMainForm : public QMainWindow {
   void FormShow();
   void FormCloseQuery(bool& CanClose);
   void FormClose();
+  void CreateDakForm();
   void Exit1Click();
   // True, after telling the operator, while a timing screen shows.
   bool CheckIfTiming();
