@@ -8,6 +8,8 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/LogSerialOutput.h"
+#include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
@@ -15,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/WidgetDialogs.h"
 
 namespace {
@@ -43,7 +46,7 @@ void InstallDialogTranscript(const QString& fileName) {
 
 int main(int argc, char* argv[]) {
   // Message boxes need the application object, so it comes first.
-  QApplication app(argc, argv);
+  TNorrvikApplication app(argc, argv);
   const QString transcript = qEnvironmentVariable("NORRVIK_DIALOG_TRANSCRIPT");
   if (transcript.isEmpty())
     InstallWidgetDialogs();
@@ -72,6 +75,8 @@ int main(int argc, char* argv[]) {
   MainForm = mainForm.get();
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
+  TimingLogForm = new TTimingLogForm(MainForm);
+  LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
 
@@ -82,6 +87,8 @@ int main(int argc, char* argv[]) {
 
   AboutBox = nullptr;
   TimingTestForm = nullptr;
+  TimingLogForm = nullptr;
+  LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;
   NotesForm = nullptr;
   MainForm = nullptr;

@@ -1,7 +1,9 @@
 #include "devices/TimingLog.h"
 
 #include "core/ErrorLog.h"
+#include "core/Lib.h"
 #include "core/RaceOptions.h"
+#include "platform/SettingsStore.h"
 
 QStringList TimingLogLines;
 int TimingLogCount = 0;
@@ -62,4 +64,51 @@ void RestoreTimingLogSnapshot(const TimingLogSnapshot& snapshot) {
   FilteredLogLines = snapshot.filtered;
   FilteredLogCount = int(FilteredLogLines.size());
   if (TimingLogHooks.Cleared) TimingLogHooks.Cleared();
+}
+
+QStringList TimingLogPageLines(int page) {
+  if (page < 1) return {};
+  return FilteredLogLines.mid((page - 1) * kTimingLogPageLines, kTimingLogPageLines);
+}
+
+QString FindBibInLog(const QString& bib) {
+  try {
+    const QString lower = QStringLiteral("bib ") + bib + QLatin1Char(' ');
+    const QString upper = QStringLiteral("Bib ") + bib + QLatin1Char(' ');
+    QString result;
+    for (const QString& line : FilteredLogLines)
+      if (line.contains(lower) || line.contains(upper)) result += QLatin1Char('\r') + TrimText(line);
+    if (result.isEmpty()) return bib + QStringLiteral("\rSorry, bib not found");
+    return QStringLiteral("Results of Find for bib ") + bib + QStringLiteral("\r\r") + result;
+  } catch (...) {
+    LogCurrentException(QStringLiteral("TimingLog"), 2);
+    return QString();
+  }
+}
+
+QString TimingLogCreditAddress() {
+  return ReadSetting(SettingsScope::Product, QString::fromLatin1(kTimingLogCreditSetting),
+                     QStringLiteral("www.norrvik.example"))
+      .toString();
+}
+
+QStringList TimingLogPrintedPage(int page, const QString& versionText, const QString& raceFileName,
+                                 const QString& printedAt) {
+  QStringList lines;
+  lines << QStringLiteral("Timing Log for Norrvik ") + versionText + QStringLiteral(" - ") + raceFileName;
+  lines << QStringLiteral("Printed ") + printedAt + QStringLiteral(" - Page ") + QString::number(page);
+  lines << QString();
+  lines << TimingLogPageLines(page);
+  lines << QString();
+  lines << QStringLiteral("Timing and Scoring Software by ") + TimingLogCreditAddress();
+  return lines;
+}
+
+QStringList TimingLogExportLines(const QString& caption, const QString& createdAt) {
+  QStringList lines;
+  lines << QStringLiteral("Timing Log for ") + caption;
+  lines << QStringLiteral("Created ") + createdAt;
+  lines << QString();
+  lines << FilteredLogLines;
+  return lines;
 }

@@ -42,3 +42,18 @@ struct TimingLogSnapshot {
 };
 TimingLogSnapshot TakeTimingLogSnapshot();
 void RestoreTimingLogSnapshot(const TimingLogSnapshot& snapshot);
+
+// The filtered lines of page p (1 = lines 1..55).
+QStringList TimingLogPageLines(int page);
+// The one message of "Find": every filtered line that holds "bib b " or
+// "Bib b ", or b + "\r" + "Sorry, bib not found".
+QString FindBibInLog(const QString& bib);
+// A printed page: the two header lines, a blank line, the page's lines, a
+// blank line and the credit line.
+QStringList TimingLogPrintedPage(int page, const QString& versionText, const QString& raceFileName,
+                                 const QString& printedAt);
+// The export file: caption line, creation line, a blank line, the filtered view.
+QStringList TimingLogExportLines(const QString& caption, const QString& createdAt);
+// The maker's web address of the printed credit line (a setting).
+inline constexpr const char* kTimingLogCreditSetting = "TimingLog/CreditAddress";
+QString TimingLogCreditAddress();

@@ -157,6 +157,8 @@ TEST_F(ProgramStartTest, ADataFolderThatCannotBeWrittenEndsTheProgramAfterTheMes
   EXPECT_EQ(0, program->exitCode());
   const QStringList expected{
       kNoMakerKey,
+      // Once for the sample reports, once for the folders of start-up.
+      QStringLiteral("Unable to create Default Data Path : ") + folder,
       QStringLiteral("Unable to create Default Data Path : ") + folder,
       QStringLiteral("Unable to create Scoreboard Logo Folder : ") + folder + QStringLiteral("/Digital Scoreboard Logos"),
       QStringLiteral("Unable to write to the Default folder.\rThis will need to be corrected before the software\r"
@@ -166,6 +168,6 @@ TEST_F(ProgramStartTest, ADataFolderThatCannotBeWrittenEndsTheProgramAfterTheMes
       QStringLiteral("Unable to Save Defaults File"),
       noRaceFile(QStringLiteral("Not a directory")),
   };
-  EXPECT_EQ(expected, shown(1));
+  EXPECT_EQ(expected, shown(1)) << shown(1).join(QLatin1Char('\n')).toStdString();
 }
 }  // namespace

@@ -67,7 +67,11 @@ QTableView* gridView(HubGrid* model, QWidget* parent) {
 }  // namespace
 
 TTimingTestForm::TTimingTestForm(QWidget* parent)
-    : QDialog(parent), TimingData(TimingHub.TimingData), TimeSequence(TimingHub.TimeSequence) {
+    : QDialog(parent),
+      TimingData(TimingHub.TimingData),
+      TimeSequence(TimingHub.TimeSequence),
+      TestingScoreboard(Scoreboard.TestingScoreboard),
+      RTNMScoreboardString(Scoreboard.RTNMScoreboardString) {
   try {
     setObjectName(QStringLiteral("TimingTestForm"));
     setWindowTitle(QStringLiteral("Setup and Test Timing"));
@@ -89,6 +93,7 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
 
     buildControls();
     SetAvailableSerialPorts();
+    installScoreboard();
 
     // FormCreate
     TimerPrinterLabel->move(TimerPrinterLabel->x() + 100, TimerPrinterLabel->y());
@@ -120,6 +125,8 @@ TTimingTestForm::~TTimingTestForm() {
   TimingHub.hooks.TimerWrite = nullptr;
   TimingHub.hooks.RawData = nullptr;
   DefaultsHooks.CopyTimingToHub = nullptr;
+  Scoreboard.hooks = TScoreboard::Hooks{};
+  Scoreboard.TimingData = &Defaults.TimingData;
   if (TimingTestForm == this) TimingTestForm = nullptr;
 }
 
@@ -281,7 +288,7 @@ void TTimingTestForm::buildControls() {
   SBPort = new QComboBox;
   sb->addWidget(new QLabel(QStringLiteral("Serial Port:")), 0, 0);
   sb->addWidget(SBPort, 0, 1);
-  sb->setRowStretch(1, 1);
+  buildScoreboardPage(sbPage);
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
   SBPort->installEventFilter(this);
   auto* customPage = new QWidget;
@@ -410,6 +417,7 @@ void TTimingTestForm::Initialize() {
     if (TimingData.SBDT == 0) TimingData.SBDT = kDefaultSBDT;
     if (TimingData.Delay[1][1] == 0) TimingData.Delay[1][1] = kDefaultLockoutMs;
     if (TimingData.Delay[1][2] == 0) TimingData.Delay[1][2] = kDefaultLockoutMs;
+    FillScoreboardPage();
     StartDelay->setText(MsToTimeText(TimingData.Delay[1][1], 11, 2).trimmed());
     FinishDelay->setText(MsToTimeText(TimingData.Delay[1][2], 11, 2).trimmed());
     // 5. grids; the printer switch as the settings file had it
@@ -489,6 +497,7 @@ void TTimingTestForm::SetUpPorts() {
                        kCR + kCR + QStringLiteral("It will be set to 'none'"),
                    TMsgDlgType::mtWarning, mbOK);
     }
+    SetUpScoreboardPort();
     // 8. controls
     const int t = TimingData.Index;
     const bool usable = t == 16 || t == 19 || TimerSerial->isOpen();
@@ -696,6 +705,7 @@ void TTimingTestForm::TimingTestTimer1Timer() {
   try {
     const int type = TimingData.Index;
     if (type == 16) TimingHub.PollPTBMessages();
+    CheckScoreboard();
     if (PortsSetUpOnce && TimerPort->currentText() != kNone && type != 16 && type != 19 && !TimerSerial->isOpen()) {
       const QString port = TimerPort->currentText();
       timerToNone();

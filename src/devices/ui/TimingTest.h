@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "devices/Scoreboard.h"
 #include "devices/TimingHub.h"
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QSerialPort;
 class QTabWidget;
 class QTableView;
@@ -58,12 +60,32 @@ class TTimingTestForm : public QDialog {
   bool WriteToTimerPort(const QByteArray& bytes);
   int64_t TimerPortFreeWriteBuffer() const;
 
+  // The scoreboard line, forwarded to the core (devices/Scoreboard.h).
+  int32_t NumberOfBoards() const { return Scoreboard.NumberOfBoards(); }
+  void ResultToScoreboard(int32_t Board, const QString& Bib, int32_t Rank, int32_t TimeMs, int32_t Course, bool Flag) {
+    Scoreboard.ResultToScoreboard(Board, Bib, Rank, TimeMs, Course, Flag);
+  }
+  void ScoreboardCountFrom(int32_t Board, const QString& Bib, int32_t StartMs) {
+    Scoreboard.ScoreboardCountFrom(Board, Bib, StartMs);
+  }
+  void ClearScoreboardCount(int32_t Board) { Scoreboard.ClearScoreboardCount(Board); }
+  void SBDataSpeedNumForDragRacing(int32_t Board, int32_t N) { Scoreboard.SBDataSpeedNumForDragRacing(Board, N); }
+  void MicrogateReset2(QChar BoardLetter) { Scoreboard.MicrogateReset2(BoardLetter); }
+  void CheckScoreboard() { Scoreboard.CheckScoreboard(); }
+  void ClearScoreboards() { Scoreboard.ClearScoreboards(); }
+  void ClearScoreboard(int32_t Board) { Scoreboard.ClearScoreboard(Board); }
+  void ResetScoreboardDisplays() { Scoreboard.ResetScoreboardDisplays(); }
+  void SendToScoreboard(const QString& Text) { Scoreboard.SendToScoreboard(Text); }
+  void CountFrom(int32_t ElapsedMs) { Scoreboard.CountFrom(ElapsedMs); }
+  bool MicroTabScoreboard() const;
+  bool MicroGraphScoreboard() const;
+
   // ---- fields
   TimingDataType& TimingData;  // the hub's working copy
   int32_t& TimeSequence;
-  bool TestingScoreboard = false;
+  bool& TestingScoreboard;  // the scoreboard line's
   QDateTime LastPTBCPSendXON;
-  QString RTNMScoreboardString;
+  QString& RTNMScoreboardString;  // the scoreboard line's
   bool InTimerTimer = false;
   bool PortsSetUpOnce = false;
 
@@ -110,6 +132,32 @@ class TTimingTestForm : public QDialog {
   QLabel* USBTimyStatusLabel = nullptr;
   QComboBox* SBPort = nullptr;
   QComboBox* CustomSBPortCombo = nullptr;
+  // the scoreboard page
+  QComboBox* SBType = nullptr;
+  QComboBox* SBBaud = nullptr;
+  QLabel* SBParityLabel = nullptr;
+  QLabel* SBBitsLabel = nullptr;
+  QLabel* SBNotePanel = nullptr;
+  QSpinBox* SBDelayEdit = nullptr;
+  QCheckBox* WorldCupCheckBox = nullptr;
+  QCheckBox* SBOnly2ndRunCheckBox = nullptr;
+  QGroupBox* ALGEradio = nullptr;
+  QRadioButton* ALGEradioItems[2] = {};
+  QPushButton* TAG980Button = nullptr;
+  QPushButton* DefineRTNMButton = nullptr;
+  QPushButton* TextOutputHelpButton = nullptr;
+  QWidget* MicrotabPanel = nullptr;
+  QCheckBox* MicrotabSBNumericOnlyCheckBox = nullptr;
+  QComboBox* MicrotabSBScrollSpeedCombo = nullptr;
+  QComboBox* MicrotabSBBoardsWide = nullptr;
+  QPushButton* MicrotabButton = nullptr;
+  QPushButton* MicrographButton = nullptr;
+  QPushButton* TestSB = nullptr;
+  QPushButton* StopTestButton = nullptr;
+  QWidget* SBTestPanel = nullptr;
+  QLabel* SBTestLabels[2] = {};
+  QTimer* SBTestTimer = nullptr;  // the steps of the test pattern
+  int32_t SBTestStepNumber = 0;
 
   QSerialPort* TimerSerial = nullptr;
   QSerialPort* SBSerial = nullptr;
@@ -137,6 +185,23 @@ class TTimingTestForm : public QDialog {
   void ArrangeTimerPrinterControls();
   void TimerSerialRxChar();
   void FormShow();
+  // the scoreboard page
+  void SBTypeChange();
+  void WorldCupCheckBoxClick();
+  void SBOnly2ndRunCheckBoxClick();
+  void SBDelayEditChange();
+  void ALGEradioClick();
+  void DefineRTNMButtonClick();
+  void TextOutputHelpButtonClick();
+  void TestSBClick();
+  void StopTestButtonClick();
+  void SBTestTimerTimer();
+  void MicrotabButtonClick();
+  void MicrographButtonClick();
+  void SBSerialError() {}
+  // Filling the page at start-up, and the scoreboard step of SetUpPorts.
+  void FillScoreboardPage();
+  void SetUpScoreboardPort();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -145,6 +210,9 @@ class TTimingTestForm : public QDialog {
 
  private:
   void buildControls();
+  void buildScoreboardPage(QWidget* page);
+  void installScoreboard();
+  void sbTypeControls(bool setUpPorts);
   void timerSerialError(int error);
   void setPortToNone(QComboBox* list);
   void timerToNone();

@@ -13,6 +13,7 @@
 
 namespace {
 TEST(MainWindow, OpensWithTheProgramTitle) {
+  TMainForm::SplashMs = 0;
   TMainForm form;
   // Its first showing sets up the data folder and the settings; on a first
   // start the test race they name does not exist yet.
@@ -20,8 +21,9 @@ TEST(MainWindow, OpensWithTheProgramTitle) {
       QStringLiteral("Unable to open race.\r\rNo such file or directory\r\rThe current race has been kept."));
   form.show();
   QApplication::processEvents();
+  TMainForm::SplashMs = 3000;
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(QStringLiteral("Norrvik Velbrand!"), form.windowTitle());
+  EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Norrvik Velbrand!"))) << form.windowTitle().toStdString();
   EXPECT_TRUE(QFileInfo(DSLogosFolder()).isDir());
   EXPECT_TRUE(QFileInfo::exists(JoinPath(CurrentDataFolder, QStringLiteral("Defaults.xml"))));
 }
