@@ -14,6 +14,8 @@
 #include "core/Results.h"
 #include "core/Sort.h"
 #include "devices/DSTimingQueue.h"
+#include "devices/DakDriver.h"
+#include "devices/Scoreboard.h"
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
 #include "devices/TimingLog.h"
@@ -21,7 +23,23 @@
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
 
-SingleCourseHooksType SingleCourseHooks;
+SingleCourseHooksType DefaultSingleCourseHooks() {
+  SingleCourseHooksType h;
+  h.ResultToScoreboard = [](int32_t board, const QString& bib, int32_t rank, int32_t ms, int32_t course, int32_t flag) {
+    Scoreboard.ResultToScoreboard(board, bib, rank, ms, course, flag != 0);
+  };
+  h.NumberOfBoards = [] { return Scoreboard.NumberOfBoards(); };
+  h.ScoreboardCountFrom = [](int32_t board, const QString& bib, int32_t from) {
+    Scoreboard.ScoreboardCountFrom(board, bib, from);
+  };
+  h.ClearScoreboardCount = [](int32_t board) { Scoreboard.ClearScoreboardCount(board); };
+  h.DakClearSeries = [] { DakDriver.ClearSeries(); };
+  h.DakAddToSeries = [](const QString& page) { DakDriver.AddToSeries(page); };
+  h.DakStartSeries = [](int32_t frame) { DakDriver.StartSeries(frame); };
+  return h;
+}
+
+SingleCourseHooksType SingleCourseHooks = DefaultSingleCourseHooks();
 TSingleCourse SingleCourse;
 
 namespace {
@@ -53,7 +71,7 @@ CompType* FindComp(const QString& bib, int32_t& slot) {
 
 int32_t ResultOf(const CompType& comp, int32_t run) { return CalcResultTime(comp, run); }
 
-void Scoreboard(int32_t board, const QString& bib, int32_t rank, int32_t time) {
+void ResultToBoard(int32_t board, const QString& bib, int32_t rank, int32_t time) {
   if (SingleCourseHooks.ResultToScoreboard) SingleCourseHooks.ResultToScoreboard(board, bib, rank, time, 0, 0);
 }
 
@@ -766,13 +784,13 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
     {
       ResultsCacheScope cache;
       const TimingDataType& data = TimingHub.TimingData;
-      if (!(data.SBWC && count > 1)) Scoreboard(1, bib, CalcRank(*comp, slot, count), result);
+      if (!(data.SBWC && count > 1)) ResultToBoard(1, bib, CalcRank(*comp, slot, count), result);
       const int32_t final = ResultOf(*comp, kFinalRun);
       const int32_t boards = SingleCourseHooks.NumberOfBoards ? SingleCourseHooks.NumberOfBoards() : 1;
       if (boards == 2 && final != 0)
-        Scoreboard(2, bib, CalcRank(*comp, slot, kFinalRun), final);
+        ResultToBoard(2, bib, CalcRank(*comp, slot, kFinalRun), final);
       else if (final != 0 && !data.SBOnly2nd)
-        Scoreboard(1, bib, CalcRank(*comp, slot, kFinalRun), final);
+        ResultToBoard(1, bib, CalcRank(*comp, slot, kFinalRun), final);
     }
 
     RestartRunningClock();

@@ -22,9 +22,10 @@
 // The ten column widths shared by the grids and the announcer window.
 using SingleCrsColWidthsDataType = std::array<int32_t, 10>;
 
-// What the screen drives outside the race and the timing log. The window
-// and the output units plug their routines in; unset ones do nothing (the
-// scoreboards then stay dark, a board count of 1 is assumed).
+// What the screen drives outside the race and the timing log: the hub's
+// scoreboards and the Daktronics driver from the start, the main window's
+// competitor frame and the window's own parts once they are there. Unset
+// ones do nothing (a board count of 1 is then assumed).
 struct SingleCourseHooksType {
   // Scoreboards: one result (board 1 or 2, bib, rank 0 = none, time ms,
   // course 0, layout flag), the number of boards, the running clock.
@@ -46,6 +47,9 @@ struct SingleCourseHooksType {
   std::function<void(bool)> PollingTimerRunning;
 };
 extern SingleCourseHooksType SingleCourseHooks;
+// The hub's scoreboards and the Daktronics driver; the competitor frame
+// (the main window's) is left for the main window to install.
+SingleCourseHooksType DefaultSingleCourseHooks();
 
 inline constexpr int kSlotCount = 10;
 inline constexpr int kOnCourseRows = 13;

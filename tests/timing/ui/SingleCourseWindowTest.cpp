@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include "core/RaceFile.h"
+#include "core/SetDataPath.h"
+#include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
@@ -39,6 +41,8 @@ class SingleCourseWindowTest : public SingleCourseFixture {
     ASSERT_TRUE(folder.isValid());
     qputenv(kSerialPortFolderEnv, folder.path().toLocal8Bit());
     active = &SingleCourse;
+    ASSERT_TRUE(data.isValid());
+    DataFolder = CurrentDataFolder = data.path() + QLatin1Char('/');
   }
   void TearDown() override {
     if (SingleCourseForm != nullptr) {
@@ -48,6 +52,9 @@ class SingleCourseWindowTest : public SingleCourseFixture {
     }
     hub.reset();
     TimingTestForm = nullptr;
+    Scoreboard = TScoreboard{};
+    InitTimingData(Defaults.TimingData);
+    DataFolder = CurrentDataFolder = QString();
     qunsetenv(kSerialPortFolderEnv);
     SingleCourseFixture::TearDown();
   }
@@ -71,7 +78,15 @@ class SingleCourseWindowTest : public SingleCourseFixture {
     // The test runs the tick itself.
     SingleCourseForm->SingleCourseTimer->stop();
   }
-  void Tick() { SingleCourseForm->SingleCourseTimerTimer(); }
+  // The screen's tick, then a second of the hub's 100 ms checks that move
+  // the boards.
+  void Tick(int boardMs = 1000) {
+    SingleCourseForm->SingleCourseTimerTimer();
+    for (int i = 0; i < boardMs; i += 100) {
+      AdvanceTestClock(100);
+      Scoreboard.CheckScoreboard();
+    }
+  }
   void TypeAtStart(const QString& keys) {
     for (QChar c : keys) KeyClick(SingleCourseForm->StartGrid, c.toLatin1());
     KeyClick(SingleCourseForm->StartGrid, Qt::Key_Return);
@@ -84,6 +99,7 @@ class SingleCourseWindowTest : public SingleCourseFixture {
   }
 
   QTemporaryDir folder;
+  QTemporaryDir data;
   std::unique_ptr<TTimingTestForm> hub;
 };
 
@@ -147,9 +163,15 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   ASSERT_TRUE(hub->TimerSerial->isOpen());
   SettingsControls.TimerPrinterChecked = true;
   SettingsControls.AutoAssignTimingBib = true;
+  // An ALGE board on the scoreboard line, its bytes taken where they leave.
+  Defaults.TimingData.SBIndex = TimingHub.TimingData.SBIndex = 2;
+  Scoreboard.ResetScoreboardDisplays();
+  QByteArray board;
+  Scoreboard.hooks.BoardLine.FreeWriteBuffer = [] { return int64_t(4096); };
+  Scoreboard.hooks.BoardLine.Write = [&board](const QByteArray& b) { board += b; };
+  SingleCourseHooks = DefaultSingleCourseHooks();
   Open();
   ClearLog();
-  calls.clear();
 
   Timer(line, "c1  09:59:00.000");
   Tick();
@@ -169,12 +191,12 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   Tick();
   EXPECT_EQ(Slot(10), QStringLiteral("1"));
   Timer(line, "c1  10:01:05.432");
-  Tick();
+  Tick(12'000);
   const QByteArray printed = line.Receive(50);
   Timer(line, "c0  10:01:10.000");
   Tick();
   Timer(line, "c1  10:01:55.555");
-  Tick();
+  Tick(12'000);
 
   EXPECT_EQ(Log(), QStringList({QStringLiteral("Finish at  9:59:00.000 not assigned, nobody on course"),
                                 QStringLiteral("Start 10:00:00.000 bib 1    run 1"),
@@ -187,8 +209,15 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   EXPECT_EQ(printed.toStdString(), std::string("DTP1   Ann Racer1          \r"
                                                "DTP     Run 1  1:05.43 (1)\r"
                                                "DTP\r"));
-  EXPECT_TRUE(calls.contains(QStringLiteral("SB 1 1 1 65430 0 0")));
-  EXPECT_TRUE(calls.contains(QStringLiteral("SB 1 2 1 45550 0 0")));
+  // Each racer's running clock from its start, its result held, then the
+  // board cleared for the next one.
+  EXPECT_EQ(board.toStdString(), std::string("\r  1       :  : 0.\r"
+                                             "\r  1       :  : 1.\r"
+                                             "\r  1       : 1:05.430 1\r"
+                                             "          :  :  .   \r"
+                                             "\r  2       :  : 0.\r"
+                                             "\r  2       :  :45.550 1\r"
+                                             "          :  :  .   \r"));
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 65'430);
   EXPECT_EQ(Comp(QStringLiteral("2")).Results[0].Status, StatusTime);
   EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("2"));
@@ -198,8 +227,6 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   int32_t slot = 0;
   EXPECT_FALSE(FindCompetitorByBib(QStringLiteral("FA"), slot));
 
-  QTemporaryDir data;
-  ASSERT_TRUE(data.isValid());
   const QString file = data.path() + QStringLiteral("/race.xml");
   ASSERT_TRUE(SaveRace(QString(), file));
   ClearRace(Race);
