@@ -307,11 +307,21 @@ TEST_F(SingleCourseTest, TheLeadersListSwitchesToTheFinalResultWithASecondRun) {
   Open();
   Race.Comps[1].Results = {RaceFixtureRun(50'000)};
   Race.Comps[2].Results = {RaceFixtureRun(40'000)};
+  Race.Comps[3].Results = {RaceFixtureRun(50'000)};
   screen->RefreshLeaders();
+  // Equal times keep list order; competitors without a result are left out.
   EXPECT_EQ(screen->LeadersGrid.Cell(0, 1), QStringLiteral("2"));
   EXPECT_EQ(screen->LeadersGrid.Cell(0, 2), QStringLiteral("1"));
-  EXPECT_EQ(screen->LeadersGrid.Cell(0, 3), QString());
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 3), QStringLiteral("3"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 4), QString());
   EXPECT_EQ(screen->LeadersGrid.Cell(1, 1), QString());
+  EXPECT_EQ(screen->LeadersGrid.Cell(6, 1), QStringLiteral("    40.00 (1)"));
+  // A second run anywhere switches every leader to the final result.
+  Race.Comps[3].Results.push_back(RaceFixtureRun(30'000));
+  StampCompetitor(Race.Comps[3]);
+  screen->RefreshLeaders();
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 1), QStringLiteral("3"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(9, 1), FormatResultWithRank(Race.Comps[3], 3, kFinalRun));
 }
 
 TEST_F(SingleCourseTest, TheDaktronicsBoardFollowsAFinisherForTheFreezeThenTheNextRacer) {

@@ -22,13 +22,25 @@
 #include "core/FalseTimeLists.h"
 #include "core/Lib.h"
 #include "core/ui/Notes.h"
+#include "devices/ui/Dak.h"
+#include "devices/ui/TimingLogForm.h"
+#include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SetMinimumTime.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
 DisplayWindowHooksType DisplayWindowHooks;
-SingleCourseWindowHooksType SingleCourseWindowHooks;
+SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
+  SingleCourseWindowHooksType h;
+  h.ShowTimingLog = [] {
+    if (TimingLogForm != nullptr) TimingLogForm->show();
+  };
+  h.ShowDakForm = [] {
+    if (DakForm != nullptr) DakForm->show();
+  };
+  return h;
+}();
 
 namespace {
 const QString kUnit = QStringLiteral("SingleCourseForm");
@@ -291,7 +303,7 @@ void TSingleCourseForm::FormShow() {
     SingleCourse.Run1ToDakRadio = Run1ToDakRadio->isChecked();
     SingleCourse.LeadersGrid.SetVisible(LeadersCheckBox->isChecked());
     SingleCourse.FormShow();
-    if (QWidget* main = parentWidget()) setWindowTitle(main->windowTitle());
+    if (MainForm != nullptr) setWindowTitle(MainForm->windowTitle());
     SecondTimer->start();
     StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
     StartGrid->setFocus();
@@ -497,7 +509,7 @@ void SingleCourseTiming1Click(QWidget* parent) {
       if (SingleCourseForm->isMinimized()) SingleCourseForm->showNormal();
       return;
     }
-    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(parent);
+    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(parent != nullptr ? parent : MainForm);
     SingleCourseForm->show();
   } catch (...) {
     LogCurrentException(kUnit, 9);

@@ -4,6 +4,7 @@
 // through their table models, runs the 200 ms polling timer and the 1 s
 // timer, and forwards its buttons and keys. Other units ask
 // SingleCourseForm->isVisible() (or TimingScreenShowing) which screen runs.
+// The timing log and Daktronics buttons show those windows of the hub.
 
 #include <QDialog>
 #include <QString>
