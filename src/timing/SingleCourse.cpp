@@ -223,7 +223,7 @@ int32_t TSingleCourse::RunNumberOfCell(const QString& text) {
 
 // ---------------------------------------------------------------- rows
 
-int32_t TSingleCourse::slotOfBib(const QString& bib) {
+int32_t TSingleCourse::slotOfBib(const QString& bib, bool mayAdd) {
   // The rows are redrawn five times a second from the same few bibs: the
   // slot each had last time is checked first, before a search of the race.
   const auto hint = slotHints_.constFind(bib);
@@ -231,7 +231,10 @@ int32_t TSingleCourse::slotOfBib(const QString& bib) {
       (*hint <= Race.NumComps || *hint >= kFirstForerunnerSlot))
     return *hint;
   int32_t slot = 0;
-  AddCompetitor(bib, slot);
+  if (mayAdd)
+    AddCompetitor(bib, slot);
+  else if (!FindCompetitorByBib(bib, slot))
+    slot = 0;
   if (slotHints_.size() > 200) slotHints_.clear();
   if (slot != 0) slotHints_.insert(bib, slot);
   return slot;
@@ -259,8 +262,17 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
       finish();
       return;
     }
-    const int32_t slot = slotOfBib(bib);
+    // Only the start row brings a new bib into the race. A racer on the
+    // lists whose competitor was deleted stays a bare bib there: putting it
+    // back as an empty competitor would undo the deletion behind the
+    // operator's back and turn its refused finishes into other refusals.
+    const bool mayAdd = &grid == &StartGrid;
+    const int32_t slot = slotOfBib(bib, mayAdd);
     if (slot == 0) {
+      if (!mayAdd) {
+        for (int c = 2; c < grid.ColCount(); ++c) grid.SetCell(c, row, QString());
+        if (hasDetailRow) grid.ClearRow(row + 1);
+      }
       finish();
       return;
     }

@@ -165,8 +165,9 @@ class TSingleCourse {
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
   void sendCompToDak(const QString& bib, int32_t run);
   void showOnCourseDetails(const QString& bib, int slot, int row);
-  // The competitor of a bib shown in a row, added when it is new.
-  int32_t slotOfBib(const QString& bib);
+  // The competitor of a bib shown in a row (added when it is new and
+  // mayAdd); 0 when there is none.
+  int32_t slotOfBib(const QString& bib, bool mayAdd);
   QHash<QString, int32_t> slotHints_;
 };
 

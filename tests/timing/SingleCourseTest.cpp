@@ -147,9 +147,12 @@ TEST_F(SingleCourseTest, ADeletedRacerInTheLastSlotRefusesFinishesUntilMarkedDnf
   screen->FinishReceived(-1, k10h + 1000);
   EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:01.000 not assigned: bib 3 has no current run"));
   Race.Comps[3].Bib = QStringLiteral("33");
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(Race.NumComps, 3) << "the redraw does not bring the deleted bib back";
   screen->FinishReceived(-1, k10h + 2000);
   EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:02.000 not assigned: bib 3 no longer exists"));
   EXPECT_EQ(Slot(10), QStringLiteral("3"));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(4, 11), QString());
   screen->DnfCompetitor(QStringLiteral("3"));
   EXPECT_EQ(Log().last(), QStringLiteral("DNF bib 3"));
   EXPECT_EQ(Slot(10), QString());
