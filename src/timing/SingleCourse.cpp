@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include "core/Defaults.h"
@@ -414,22 +413,25 @@ void TSingleCourse::RefreshLeaders() {
     int32_t run = 1;
     for (int32_t i = 1; i <= Race.NumComps && run == 1; ++i)
       if (TimeRecordCount(Race.Comps[i]) > 1) run = kFinalRun;
-    FillRunTimeKeys(run);
-    // Only the first ten are wanted: a heap gives them in key order, equal
-    // keys in list order, without sorting the whole race five times a second.
-    std::vector<int32_t> heap(size_t(Race.NumComps));
-    std::iota(heap.begin(), heap.end(), 1);
-    const auto later = [](int32_t a, int32_t b) { return SortKeys[a] != SortKeys[b] ? SortKeys[a] > SortKeys[b] : a > b; };
-    std::make_heap(heap.begin(), heap.end(), later);
+    // The sort key of a result is its text read back (RunTimeKey). Below an
+    // hour, outside canoe slalom, that text is the time itself to the
+    // hundredth, so the text is only made for the others: the list is built
+    // five times a second from every competitor.
+    const bool textKeys = RaceOptions.CanoeSlalomCheckBox || RaceOptions.RaceTypeRadio == kRaceTypeDual;
+    std::vector<std::pair<int32_t, int32_t>> ranked;  // key, slot
+    ranked.reserve(size_t(Race.NumComps));
     ResultsCacheScope cache;
-    int row = 1;
-    while (row <= 10 && !heap.empty()) {
-      std::pop_heap(heap.begin(), heap.end(), later);
-      const int32_t slot = heap.back();
-      heap.pop_back();
-      if (ResultOf(Race.Comps[slot], run) == 0) continue;
-      ShowCompInGrid(LeadersGrid, row++, Race.Comps[slot].Bib);
+    for (int32_t slot = 1; slot <= Race.NumComps; ++slot) {
+      const CompType& comp = Race.Comps[slot];
+      const int32_t result = ResultOf(comp, run);
+      if (result == 0) continue;
+      ranked.emplace_back(textKeys || result >= 3'600'000 ? RunTimeKey(comp, run) : result, slot);
     }
+    // Equal keys keep list order: the slot breaks the tie.
+    const auto shown = ranked.begin() + std::min<ptrdiff_t>(10, ptrdiff_t(ranked.size()));
+    std::partial_sort(ranked.begin(), shown, ranked.end());
+    int row = 1;
+    for (auto it = ranked.begin(); it != shown; ++it) ShowCompInGrid(LeadersGrid, row++, Race.Comps[it->second].Bib);
     for (; row < LeadersGrid.RowCount(); ++row) LeadersGrid.ClearRow(row);
   } catch (...) {
     LogCurrentException(kUnit, 11);

@@ -319,6 +319,15 @@ TEST_F(SingleCourseTest, TheLeadersListSwitchesToTheFinalResultWithASecondRun) {
   EXPECT_EQ(screen->LeadersGrid.Cell(0, 4), QString());
   EXPECT_EQ(screen->LeadersGrid.Cell(1, 1), QString());
   EXPECT_EQ(screen->LeadersGrid.Cell(6, 1), QStringLiteral("    40.00 (1)"));
+  // From an hour on, results show whole seconds and tie as they show.
+  Race.Comps[1].Results = {RaceFixtureRun(3'600'400)};
+  Race.Comps[2].Results = {RaceFixtureRun(3'600'100)};
+  Race.Comps[3].Results = {RaceFixtureRun(3'601'000)};
+  for (int s = 1; s <= 3; ++s) StampCompetitor(Race.Comps[s]);
+  screen->RefreshLeaders();
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 1), QStringLiteral("1"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 2), QStringLiteral("2"));
+  EXPECT_EQ(screen->LeadersGrid.Cell(0, 3), QStringLiteral("3"));
   // A second run anywhere switches every leader to the final result.
   Race.Comps[3].Results.push_back(RaceFixtureRun(30'000));
   StampCompetitor(Race.Comps[3]);
