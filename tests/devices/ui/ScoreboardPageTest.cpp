@@ -185,3 +185,24 @@ TEST_F(ScoreboardPageTest, RTNMScreensAreStoredAndWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScoreboardPageTest, MicrotabOperatorMessageAndOptions) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair board(folder.path(), 5);
+  ASSERT_TRUE(board.Start());
+  SettingsControls.MicrotabWidth = QStringLiteral("3");
+  SettingsControls.MicrotabHundreds = QStringLiteral("15");
+  StartHub(0, 5, 17);
+  EXPECT_TRUE(form->MicroTabScoreboard());
+  EXPECT_FALSE(form->MicrotabPanel->isHidden());
+  EXPECT_EQ(form->MicrotabSBBoardsWide->currentText(), QStringLiteral("3"));
+  DialogScript::ExpectInput(QStringLiteral("Message to send (leave empty to clear):"), QString());
+  form->MicrotabButtonClick();
+  const QByteArray bytes = board.Receive(5 + 15);
+  EXPECT_EQ(bytes.left(5), QByteArray("\x1b" "Ar\x03Q"));
+  EXPECT_EQ(bytes.mid(5, 14), QByteArray("\x1b" "AO00270" "15   \x03"));
+}
+
+}  // namespace
