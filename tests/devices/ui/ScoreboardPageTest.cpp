@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
@@ -19,11 +20,14 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/RaceOptions.h"
+#include "core/Lib.h"
 #include "core/SetDataPath.h"
 #include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
+#include "devices/ui/MicrographText.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/SerialPortDirectory.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
@@ -203,6 +207,32 @@ TEST_F(ScoreboardPageTest, MicrotabOperatorMessageAndOptions) {
   const QByteArray bytes = board.Receive(5 + 15);
   EXPECT_EQ(bytes.left(5), QByteArray("\x1b" "Ar\x03Q"));
   EXPECT_EQ(bytes.mid(5, 14), QByteArray("\x1b" "AO00270" "15   \x03"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScoreboardPageTest, MicrographTextGoesOutLineByLine) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair board(folder.path(), 5);
+  ASSERT_TRUE(board.Start());
+  StartHub(0, 5, 24);
+  EXPECT_TRUE(form->MicroGraphScoreboard());
+  EXPECT_FALSE(form->MicrographButton->isHidden());
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* f = qobject_cast<TMicrographTextForm*>(w);
+      if (!f || !f->isVisible()) continue;
+      f->Edits[1]->setText(QStringLiteral("WELCOME"));
+      f->accept();
+    }
+  });
+  form->MicrographButtonClick();
+  QByteArray expected;
+  for (int n = 1; n <= 4; ++n)
+    expected += ToCp1252(MicrographField(0, (n - 1) * 16, PadRight(n == 1 ? QStringLiteral("WELCOME") : QString(), 20)));
+  EXPECT_EQ(board.Receive(expected.size()), expected);
 }
 
 }  // namespace
