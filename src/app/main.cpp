@@ -4,10 +4,11 @@
 
 #include "core/ErrorLog.h"
 #include "mainwindow/ui/Main.h"
+#include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/WidgetDialogs.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  TNorrvikApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
   InitErrorLog();

@@ -31,6 +31,7 @@ QDateTime RaceLoadedTime;
 QDateTime TimeSaved;
 int64_t TimeSavedTick = 0;
 QDateTime BackupTime;
+int64_t BackupTimeTick = 0;
 RaceFileHooksType RaceFileHooks;
 
 EReadError::EReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -1018,6 +1019,11 @@ void CheckHeaderDate(const QString& Text) {
   }
 }
 
+void MarkBackupTime() {
+  BackupTime = ClockNow();
+  BackupTimeTick = ClockMonotonicMs();
+}
+
 void BackupRaceIfChanged() {
   try {
     if (FileBusy || SaveHold || RaceOptions.FileNameLabel.isEmpty() || LastChangeStamp == LastBackupStamp) return;
@@ -1026,9 +1032,9 @@ void BackupRaceIfChanged() {
     try {
       MakeRaceBackup(RaceOptions.FileNameLabel, DataSubFolder(QStringLiteral("Backups")), Defaults.BackupsToKeep);
       LastBackupStamp = LastChangeStamp;
-      BackupTime = ClockNow();
+      MarkBackupTime();
     } catch (const std::exception& e) {
-      BackupTime = ClockNow();
+      MarkBackupTime();
       MessageDlg(QStringLiteral("Race backup failed: ") + messageOf(e), TMsgDlgType::mtWarning, mbOK);
     }
   } catch (...) {

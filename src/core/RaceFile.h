@@ -66,6 +66,10 @@ bool SaveRaceAs(const QString& FileName, bool KeepRegistration, bool CopyOnly);
 void CheckHeaderDate(const QString& Text);
 
 // The backup trigger: saves the race and copies it into the Backups folder
-// when a competitor changed since the last backup.
+// when a competitor changed since the last backup. BackupTime is the last
+// attempt; the periodic timer counts from its monotonic twin.
 extern QDateTime BackupTime;
+extern int64_t BackupTimeTick;
+// Both set to now.
+void MarkBackupTime();
 void BackupRaceIfChanged();

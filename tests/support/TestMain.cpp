@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #ifdef NORRVIK_TEST_UI
-#include <QApplication>
-using TestApplication = QApplication;
+#include "platform/ui/NorrvikApplication.h"
+using TestApplication = TNorrvikApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

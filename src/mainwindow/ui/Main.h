@@ -1,12 +1,114 @@
 #pragma once
-// The main window: the hub from which every other window is opened.
+// The main window: the program's first window and its hub. Start-up of the
+// rest of the program happens when it is first shown; closing it saves the
+// race and ends the program.
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "core/ErrorLog.h"
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+class TPanelStatusBar;
+
+// Settings-store value (product scope): the full address of the maker's
+// error-log capture page. Empty: the error log is not sent at close.
+inline constexpr const char* kErrorLogCaptureSetting = "Endpoints/ErrorLogCapture";
+
+// The window caption's product text, before the revision.
+inline constexpr const char* kCaptionProductText = "Norrvik Velbrand!     version 27.01";
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Menus of the menu bar, left to right.
+  QMenu* File1;    // "&File (Race)"
+  QMenu* Edit1;    // "&Edit"
+  QMenu* Timing1;  // "&Timing"
+  QMenu* Help1;    // "&Help"
+  QAction* Exit1;  // "E&xit", the File menu's last item
+
+  // The pages.
+  QTabWidget* PageControl1;
+  QWidget* HeaderPage;       // "Race Header && Options"
+  QWidget* CompetitorsPage;  // "Competitors"
+  QWidget* TabSheet1;        // "Intermediates / Speed Traps"
+  QWidget* SkarvoPage;       // "Skarvo"
+  // Each page's layout, so the page's own controls can be put into it.
+  QVBoxLayout* HeaderPageLayout;
+  QVBoxLayout* CompetitorsPageLayout;
+  QVBoxLayout* TabSheet1Layout;
+  QVBoxLayout* SkarvoPageLayout;
+
+  // The bottom row of the competitors page.
+  QPushButton* ExposeButton;
+  QLabel* HiddenLabel;
+  QLabel* NumCompetitorsLabel;
+
+  // Panels: 0 hints, 1 live-results data still to send, 2 the clock.
+  TPanelStatusBar* StatusBar;
+
+  QTimer* Timer1;  // 100 ms: clock, counts, autosave, backups
+  QTimer* Timer2;  // 30 ms: the grid's row refresher
+  QTimer* TeamTimer;
+  QTimer* SKTimer;
+  QTimer* SKTimer2;
+
+  bool DoingTeamCalculation = false;
+  int32_t CompDisplayed = 0;
+  QString ImportDataPath;
+  QString ExportDataPath;
+  int32_t FileMenuOriginalSize = 0;
+  bool DoingMainFormShow = false;
+  // The items of the timing hub's port lists ("none", then port numbers).
+  QStringList SerialPortItems;
+
+  void FormCreate();
+  static void GlobalExceptionHandler(const CaughtError& e);
+  // The rest of the program's start-up, when the window is first shown.
+  void FormShow();
+  void FormCloseQuery(bool& CanClose);
+  void FormClose();
+  void Exit1Click();
+  // True, after telling the operator, while a timing screen shows.
+  bool CheckIfTiming();
+  void SetCaption();
+  void SetAvailableSerialPorts();
+  void WriteSampleCustomReports();
+  void Timer1Timer();
+
+  // The competitor counts line of the competitors page.
+  static QString CompetitorCountsText();
+  // The error-log upload's form body, as FormClose posts it.
+  static QString ErrorLogUploadBody();
+  // The four sample custom report files: name and lines.
+  static const QList<QPair<QString, QStringList>>& SampleCustomReports();
+
+  // How long the splash stays; tests shorten it.
+  static int SplashMs;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool shown_ = false;
+  bool closing_ = false;
+  bool ownsAboutBox_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -1,0 +1,30 @@
+#include "platform/ui/NorrvikApplication.h"
+
+std::function<void(const CaughtError&)> ApplicationExceptionHandler;
+
+namespace {
+void handOver(const CaughtError& error) noexcept {
+  try {
+    if (ApplicationExceptionHandler) ApplicationExceptionHandler(error);
+  } catch (...) {
+    // The handler is the last resort; a fault inside it has nowhere to go.
+  }
+}
+}  // namespace
+
+bool DeliverGuarded(const std::function<bool()>& deliver) noexcept {
+  try {
+    return deliver();
+  } catch (const std::exception& e) {
+    handOver(CaughtError{ExceptionClassName(e), QString::fromLocal8Bit(e.what()), QString()});
+  } catch (...) {
+    handOver(CaughtError{QStringLiteral("Exception"), QString(), QString()});
+  }
+  return false;
+}
+
+TNorrvikApplication::TNorrvikApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TNorrvikApplication::notify(QObject* receiver, QEvent* event) {
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
