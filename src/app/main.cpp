@@ -1,23 +1,91 @@
-// The program block: one application, one main window.
+// The program block: one running copy, one application, the program's
+// windows, then the event loop until the main window closes.
 
 #include <QApplication>
+#include <QFile>
+#include <memory>
 
 #include "core/ErrorLog.h"
+#include "core/ui/Notes.h"
+#include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
+#include "online/KestruneID.h"
+#include "online/ui/About.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
 #include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/WidgetDialogs.h"
 
+namespace {
+// For runs with nobody at the screen (the program's own start-up tests):
+// when NORRVIK_DIALOG_TRANSCRIPT names a file, every message box is written
+// to it, one line each, and gets the most cautious answer instead of
+// waiting for a click. Input boxes and file dialogs are cancelled.
+void InstallDialogTranscript(const QString& fileName) {
+  DialogHandler h;
+  h.message = [fileName](const MessageRequest& r) {
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+      file.write(r.text.toUtf8() + '\n');
+      file.flush();
+    }
+    if (r.buttons & mbCancel) return mrCancel;
+    if (r.buttons & mbNo) return mrNo;
+    return mrOk;
+  };
+  h.input = [](InputRequest&) { return false; };
+  h.file = [](FileDialogRequest&) { return false; };
+  h.beep = [] {};
+  SetDialogHandler(std::move(h));
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Message boxes need the application object, so it comes first.
   TNorrvikApplication app(argc, argv);
+  const QString transcript = qEnvironmentVariable("NORRVIK_DIALOG_TRANSCRIPT");
+  if (transcript.isEmpty())
+    InstallWidgetDialogs();
+  else
+    InstallDialogTranscript(transcript);
+  InitErrorLog();
+
+  // The guard is taken before anything of the settings is read or written:
+  // a refused start changes nothing.
+  TSingleInstance instance;
+  if (!instance.TryAcquire()) {
+    MessageDlg(QStringLiteral("Norrvik Software\r\rProgram is already running. You can not start more than one instance"),
+               TMsgDlgType::mtError, mbOK);
+    return 0;
+  }
+  EnsureInstallationID();
+
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
-  InitErrorLog();
-  InstallWidgetDialogs();
 
-  TMainForm mainForm;
-  MainForm = &mainForm;
-  mainForm.show();
-  const int rc = app.exec();
+  // Every window of the program, in its fixed order; the main window owns
+  // the others and is the one whose closing ends the program. The timing
+  // hub must exist before the main window's first showing reads the
+  // settings, which hands it the timing settings.
+  auto mainForm = std::make_unique<TMainForm>();
+  MainForm = mainForm.get();
+  AboutBox = new TAboutBox(MainForm);
+  TimingTestForm = new TTimingTestForm(MainForm);
+  SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
+  NotesForm = new TNotesForm(MainForm);
+
+  MainForm->show();
+  // A request to end made during the main window's first showing comes
+  // before the loop; it ends the program without entering it.
+  if (!ApplicationTerminated()) app.exec();
+
+  AboutBox = nullptr;
+  TimingTestForm = nullptr;
+  SoftwareUpdatesForm = nullptr;
+  NotesForm = nullptr;
   MainForm = nullptr;
-  return rc;
+  mainForm.reset();
+  return 0;
 }

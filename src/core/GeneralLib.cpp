@@ -1,16 +1,21 @@
 #include "core/GeneralLib.h"
 
-#include "devices/TimingLog.h"
-
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <utility>
 
+#include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "devices/TimingLog.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 
 RaceType Race;
@@ -542,4 +547,40 @@ QString FormatCityState(const AddressType& address) {
   if (!address.City.trimmed().isEmpty() && !address.State.trimmed().isEmpty())
     return address.City + QStringLiteral(", ") + address.State;
   return address.City + address.State;
+}
+
+// ---------------------------------------------------------------- start-up
+
+QString DSLogosFolder() { return JoinPath(CurrentDataFolder, QStringLiteral("Digital Scoreboard Logos")); }
+
+void InitDataFolderAndDefaults() {
+  try {
+    CurrentDataFolder = DataFolder;
+    // A folder that cannot be made is reported and start-up goes on: the
+    // write probe below decides whether the program can work at all.
+    if (!QFileInfo(CurrentDataFolder).isDir() && !QDir().mkpath(CurrentDataFolder))
+      MessageDlg(QStringLiteral("Unable to create Default Data Path : ") + CurrentDataFolder, TMsgDlgType::mtError,
+                 mbOK);
+    const QString logos = DSLogosFolder();
+    if (!QFileInfo(logos).isDir() && !QDir().mkpath(logos))
+      MessageDlg(QStringLiteral("Unable to create Scoreboard Logo Folder : ") + logos, TMsgDlgType::mtError, mbOK);
+    if (!CheckWritePermission(CurrentDataFolder)) {
+      MessageDlg(QStringLiteral("Unable to write to the Default folder.\r"
+                                "This will need to be corrected before the software\r"
+                                "will run because it means race files would not be\r"
+                                "able to be saved.\r\r"
+                                "There may be an issue with permissions, or with\r"
+                                "virus protection software.\r\r"
+                                "Default folder: \r") +
+                     CurrentDataFolder,
+                 TMsgDlgType::mtError, mbOK);
+      ApplicationTerminate();
+    }
+    ClearRace(Race);
+    // Reads the settings, hands the timing part to the hub and opens the
+    // current race.
+    LoadDefaultsFile();
+  } catch (...) {
+    LogCurrentException(kUnit, 21);
+  }
 }

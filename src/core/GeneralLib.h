@@ -255,3 +255,13 @@ void SaveNotesForm(NotesType& notes);
 QString FormatCompName(const CompType& comp);
 QString FormatCompNameFit(const CompType& comp, int32_t maxLength);
 QString FormatCityState(const AddressType& address);
+
+// Start-up
+// The folder of the digital-scoreboard logo pictures, inside the current
+// folder.
+QString DSLogosFolder();
+// Once, when the main window is first shown and the data folder has been
+// read: makes the current folder and its logo folder, proves that files can
+// be written there (else tells the operator and asks the program to end),
+// clears the race and loads the settings and the current race.
+void InitDataFolderAndDefaults();

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLocale>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
@@ -56,14 +56,26 @@ void markTimeSaved() {
 
 // ------------------------------------------------------------------ writer
 
-// Numbered tag names, made once: a full race writes tens of thousands.
-const QString& numberedTag(const char* stem, int n) {
-  static QHash<QByteArray, QString> cache;
-  const QByteArray key = QByteArray(stem) + QByteArray::number(n);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, QString::fromLatin1(key));
-  return *it;
-}
+// Numbered tag names ("Int1".."Int10" ...), made once: a full race writes
+// tens of thousands of them.
+class NumberedTags {
+ public:
+  NumberedTags(const char* stem, int count) : names_(size_t(count) + 1) {
+    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QLatin1String(stem) + QString::number(n);
+  }
+  const QString& operator[](int n) const { return names_[size_t(n)]; }
+
+ private:
+  std::vector<QString> names_;
+};
+
+const NumberedTags kIntTags("Int", 10);
+const NumberedTags kStartOfSpeedTags("StartOfSpeed", 3);
+const NumberedTags kEndOfSpeedTags("EndOfSpeed", 3);
+const NumberedTags kMicroStartOfSpeedTags("MicroStartOfSpeed", 3);
+const NumberedTags kMicroEndOfSpeedTags("MicroEndOfSpeed", 3);
+const NumberedTags kCustomTags("Custom", 6);
+const NumberedTags kPointTags("P", kPointsPlaces);
 
 using Writer = XmlLineWriter;
 
@@ -150,7 +162,7 @@ void writeHeader(Writer& w) {
   w.el(2, "RTTeamColumn", o.SKTeamColumnCombo);
   w.el(2, "RTClassColumn", o.SKClassColumnCombo);
   w.open(2, "NorrvikPoints");
-  for (int n = 1; n <= kPointsPlaces; ++n) w.el(4, numberedTag("P", n), TeamPointsGridTexts[n]);
+  for (int n = 1; n <= kPointsPlaces; ++n) w.el(4, kPointTags[n], TeamPointsGridTexts[n]);
   w.close(2, "NorrvikPoints");
   const IntermediatesDataType& im = Race.Intermediates;
   w.open(2, "Intermediates");
@@ -179,12 +191,12 @@ void writeRun(Writer& w, const TimeType& t) {
   w.nonZero(4, QStringLiteral("Start"), t.Start);
   w.nonZero(4, QStringLiteral("Finish"), t.Finish);
   w.num(4, "SystemStart", t.SystemStart);
-  for (int n = 1; n <= 10; ++n) w.nonZero(4, numberedTag("Int", n), t.Int(n));
+  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.Int(n));
   for (int k = 1; k <= 3; ++k) {
-    w.nonZero(4, numberedTag("StartOfSpeed", k), t.StartOfSpeed(k));
-    w.nonZero(4, numberedTag("EndOfSpeed", k), t.EndOfSpeed(k));
-    w.nonZero(4, numberedTag("MicroStartOfSpeed", k), t.MicroStartOfSpeed(k));
-    w.nonZero(4, numberedTag("MicroEndOfSpeed", k), t.MicroEndOfSpeed(k));
+    w.nonZero(4, kStartOfSpeedTags[k], t.StartOfSpeed(k));
+    w.nonZero(4, kEndOfSpeedTags[k], t.EndOfSpeed(k));
+    w.nonZero(4, kMicroStartOfSpeedTags[k], t.MicroStartOfSpeed(k));
+    w.nonZero(4, kMicroEndOfSpeedTags[k], t.MicroEndOfSpeed(k));
   }
   w.nonZero(4, QStringLiteral("Penalty"), t.Penalty);
   w.close(2, "Time");
@@ -209,7 +221,7 @@ void writeCompetitor(Writer& w, const CompType& c, bool hidden) {
   w.nonEmpty(2, QStringLiteral("Distance"), c.Distance);
   w.nonEmpty(2, QStringLiteral("Member"), c.Member);
   w.nonEmpty(2, QStringLiteral("Birthdate"), c.Birthdate);
-  for (int n = 1; n <= 6; ++n) w.nonEmpty(2, numberedTag("Custom", n), c.Custom(n));
+  for (int n = 1; n <= 6; ++n) w.nonEmpty(2, kCustomTags[n], c.Custom(n));
   w.nonZero(2, QStringLiteral("NumIntermediates"), c.NumIntermediates);
   w.el(2, "SKSent", c.SKSent);
   w.el(2, "SKRSent", c.SKRSent);

@@ -26,7 +26,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/ZipLookup.h"
-#include "mainwindow/SerialPortList.h"
+#include "devices/ui/TimingTest.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
@@ -47,12 +47,17 @@ QString plural(int32_t n) { return n == 1 ? QString() : QStringLiteral("s"); }
 
 QString folderOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); }
 
-// One step of a sequence: its exception is logged and the next step runs.
+// One step of start-up: its exception is logged and the next step runs. A
+// step that fails before the error log is switched on is recorded all the
+// same, or the failure would leave no trace at all.
 void step(int32_t location, const std::function<void()>& body) {
   try {
     body();
   } catch (...) {
+    const bool enabled = ErrorLogEnabled;
+    ErrorLogEnabled = true;
     LogCurrentException(kUnit, location);
+    ErrorLogEnabled = enabled;
   }
 }
 
@@ -191,6 +196,7 @@ void TMainForm::FormShow() {
     });
     step(3505, [&] { CompDisplayed = 0; });
     step(3506, [&] { RaceOptions.RaceDatePicker = ClockToday(); });
+    step(3509, [&] { InitDataFolderAndDefaults(); });
     step(3510, [&] { SetAvailableSerialPorts(); });
     step(3511, [&] { SetCaption(); });
     step(3512, [&] {
@@ -231,6 +237,9 @@ void TMainForm::FormShow() {
         AboutBox->close();
         AboutBox->OKButton->setVisible(true);
       }
+    });
+    step(3523, [&] {
+      if (TimingTestForm) TimingTestForm->Initialize();
     });
     step(3526, [&] {
       DoingTeamCalculation = false;
@@ -280,7 +289,7 @@ QString TMainForm::ErrorLogUploadBody() {
                       QLatin1Char('\r') + ErrorLogText + ExceptionLogText + QLatin1Char('\r') + OpeningLine +
                       QStringLiteral("Closing software at ") + ClockNow().toString(QStringLiteral("hh:mm:ss")) +
                       QLatin1Char('\r') + QStringLiteral("KEID =  ") + QString::number(InstallationID) +
-                      QLatin1Char('\r');
+                      QLatin1Char('\r') + (TimingTestForm ? TimingTestForm->TimerDataForErrorLog() : QString());
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
   const QStringList fields{
@@ -346,7 +355,7 @@ void TMainForm::SetCaption() {
 
 void TMainForm::SetAvailableSerialPorts() {
   try {
-    SerialPortItems = SerialPortListItems(SystemSerialPortNames());
+    if (TimingTestForm) TimingTestForm->SetAvailableSerialPorts();
   } catch (...) {
     LogCurrentException(kUnit, 3552);
   }

@@ -79,8 +79,6 @@ class TMainForm : public QMainWindow {
   QString ExportDataPath;
   int32_t FileMenuOriginalSize = 0;
   bool DoingMainFormShow = false;
-  // The items of the timing hub's port lists ("none", then port numbers).
-  QStringList SerialPortItems;
 
   void FormCreate();
   static void GlobalExceptionHandler(const CaughtError& e);

@@ -1,0 +1,166 @@
+#pragma once
+// The timing hub window ("Setup and Test Timing"). One instance lives for the
+// whole run, whether its window is open or not: it owns the timer's serial
+// port, the timers that keep impulses flowing during a race and the port
+// lists. Its logic (parsers, queue, grids, printers) is TimingHub in the
+// core; this window holds the ports and controls and forwards the calls the
+// timing screens make.
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "devices/TimingHub.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSerialPort;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+
+class TTimingTestForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TTimingTestForm(QWidget* parent = nullptr);
+  ~TTimingTestForm() override;
+
+  // ---- called from outside the hub
+  void Initialize();
+  QString TimerDataForErrorLog() const;
+  // Fills the three port lists from the serial port directory.
+  void SetAvailableSerialPorts();
+
+  // The timing screens' calls, forwarded to the hub's logic.
+  bool TimeAvailable(int32_t RaceType, int32_t& TSequence, int32_t& Channel, int32_t& TTime, int32_t& STime,
+                     QString& Bib, int64_t& MicroTime) {
+    return TimingHub.TimeAvailable(RaceType, TSequence, Channel, TTime, STime, Bib, MicroTime);
+  }
+  void SetTimeAction(int32_t Sequence, const QString& s) { TimingHub.SetTimeAction(Sequence, s); }
+  void TimeQueueClear() { TimingHub.TimeQueueClear(); }
+  bool TimerSet() const { return TimingHub.TimerSet(); }
+  void CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT) {
+    TimingHub.CheckTimeForSpeedTrap(Channel, TTime, MicroT);
+  }
+  bool IsAPrintingTimer() const { return TimingHub.IsAPrintingTimer(); }
+  void SendToPrinter(const QString& s) { TimingHub.SendToPrinter(s); }
+  // Writes bytes to the timer's port when they fit into its free output
+  // buffer; dropped otherwise (a timing screen sends XON this way).
+  bool WriteToTimerPort(const QByteArray& bytes);
+  int64_t TimerPortFreeWriteBuffer() const;
+
+  // ---- fields
+  TimingDataType& TimingData;  // the hub's working copy
+  int32_t& TimeSequence;
+  bool TestingScoreboard = false;
+  QDateTime LastPTBCPSendXON;
+  QString RTNMScoreboardString;
+  bool InTimerTimer = false;
+  bool PortsSetUpOnce = false;
+
+  // The Daktronics window's two port lists follow the hub's lists.
+  std::function<void(const QStringList&)> DakPortListsChanged;
+
+  // ---- controls
+  QTabWidget* PageControl = nullptr;
+  QRadioButton* TimerSerialRadio = nullptr;
+  QRadioButton* TimerLANRadio = nullptr;
+  QRadioButton* TimerUSBRadio = nullptr;
+  QWidget* TimerSerialPanel = nullptr;
+  QWidget* TimerLANPanel = nullptr;
+  QWidget* TimerUSBPanel = nullptr;
+  QComboBox* TimerPort = nullptr;
+  QComboBox* TimerType = nullptr;
+  QLabel* TimerBaudLabel = nullptr;
+  QLabel* TimerParityLabel = nullptr;
+  QLabel* TimerBitsLabel = nullptr;
+  QLabel* TimerStopBitsLabel = nullptr;
+  QPushButton* PTBOptionsButton = nullptr;
+  QPushButton* MappingButton = nullptr;
+  QCheckBox* RaceTime2CheckBox = nullptr;
+  QLineEdit* StartDelay = nullptr;
+  QLineEdit* FinishDelay = nullptr;
+  QPlainTextEdit* RawData = nullptr;
+  QTableView* TimesGrid = nullptr;
+  QTableView* SpeedGrid = nullptr;
+  QCheckBox* ShowSpeedTrapDataCheckbox = nullptr;
+  QCheckBox* CommonStartCheckBox = nullptr;
+  QPushButton* CommonStartInfoButton = nullptr;
+  QWidget* TimerPrinterArea = nullptr;
+  QLabel* TimerPrinterLabel = nullptr;
+  QPushButton* TimerPrinterButton = nullptr;
+  QCheckBox* TimerPrinterCheckBox = nullptr;
+  QPushButton* TIMY3GuideButton = nullptr;
+  QPushButton* DeviceManagerButton = nullptr;
+  QPushButton* SerialMissingButton = nullptr;
+  QLabel* WaitPanel = nullptr;
+  QComboBox* LANTimerType = nullptr;
+  QLabel* LANTimerStatusLabel = nullptr;
+  QLabel* LANTimerIPLabel = nullptr;
+  QComboBox* USBTimerType = nullptr;
+  QLabel* USBTimyStatusLabel = nullptr;
+  QComboBox* SBPort = nullptr;
+  QComboBox* CustomSBPortCombo = nullptr;
+
+  QSerialPort* TimerSerial = nullptr;
+  QSerialPort* SBSerial = nullptr;
+  QSerialPort* CustomSBSerial = nullptr;
+  int32_t TimerSerialPort = 0;  // port number the timer's component is set to
+
+  QTimer* TimingTestTimer1 = nullptr;
+  QTimer* LANUSBTimer = nullptr;
+  QTimer* PortManagerTimer = nullptr;
+
+  // ---- handlers (public so that tests call them as the timers would)
+  void SetUpPorts();
+  void OpenTimerPort();
+  void TimerPortChange(QComboBox* list);
+  void TimerSerialRadioClick();
+  void PortManagerTimerTimer();
+  void TimingTestTimer1Timer();
+  void StartDelayExit(QLineEdit* edit);
+  void RaceTime2CheckBoxClick();
+  void ShowSpeedTrapDataCheckboxClick();
+  void CommonStartInfoButtonClick();
+  void TimerPrinterButtonClick();
+  void TimerPrinterCheckBoxClick();
+  void UpdateTimerPrinterControls();
+  void ArrangeTimerPrinterControls();
+  void TimerSerialRxChar();
+  void FormShow();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void timerSerialError(int error);
+  void setPortToNone(QComboBox* list);
+  void timerToNone();
+  bool portMissing(const QComboBox* list, int32_t port, const QString& prefix, const QString& user);
+  void openPTB(int32_t port);
+  void saveDefaults();
+  bool windowShows() const;
+  int32_t shownPort(const QComboBox* list) const;
+  void showPort(QComboBox* list, int32_t port);
+  void applyLineSettings(bool logRefusals);
+  void closeTimerSerial();
+  bool portListed(const QComboBox* list, int32_t port) const;
+  QStringList portItems() const;
+  void replacePortItems(QComboBox* list, const QStringList& items);
+  bool rxPending_ = false;
+  bool closingLostPort_ = false;
+};
+
+extern TTimingTestForm* TimingTestForm;

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "OrdinaryUser.h"
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "platform/Application.h"
+#include "platform/SingleInstance.h"
+#include "support/DialogScript.h"
+
+namespace {
+QString probeMessage(const QString& folder) {
+  return QStringLiteral(
+             "Unable to write to the Default folder.\rThis will need to be corrected before the software\r"
+             "will run because it means race files would not be\rable to be saved.\r\rThere may be an issue "
+             "with permissions, or with\rvirus protection software.\r\rDefault folder: \r") +
+         folder;
+}
+
+QString openFailed(const QString& reason) {
+  return QStringLiteral("Unable to open race.\r\r") + reason + QStringLiteral("\r\rThe current race has been kept.");
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ResetApplicationTerminated();
+    ClearRace(Race);
+    RaceOptions.FileNameLabel.clear();
+    SaveHold = false;
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("7"), slot);
+    Race.Notes.Page1 = QStringLiteral("left over");
+    hubCopies = 0;
+    DefaultsHooks.CopyTimingToHub = [this](const TimingDataType&) { ++hubCopies; };
+  }
+  void TearDown() override {
+    DefaultsHooks.CopyTimingToHub = nullptr;
+    ResetApplicationTerminated();
+    DataFolder.clear();
+    CurrentDataFolder.clear();
+    ClearRace(Race);
+    RaceOptions.FileNameLabel.clear();
+    SaveHold = false;
+    InitDefaults(Defaults);
+  }
+  // The race of the last run is gone, and with no race file to open the
+  // saves wait.
+  void expectClearedAndHeld() {
+    EXPECT_EQ(0, Race.NumComps);
+    EXPECT_TRUE(Race.Notes.Page1.isEmpty());
+    EXPECT_TRUE(SaveHold);
+  }
+  QStringList entries(const QString& folder) const {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  }
+
+  QTemporaryDir dir;
+  int hubCopies = 0;
+};
+
+TEST_F(StartUpTest, AFirstStartMakesTheFoldersAndTheSettingsFile) {
+  DataFolder = dir.filePath(QStringLiteral("Documents/Kestrune/Norrvik/"));
+  DialogScript::ExpectMessage(openFailed(QStringLiteral("No such file or directory")));  // no test race yet
+  InitDataFolderAndDefaults();
+  EXPECT_EQ(DataFolder, CurrentDataFolder);
+  EXPECT_EQ(dir.filePath(QStringLiteral("Documents/Kestrune/Norrvik/Digital Scoreboard Logos")), DSLogosFolder());
+  EXPECT_TRUE(QFileInfo(DSLogosFolder()).isDir());
+  EXPECT_FALSE(ApplicationTerminated());
+  // The write probe leaves nothing behind.
+  EXPECT_EQ((QStringList{QStringLiteral("Defaults.xml"), QStringLiteral("Digital Scoreboard Logos")}), entries(DataFolder));
+  EXPECT_EQ(1, hubCopies);
+  expectClearedAndHeld();
+}
+
+TEST_F(StartUpTest, TheNextStartOpensTheRaceSavedInTheLastRun) {
+  DataFolder = dir.path();  // stored without a separator at the end
+  CurrentDataFolder = DataFolder;
+  ClearRace(Race);
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("12"), slot);
+  Race.Comps[slot].LastName = QStringLiteral("Lind");
+  Race.Notes.Page2 = QStringLiteral("Wind from the north\r\nGates 4 and 5 moved");
+  Race.Notes.CurrentPage = 1;
+  const QString raceFile = dir.filePath(QStringLiteral("Club Race.xml"));
+  ASSERT_TRUE(SaveRace(dir.path(), raceFile));  // writes Defaults.xml naming it
+  ClearRace(Race);
+  AddCompetitor(QStringLiteral("99"), slot);
+  RaceOptions.FileNameLabel.clear();
+  CurrentDataFolder.clear();
+
+  InitDataFolderAndDefaults();
+  EXPECT_TRUE(DialogScript::ShownMessages().isEmpty());
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Digital Scoreboard Logos"))).isDir());
+  EXPECT_FALSE(ApplicationTerminated());
+  EXPECT_FALSE(SaveHold);
+  EXPECT_EQ(raceFile, RaceOptions.FileNameLabel);
+  ASSERT_EQ(1, Race.NumComps);
+  EXPECT_EQ("12", Race.Comps[1].Bib.toStdString());
+  EXPECT_EQ("Lind", Race.Comps[1].LastName.toStdString());
+  EXPECT_EQ("Wind from the north\r\nGates 4 and 5 moved", Race.Notes.Page2.toStdString());
+  EXPECT_EQ(1, Race.Notes.CurrentPage);
+  EXPECT_EQ(1, hubCopies);
+}
+
+TEST_F(StartUpTest, AReadOnlyDataFolderIsReportedAndTheProgramIsAskedToEnd) {
+  const QString folder = dir.filePath(QStringLiteral("Races"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(folder).constData(), 0555));
+  DataFolder = folder;
+  DialogScript::ExpectMessage(QStringLiteral("Unable to create Scoreboard Logo Folder : ") + folder +
+                              QStringLiteral("/Digital Scoreboard Logos"));
+  DialogScript::ExpectMessage(probeMessage(folder));
+  // The remaining steps still run, and say what they could not do.
+  DialogScript::ExpectMessage(QStringLiteral("Unable to Save Defaults File"));
+  DialogScript::ExpectMessage(openFailed(QStringLiteral("No such file or directory")));
+  {
+    AsOrdinaryUser operatorRights;
+    InitDataFolderAndDefaults();
+  }
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+  EXPECT_TRUE(ApplicationTerminated());
+  EXPECT_EQ(TMsgDlgType::mtError, DialogScript::ShownMessages()[1].type);
+  EXPECT_TRUE(QDir(folder).isEmpty());
+  expectClearedAndHeld();
+}
+
+TEST_F(StartUpTest, ADataFolderThatCannotBeMadeIsReportedAndTheProgramIsAskedToEnd) {
+  const QString file = dir.filePath(QStringLiteral("not-a-folder"));
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  DataFolder = file + QStringLiteral("/Races");
+  DialogScript::ExpectMessage(QStringLiteral("Unable to create Default Data Path : ") + DataFolder);
+  DialogScript::ExpectMessage(QStringLiteral("Unable to create Scoreboard Logo Folder : ") + DataFolder +
+                              QStringLiteral("/Digital Scoreboard Logos"));
+  DialogScript::ExpectMessage(probeMessage(DataFolder));
+  DialogScript::ExpectMessage(QStringLiteral("Unable to Save Defaults File"));
+  DialogScript::ExpectMessage(openFailed(QStringLiteral("Not a directory")));
+  InitDataFolderAndDefaults();
+  EXPECT_TRUE(ApplicationTerminated());
+  expectClearedAndHeld();
+}
+
+TEST(SingleInstanceTest, OneHolderAtATimeAndTheLockIsFreedWithItsHolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto first = std::make_unique<TSingleInstance>(dir.path());
+  EXPECT_EQ(dir.filePath(QStringLiteral("Norrvik")), first->FileName());
+  ASSERT_TRUE(first->TryAcquire());
+  EXPECT_TRUE(first->TryAcquire());  // holding it already
+  TSingleInstance second(dir.path());
+  EXPECT_FALSE(second.TryAcquire());
+  TSingleInstance otherName(dir.path(), QStringLiteral("Other"));
+  EXPECT_TRUE(otherName.TryAcquire());
+  first.reset();
+  EXPECT_TRUE(second.TryAcquire());
+}
+
+// A run that crashed while it made its lock leaves an empty file behind;
+// that must not keep the program from starting ever again.
+TEST(SingleInstanceTest, AnEmptyLockLeftByACrashIsTakenOver) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("Norrvik"))).open(QIODevice::WriteOnly));
+  TSingleInstance instance(dir.path());
+  EXPECT_TRUE(instance.TryAcquire());
+  TSingleInstance second(dir.path());
+  EXPECT_FALSE(second.TryAcquire());
+}
+}  // namespace

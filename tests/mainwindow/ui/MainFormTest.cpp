@@ -1,0 +1,630 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/FileToolsLibOxby.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "core/XMLFiles.h"
+#include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/Main.h"
+#include "online/KestruneID.h"
+#include "online/MyHTTPPostThreaded.h"
+#include "online/ui/About.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "reports/EditCustomReport.h"
+#include "support/DialogScript.h"
+#include "support/LocalHttpServer.h"
+#include "timing/TimingScreens.h"
+
+namespace {
+const QDateTime kMorning(QDate(2026, 12, 21), QTime(9, 5, 3));
+
+void resetProgramState() {
+  ClearRace(Race);
+  RaceOptions = RaceOptionsType{};
+  InitDefaults(Defaults);
+  FileBusy = false;
+  SaveHold = false;
+  DefaultsReadFailed = false;
+  ErrorLogText.clear();
+  ErrorCount = 0;
+  ErrorLogEnabled = false;
+  ExceptionLogText.clear();
+  ExceptionLogCount = 0;
+  LastChangeStamp = LastBackupStamp = 0;
+  for (TimingScreen s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DualDragCourse,
+                         TimingScreen::XCTiming, TimingScreen::DifferentialShort})
+    SetTimingScreenShowing(s, false);
+}
+
+// A main window over its own settings store and data folder, on the test
+// clock, with a splash that does not wait. The data folder holds the race
+// of an earlier run (one competitor, bib 7), which start-up opens.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    SetSettingsStoreRoot(tmp.filePath(QStringLiteral("settings")));
+    dataFolder = tmp.filePath(QStringLiteral("data"));
+    WriteSetting(SettingsScope::Product, QString::fromLatin1(kDataFolderSetting), dataFolder);
+    resetProgramState();
+    SetTestClock(kMorning);
+    DataFolder = CurrentDataFolder = dataFolder + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    raceFile = JoinPath(dataFolder, QStringLiteral("Norrvik Race.xml"));
+    ASSERT_TRUE(NewRace(raceFile));
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("7"), slot);
+    ASSERT_TRUE(SaveRace(QString(), QString()));
+    resetProgramState();
+    TMainForm::SplashMs = 0;
+    PostFormTimeoutMs = 5000;
+    // As the program block makes them: the hub first, then the main window.
+    hub = std::make_unique<TTimingTestForm>();
+    TimingTestForm = hub.get();
+    form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+  }
+  void TearDown() override {
+    MainForm = nullptr;
+    form.reset();
+    hub.reset();
+    ShutdownFormPosts();
+    PostFormTimeoutMs = 20000;
+    TMainForm::SplashMs = 3000;
+    ClearTestClock();
+    resetProgramState();
+  }
+
+  // Start-up as the program block does it.
+  void Show() {
+    form->show();
+    QApplication::processEvents();
+  }
+
+  // A second run of the program over the same folders.
+  void Restart() {
+    form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    resetProgramState();
+    Show();
+  }
+
+  // A path where no file can be written: below a plain file.
+  QString Unwritable() {
+    const QString blocker = tmp.filePath(QStringLiteral("blocker"));
+    if (!QFileInfo::exists(blocker)) SaveStringsAtomic({QStringLiteral("x")}, blocker);
+    return blocker + QStringLiteral("/Norrvik Race.xml");
+  }
+
+  QTemporaryDir tmp;
+  QString dataFolder;
+  QString raceFile;
+  std::unique_ptr<TTimingTestForm> hub;
+  std::unique_ptr<TMainForm> form;
+};
+
+const QStringList kSampleNames{QStringLiteral("Sample - Basic Results.NorrvikReport"),
+                               QStringLiteral("Sample - Results By Class.NorrvikReport"),
+                               QStringLiteral("Sample - 4 Run Dual Crs.NorrvikReport"),
+                               QStringLiteral("Sample - 4 Run Single Crs.NorrvikReport")};
+
+TEST_F(MainFormTest, StartUpReadsTheFolderWritesTheSamplesAndStartsTheTimers) {
+  // The program block makes the About box before the window is shown.
+  auto* about = new TAboutBox(form.get());
+  AboutBox = about;
+  bool okHiddenWhileShown = false;
+  struct SplashWatch : QObject {
+    std::function<void()> onShow;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Show) onShow();
+      return false;
+    }
+  } watch;
+  watch.onShow = [&] {
+    okHiddenWhileShown = about->OKButton->isHidden();
+  };
+  about->installEventFilter(&watch);
+
+  Show();
+
+  EXPECT_EQ(QDir(dataFolder), QDir(DataFolder));
+  for (const QString& name : kSampleNames)
+    EXPECT_TRUE(QFileInfo::exists(JoinPath(dataFolder, name))) << name.toStdString();
+  // The race of the last run is open, and the caption names it.
+  EXPECT_EQ(raceFile, RaceOptions.FileNameLabel);
+  ASSERT_EQ(1, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("7"), Race.Comps[1].Bib);
+  EXPECT_FALSE(SaveHold);
+  EXPECT_EQ("Norrvik Velbrand!     version 27.01 rev 1     Norrvik Race.xml", form->windowTitle().toStdString());
+  EXPECT_EQ(kMorning.date(), RaceOptions.RaceDatePicker);
+  EXPECT_EQ(kMorning, TimeSaved);
+  EXPECT_EQ(kMorning, BackupTime);
+  EXPECT_EQ(kMorning, RaceLoadedTime);
+  EXPECT_EQ(QStringLiteral("none"), hub->TimerPort->itemText(0));
+  EXPECT_EQ(form->HeaderPage, form->PageControl1->currentWidget());
+  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_TRUE(form->Timer2->isActive());
+  EXPECT_TRUE(form->TeamTimer->isActive());
+  EXPECT_EQ(100, form->Timer1->interval());
+  // Neither registered nor asked to register: the live-results timers rest.
+  EXPECT_FALSE(form->SKTimer->isActive());
+  EXPECT_FALSE(form->SKTimer2->isActive());
+  EXPECT_TRUE(ErrorLogEnabled);
+  EXPECT_FALSE(form->DoingMainFormShow);
+  EXPECT_EQ(CurrentDataFolder, form->ImportDataPath);
+  EXPECT_EQ(CurrentDataFolder, form->ExportDataPath);
+
+  // The splash came without its OK button and went away with it restored.
+  EXPECT_TRUE(okHiddenWhileShown);
+  EXPECT_EQ("Version 27.01", about->Version->text().toStdString());
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_FALSE(about->OKButton->isHidden());
+  AboutBox = nullptr;
+}
+
+TEST_F(MainFormTest, AFirstStartMakesTheDataFolderAndGoesOnWithoutARace) {
+  const QString fresh = tmp.filePath(QStringLiteral("fresh"));
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kDataFolderSetting), fresh);
+  // The settings of a first start name a race that is not there yet.
+  DialogScript::ExpectMessage(
+      QStringLiteral("Unable to open race.\r\rNo such file or directory\r\rThe current race has been kept."));
+  Show();
+  EXPECT_EQ(QDir(fresh), QDir(DataFolder));
+  for (const QString& name : kSampleNames)
+    EXPECT_TRUE(QFileInfo::exists(JoinPath(fresh, name))) << name.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(JoinPath(fresh, QStringLiteral("Defaults.xml"))));
+  EXPECT_EQ(0, Race.NumComps);
+  EXPECT_EQ("Norrvik Velbrand!     version 27.01 rev 1     ", form->windowTitle().toStdString());
+  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_TRUE(form->Timer2->isActive());
+  EXPECT_TRUE(ErrorLogEnabled);
+  EXPECT_FALSE(form->DoingMainFormShow);
+}
+
+TEST_F(MainFormTest, TheLiveResultsTimersRunForARegisteredRace) {
+  ASSERT_TRUE(OpenRace(raceFile, 1));
+  Race.RTRaceID = 42;
+  Race.SKRaceKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  resetProgramState();
+  Show();
+  EXPECT_EQ(42, Race.RTRaceID);
+  EXPECT_TRUE(form->SKTimer->isActive());
+  EXPECT_TRUE(form->SKTimer2->isActive());
+}
+
+TEST_F(MainFormTest, StartUpRunsOnlyOnTheFirstShowing) {
+  Show();
+  form->hide();
+  QFile::remove(JoinPath(dataFolder, kSampleNames[0]));
+  form->show();
+  QApplication::processEvents();
+  // Showing the window again is no second start-up.
+  EXPECT_FALSE(QFileInfo::exists(JoinPath(dataFolder, kSampleNames[0])));
+}
+
+TEST_F(MainFormTest, CaptionHoldsTheMakersAddressTheRevisionAndTheRaceFileName) {
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kMakerWebSiteSetting), QStringLiteral("https://maker.example"));
+  RaceOptions.FileNameLabel = QStringLiteral("/races/2026/Norrvik Slalom.xml");
+  form->SetCaption();
+  EXPECT_EQ("https://maker.example     Norrvik Velbrand!     version 27.01 rev 1     Norrvik Slalom.xml",
+            form->windowTitle().toStdString());
+  RemoveSetting(SettingsScope::Product, QString::fromLatin1(kMakerWebSiteSetting));
+  RaceOptions.FileNameLabel.clear();
+  form->SetCaption();
+  EXPECT_EQ("Norrvik Velbrand!     version 27.01 rev 1     ", form->windowTitle().toStdString());
+}
+
+TEST_F(MainFormTest, SampleReportsAreWrittenLineForLineAndNeverOverwritten) {
+  DataFolder = dataFolder + QLatin1Char('/');
+  form->WriteSampleCustomReports();
+  const QString underscores(80, QLatin1Char('_'));
+
+  QStringList basic;
+  ASSERT_TRUE(LoadFileLines(JoinPath(dataFolder, kSampleNames[0]), basic));
+  EXPECT_EQ(14, basic.size());
+  EXPECT_EQ(QStringLiteral("<?xml version='1.0' ?>"), basic.value(0));
+  EXPECT_EQ(QStringLiteral("<NClassInsertClass>N</NClassInsertClass>"), basic.value(5));
+  EXPECT_EQ(QStringLiteral("<HeaderLine2>'") + underscores + QStringLiteral("'</HeaderLine2>"), basic.value(9));
+  EXPECT_EQ(QStringLiteral("</NorrvikReport>"), basic.value(13));
+
+  QStringList byClass;
+  ASSERT_TRUE(LoadFileLines(JoinPath(dataFolder, kSampleNames[1]), byClass));
+  EXPECT_EQ(15, byClass.size());
+  EXPECT_EQ(QStringLiteral("<NClassLine2>'Class : '+Class</NClassLine2>"), byClass.value(7));
+
+  QStringList dual;
+  ASSERT_TRUE(LoadFileLines(JoinPath(dataFolder, kSampleNames[2]), dual));
+  EXPECT_EQ(22, dual.size());
+  EXPECT_EQ(QStringLiteral("<NClassInsertClassTeam>0</NClassInsertClassTeam>"), dual.value(5));
+  EXPECT_EQ(QStringLiteral("<HeaderLine3>'") + underscores + QStringLiteral("'</HeaderLine3>"), dual.value(10));
+  EXPECT_EQ(QStringLiteral("<SortWanted>T</SortWanted>"), dual.value(14));
+  EXPECT_EQ(QStringLiteral("<ISelection3></ISelection3>"), dual.value(20));
+
+  QStringList single;
+  ASSERT_TRUE(LoadFileLines(JoinPath(dataFolder, kSampleNames[3]), single));
+  EXPECT_EQ(21, single.size());
+  EXPECT_EQ(QStringLiteral("<HeaderLine1>'Pl Bib  Class   Name             Run 1     Run 2     Run 3     Run 4       "
+                           "Final'</HeaderLine1>"),
+            single.value(8));
+
+  // The program's own reader takes every sample.
+  for (const QString& name : kSampleNames) {
+    ASSERT_TRUE(LoadCustomReportFile(JoinPath(dataFolder, name))) << name.toStdString();
+    EXPECT_EQ(3, CustomReport.ToPNumLines);
+    EXPECT_EQ(64, CustomReport.OtherLinesPerPage);
+    EXPECT_FALSE(CustomReport.CompLine1.isEmpty());
+  }
+  ASSERT_TRUE(LoadCustomReportFile(JoinPath(dataFolder, kSampleNames[3])));
+  EXPECT_TRUE(CustomReport.SortWanted);
+  EXPECT_EQ(QStringLiteral("Final Ascending"), CustomReport.Sort1);
+
+  // An operator's own edit of a sample stays; a deleted sample comes back.
+  const QString edited = JoinPath(dataFolder, kSampleNames[0]);
+  SaveStringsAtomic({QStringLiteral("<NorrvikReport>"), QStringLiteral("</NorrvikReport>")}, edited);
+  QFile::remove(JoinPath(dataFolder, kSampleNames[2]));
+  form->WriteSampleCustomReports();
+  QStringList kept;
+  ASSERT_TRUE(LoadFileLines(edited, kept));
+  EXPECT_EQ(2, kept.size());
+  QStringList again;
+  ASSERT_TRUE(LoadFileLines(JoinPath(dataFolder, kSampleNames[2]), again));
+  EXPECT_EQ(dual, again);
+}
+
+TEST_F(MainFormTest, ADataFolderThatCannotBeMadeIsReported) {
+  DataFolder = Unwritable() + QLatin1Char('/');
+  DialogScript::ExpectMessage(QStringLiteral("Unable to create Default Data Path : ") + DataFolder);
+  form->WriteSampleCustomReports();
+}
+
+TEST_F(MainFormTest, ClosingIsRefusedWhileATimingScreenShows) {
+  Show();
+  for (TimingScreen s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DifferentialShort,
+                         TimingScreen::XCTiming}) {
+    SetTimingScreenShowing(s, true);
+    DialogScript::ExpectMessage(QStringLiteral("Timing being used\r\rCannot close the program while timing"));
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    SetTimingScreenShowing(s, false);
+  }
+  // The drag screen is not one the main window waits for.
+  SetTimingScreenShowing(TimingScreen::DualDragCourse, true);
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainFormTest, ClosingSavesTheRaceAndAFailedSaveKeepsTheWindowOpen) {
+  Show();
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("8"), slot);
+  EXPECT_TRUE(form->close());
+  Restart();
+  ASSERT_EQ(2, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("8"), Race.Comps[2].Bib);
+
+  RaceOptions.FileNameLabel = Unwritable();
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race."));
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(SaveHold);
+}
+
+TEST_F(MainFormTest, LiveResultsDataStillWaitingAsksFirst) {
+  Show();
+  QFile::remove(raceFile);
+  form->StatusBar->SetPanelText(1, QStringLiteral("12 to send"));
+  const QString question = QStringLiteral(
+      "Wait for Skarvo data?\r\rThere is still Skarvo Data to be sent\rYou should wait until it's all sent before "
+      "closing the software\r\rWait?");
+  DialogScript::ExpectMessage(question, mrYes);
+  EXPECT_FALSE(form->close());
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
+  DialogScript::ExpectMessage(question, mrNo);
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
+}
+
+// The form fields of a posted body in their order, values decoded.
+QList<QPair<QString, QString>> formFields(const QByteArray& body) {
+  QList<QPair<QString, QString>> fields;
+  for (const QByteArray& pair : body.split('&')) {
+    const qsizetype eq = pair.indexOf('=');
+    fields.append({QString::fromUtf8(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1))});
+  }
+  return fields;
+}
+
+TEST_F(MainFormTest, TheErrorLogsAreSentAtCloseFieldByFieldEncoded) {
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listen());
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting),
+               server.url(QStringLiteral("/SoftwareErrorLogCapture.php")));
+  Show();
+  // What the logs hold must not be able to add or change a field.
+  ErrorLogText = QStringLiteral("Lib 12 EConvertError 09:05:03\rteam=A&B\r");
+  ErrorCount = 1;
+  ExceptionLogText = QStringLiteral("KestruneID 3 ERangeError 09:05:04\r");
+  ExceptionLogCount = 2;
+  OpeningLine = QStringLiteral("Opening software at 09:00:00\r");
+  InstallationID = 4711;
+  AdvanceTestClock(60'000);
+
+  EXPECT_TRUE(form->close());
+  ASSERT_EQ(1, server.requests.size());
+  EXPECT_EQ("/SoftwareErrorLogCapture.php", server.requests[0].path.toStdString());
+  const auto fields = formFields(server.requests[0].body);
+  QStringList names;
+  for (const auto& f : fields) names << f.first;
+  EXPECT_EQ(QStringList({QString(), "software", "ver", "rev", "subRev", "cname", "cuser", "SWdate", "log"}), names);
+  ASSERT_EQ(9, fields.size());
+  EXPECT_EQ(QStringLiteral("Norrvik"), fields[1].second);
+  EXPECT_EQ(QStringLiteral("27.01"), fields[2].second);
+  EXPECT_EQ(QStringLiteral("1"), fields[3].second);
+  EXPECT_EQ(QStringLiteral("2"), fields[4].second);
+  EXPECT_EQ(QStringLiteral("11/2/2026"), fields[7].second);
+  EXPECT_EQ(QStringLiteral("3 errors\r"
+                           "Lib 12 EConvertError 09:05:03\rteam=A&B\r"
+                           "KestruneID 3 ERangeError 09:05:04\r\r"
+                           "Opening software at 09:00:00\r"
+                           "Closing software at 09:06:03\r"
+                           "KEID =  4711\r") +
+                hub->TimerDataForErrorLog(),
+            fields[8].second);
+  EXPECT_TRUE(fields[8].second.endsWith(QStringLiteral("\rTimer: Serial, ") + hub->TimerType->currentText() +
+                                        QLatin1Char('\r')));
+  EXPECT_TRUE(server.requests[0].body.contains("SWdate=11%2F2%2F2026"));
+  // The program error log is emptied, the second log is not.
+  EXPECT_TRUE(ErrorLogText.isEmpty());
+  EXPECT_FALSE(ExceptionLogText.isEmpty());
+}
+
+TEST_F(MainFormTest, NothingIsSentAtCloseWithEmptyLogsOrWithoutAnAddress) {
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listen());
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting),
+               server.url(QStringLiteral("/SoftwareErrorLogCapture.php")));
+  Show();
+  ErrorLogText.clear();
+  ExceptionLogText.clear();
+  EXPECT_TRUE(form->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(server.requests.isEmpty());
+
+  // With logs but no address, nothing leaves the machine and the log stays.
+  RemoveSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting));
+  form = std::make_unique<TMainForm>();
+  Show();
+  ErrorLogText = QStringLiteral("Main 3570 EConvertError 09:05:03\r");
+  EXPECT_TRUE(form->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(server.requests.isEmpty());
+  EXPECT_FALSE(ErrorLogText.isEmpty());
+}
+
+TEST_F(MainFormTest, CheckIfTimingWarnsOnlyForTheScreensItGuards) {
+  const QString warning = QStringLiteral(
+      "Sorry, the following options cannot be used while timing:\r\rDelete\rReassign Bibs\rEdit or Clear "
+      "Times\rCreate a New Race\rOpen a different Race\rCopy from a Race\rExit the Software");
+  EXPECT_FALSE(form->CheckIfTiming());
+  for (TimingScreen s : {TimingScreen::DifferentialShort, TimingScreen::DualDragCourse}) {
+    SetTimingScreenShowing(s, true);
+    EXPECT_FALSE(form->CheckIfTiming());
+    SetTimingScreenShowing(s, false);
+  }
+  for (TimingScreen s : {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::XCTiming}) {
+    SetTimingScreenShowing(s, true);
+    DialogScript::ExpectMessage(warning);
+    EXPECT_TRUE(form->CheckIfTiming());
+    SetTimingScreenShowing(s, false);
+  }
+}
+
+TEST_F(MainFormTest, AnExceptionEscapingAHandlerIsLoggedAndTheProgramGoesOn) {
+  ErrorLogEnabled = true;
+  struct Faulty : QObject {
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) throw std::runtime_error("bad handler");
+      return QObject::event(e);
+    }
+  } faulty;
+  QEvent event(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&faulty, &event));
+  EXPECT_TRUE(ErrorLogText.startsWith(QStringLiteral("Main 3471  Global Exception!!! std::runtime_error 09:05:03\r")))
+      << ErrorLogText.toStdString();
+  EXPECT_EQ(1, ErrorCount);
+  // The loop goes on delivering.
+  QEvent other(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&faulty, &other));
+  EXPECT_EQ(2, ErrorCount);
+}
+
+// ---------------------------------------------------------------- the tick
+
+TEST_F(MainFormTest, TheTickShowsTheClockAndTheCounts) {
+  struct Case {
+    int32_t raceType;
+    QList<QList<int32_t>> runs;  // statuses of each competitor's runs
+    int32_t hidden;
+    QString counts;
+  };
+  const QList<Case> cases{
+      {1, {{StatusTime}}, 0, QStringLiteral("1 Competitor,    1 Result")},
+      {0, {{}, {}}, 0, QStringLiteral("2 Competitors,    0 Results")},
+      {1, {{StatusTime, StatusDNF}, {StatusNone, StatusDSQ}}, 1, QStringLiteral("2 Competitors,    3 Results")},
+      {2, {{StatusTime}, {StatusDNF}, {}}, 2,
+       QStringLiteral("3 Competitors,  1 haven't started,  1 DNF,  0 DSQs,  1 with a time")},
+      {2, {{StatusDSQ, StatusTime}, {StatusDNS}, {StatusNone}, {StatusTime}}, 0,
+       QStringLiteral("4 Competitors,  2 haven't started,  0 DNFs,  1 DSQ,  1 with a time")},
+  };
+  for (const Case& c : cases) {
+    ClearRace(Race);
+    RaceOptions.RaceTypeRadio = c.raceType;
+    for (qsizetype i = 0; i < c.runs.size(); ++i) {
+      int32_t slot = 0;
+      AddCompetitor(QString::number(i + 1), slot);
+      for (int32_t status : c.runs[i]) {
+        TimeType run;
+        run.Status = status;
+        Race.Comps[slot].Results.push_back(run);
+      }
+    }
+    Race.NumHiddenComps = c.hidden;
+    AdvanceTestClock(1000);
+    form->Timer1Timer();
+    EXPECT_EQ(c.counts, form->NumCompetitorsLabel->text());
+    EXPECT_EQ(c.hidden > 0, form->ExposeButton->isEnabled());
+    EXPECT_EQ(c.hidden == 0, form->HiddenLabel->isHidden());
+    if (c.hidden > 0) {
+      EXPECT_EQ(QString::number(c.hidden) + (c.hidden == 1 ? QStringLiteral(" competitor hidden")
+                                                          : QStringLiteral(" competitors hidden")),
+                form->HiddenLabel->text());
+    }
+  }
+  EXPECT_EQ(QStringLiteral("Dec 21, 2026  09:05:08"), form->StatusBar->PanelText(2));
+  // Every tick makes sure the race has its secondary live-results id.
+  EXPECT_EQ(15, Race.RTRaceIDtwo.size());
+}
+
+TEST_F(MainFormTest, CountsFollowTheClockAndTheTickRestsWhileAFileIsBusy) {
+  form->Timer1Timer();
+  EXPECT_EQ(QStringLiteral("0 Competitors,    0 Results"), form->NumCompetitorsLabel->text());
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("1"), slot);
+  AdvanceTestClock(400);  // same second
+  form->Timer1Timer();
+  EXPECT_EQ(QStringLiteral("0 Competitors,    0 Results"), form->NumCompetitorsLabel->text());
+  AdvanceTestClock(600);
+  FileBusy = true;
+  form->Timer1Timer();
+  EXPECT_EQ(QStringLiteral("Dec 21, 2026  09:05:03"), form->StatusBar->PanelText(2));
+  FileBusy = false;
+  form->Timer1Timer();
+  EXPECT_EQ(QStringLiteral("Dec 21, 2026  09:05:04"), form->StatusBar->PanelText(2));
+  EXPECT_EQ(QStringLiteral("1 Competitor,    0 Results"), form->NumCompetitorsLabel->text());
+}
+
+TEST_F(MainFormTest, AutosaveComesAfterSecondsPerSaveAndWaitsWhileHeld) {
+  Show();
+  form->Timer1->stop();
+  Defaults.SecondsPerSave = 60;
+  Defaults.MinutesPerBackup = 0;
+  QFile::remove(raceFile);
+  AdvanceTestClock(60'000);
+  form->Timer1Timer();
+  EXPECT_FALSE(QFileInfo::exists(raceFile)) << "exactly the interval is not yet past it";
+  SaveHold = true;
+  AdvanceTestClock(1);
+  form->Timer1Timer();
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
+  SaveHold = false;
+  FileBusy = true;
+  form->Timer1Timer();
+  FileBusy = false;
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
+  form->Timer1Timer();
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
+  EXPECT_EQ(kMorning.addMSecs(60'001), TimeSaved);
+
+  // The next save counts from this one.
+  QFile::remove(raceFile);
+  AdvanceTestClock(59'999);
+  form->Timer1Timer();
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
+  AdvanceTestClock(2);
+  form->Timer1Timer();
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
+
+  // Switched off, it never saves.
+  QFile::remove(raceFile);
+  Defaults.SecondsPerSave = 0;
+  AdvanceTestClock(3'600'000);
+  form->Timer1Timer();
+  EXPECT_FALSE(QFileInfo::exists(raceFile));
+}
+
+TEST_F(MainFormTest, AFailedAutosaveHoldsFurtherSavesAndBackups) {
+  Show();
+  form->Timer1->stop();
+  Defaults.SecondsPerSave = 10;
+  Defaults.MinutesPerBackup = 1;
+  LastChangeStamp = 9;
+  RaceOptions.FileNameLabel = Unwritable();
+  AdvanceTestClock(10'001);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race."));
+  form->Timer1Timer();
+  EXPECT_TRUE(SaveHold);
+  // Nothing more is tried while the hold lasts: any further save or backup
+  // would show its message, and none is expected.
+  AdvanceTestClock(120'000);
+  form->Timer1Timer();
+  EXPECT_NE(LastChangeStamp, LastBackupStamp);
+  // A save that succeeds lifts the hold.
+  RaceOptions.FileNameLabel = raceFile;
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  AdvanceTestClock(10'001);
+  form->Timer1Timer();
+  EXPECT_EQ(LastChangeStamp, LastBackupStamp);
+}
+
+TEST_F(MainFormTest, ABackupIsMadeAfterMinutesPerBackupWhenTheRaceChanged) {
+  Show();
+  form->Timer1->stop();
+  Defaults.SecondsPerSave = 0;
+  Defaults.MinutesPerBackup = 5;
+  const QDir backups(DataSubFolder(QStringLiteral("Backups")));
+  auto backupCount = [&] { return backups.exists() ? backups.entryList(QDir::Files).size() : 0; };
+  LastChangeStamp = LastBackupStamp + 5;
+  AdvanceTestClock(300'000);
+  form->Timer1Timer();
+  EXPECT_EQ(0, backupCount());
+  SaveHold = true;
+  AdvanceTestClock(1);
+  form->Timer1Timer();
+  EXPECT_EQ(0, backupCount());
+  SaveHold = false;
+  form->Timer1Timer();
+  EXPECT_EQ(1, backupCount());
+  EXPECT_EQ(LastChangeStamp, LastBackupStamp);
+  // Unchanged since: no copy, and the next change is backed up at once.
+  AdvanceTestClock(300'001);
+  form->Timer1Timer();
+  EXPECT_EQ(1, backupCount());
+  LastChangeStamp = LastBackupStamp + 1;
+  AdvanceTestClock(1000);
+  form->Timer1Timer();
+  EXPECT_EQ(2, backupCount());
+}
+
+TEST_F(MainFormTest, AutosaveKeepsItsIntervalWhenTheWallClockIsSet) {
+  Show();
+  form->Timer1->stop();
+  Defaults.SecondsPerSave = 60;
+  QFile::remove(raceFile);
+  // The wall clock goes back an hour (a daylight-saving change); the
+  // interval counts on.
+  SetTestClock(kMorning.addSecs(-3600));
+  AdvanceTestClock(60'001);
+  form->Timer1Timer();
+  EXPECT_TRUE(QFileInfo::exists(raceFile));
+}
+}  // namespace
