@@ -4,6 +4,7 @@
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/RaceOptions.h"
+#include "devices/TimingHub.h"
 
 HeaderLayoutHooksType HeaderLayoutHooks;
 
@@ -218,7 +219,7 @@ bool RunMappingDialog() {
     CopyInputMappings(edited, Defaults.TimingData);
     // The hub writes its copy back into the settings when its window
     // closes; without this the change would be lost then.
-    if (HeaderLayoutHooks.MappingsToHub) HeaderLayoutHooks.MappingsToHub(Defaults.TimingData);
+    CopyInputMappings(Defaults.TimingData, TimingHub.TimingData);
     SaveDefaultsFile();
     return true;
   } catch (...) {

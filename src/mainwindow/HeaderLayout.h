@@ -43,12 +43,9 @@ std::vector<ControlState> HeaderLayoutStates(bool dakAvailable, bool printingTim
 // Unset hooks count as "no" and do nothing.
 struct HeaderLayoutHooksType {
   std::function<bool()> DakAvailable;
-  std::function<bool()> IsAPrintingTimer;
   // The input-mapping dialog: shows with the caption, edits data's maps and
   // speed-trap inputs; True when it ended with OK.
   std::function<bool(const QString& caption, TimingDataType& data)> RunInputMapping;
-  // The timing hub's working copy takes the maps and speed-trap inputs.
-  std::function<void(const TimingDataType& data)> MappingsToHub;
 };
 extern HeaderLayoutHooksType HeaderLayoutHooks;
 
@@ -57,6 +54,7 @@ QString InputMappingCaption(const TimingDataType& data);
 // The two input maps and the 18 speed-trap inputs.
 void CopyInputMappings(const TimingDataType& from, TimingDataType& to);
 // The main window's input mapping: the settings record's maps through the
-// dialog; on OK back into the record and the hub's copy, and Defaults.xml
+// dialog; on OK back into the record and the timing hub's working copy,
+// and Defaults.xml
 // written. True when the dialog ended with OK.
 bool RunMappingDialog();

@@ -8,6 +8,7 @@
 #include "core/RaceFile.h"
 #include "core/RaceFixture.h"
 #include "core/SetDataPath.h"
+#include "devices/TimingHub.h"
 #include "mainwindow/HeaderLayout.h"
 
 namespace {
@@ -168,9 +169,10 @@ TEST_F(MappingTest, CaptionNamesTheConnectedTimer) {
 
 TEST_F(MappingTest, OkStoresTheMapsInTheSettingsAndTheHubCancelChangesNothing) {
   Defaults.TimingData.Port = 3;
-  TimingDataType hub;
+  const TimingDataType keptHub = TimingHub.TimingData;
+  TimingDataType& hub = TimingHub.TimingData;
+  InitTimingData(hub);
   hub.Port = 7;
-  HeaderLayoutHooks.MappingsToHub = [&](const TimingDataType& d) { CopyInputMappings(d, hub); };
   bool ok = false;
   QString caption;
   HeaderLayoutHooks.RunInputMapping = [&](const QString& c, TimingDataType& d) {
@@ -193,5 +195,6 @@ TEST_F(MappingTest, OkStoresTheMapsInTheSettingsAndTheHubCancelChangesNothing) {
   EXPECT_EQ(5, hub.STStart[1]);
   EXPECT_EQ(7, hub.Port);
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Defaults.xml"))));
+  TimingHub.TimingData = keptHub;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/ErrorLog.h"
+#include "devices/TimingHub.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
@@ -60,7 +61,7 @@ bool hookSays(const std::function<bool()>& hook) { return hook && hook(); }
 void TMainForm::SetStuffBasedOnHeader() {
   try {
     applyStates(this, HeaderLayoutStates(hookSays(HeaderLayoutHooks.DakAvailable),
-                                         hookSays(HeaderLayoutHooks.IsAPrintingTimer)));
+                                         TimingHub.IsAPrintingTimer()));
     // The input mapping needs its dialog.
     HeaderControls->MappingButton->setEnabled(bool(HeaderLayoutHooks.RunInputMapping));
     SetGridColumnsForRaceType();
