@@ -5,48 +5,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QRandomGenerator>
-
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "mainwindow/CompGridData.h"
 #include "mainwindow/CompGridLayout.h"
+#include "FullField.h"
 
 namespace {
+// The full field, its second run on the other course for the dual layouts.
 void FillRace() {
   static bool filled = false;
   if (filled) return;
   filled = true;
-  ClearRace(Race);
+  FillFullField();
   RaceOptions.GenderUsed = true;
   RaceOptions.Custom1Used = true;
-  QRandomGenerator rnd(5000);
-  const char* classes[] = {"U14", "U16", "U19", "Master"};
-  const char* teams[] = {"Alpine", "Nordic", "Ridge", "Valley", "Summit", "Pine"};
-  for (int i = 1; i <= kMaxCompetitors; ++i) {
-    int32_t slot = 0;
-    AddCompetitor(QString::number(i), slot);
-    CompType& c = Race.Comps[slot];
-    c.FirstName = QStringLiteral("First%1").arg(rnd.bounded(900));
-    c.LastName = QStringLiteral("Last%1").arg(rnd.bounded(2000));
-    c.Class = classes[rnd.bounded(4)];
-    c.Team = teams[rnd.bounded(6)];
-    c.Gender = rnd.bounded(2) ? "M" : "F";
-    c.Address.City = QStringLiteral("Town%1").arg(rnd.bounded(300));
-    c.Address.State = QStringLiteral("VT");
-    c.Custom1 = QStringLiteral("Club %1").arg(rnd.bounded(50));
-    for (int r = 0; r < 2; ++r) {
-      TimeType t;
-      t.Course = r;
-      t.Start = 36'000'000 + i * 30'000 + r * 3'600'000;
-      t.AssignedStart = t.Start;
-      const int kind = int(rnd.bounded(20));
-      t.Status = kind == 0 ? StatusDNF : kind == 1 ? StatusDSQ : StatusTime;
-      t.Finish = t.Status == StatusTime ? t.Start + 55'000 + int32_t(rnd.bounded(20'000)) : 0;
-      c.Results.push_back(t);
-    }
-  }
+  for (int32_t i = 1; i <= Race.NumComps; ++i)
+    if (Race.Comps[i].Results.size() > 1) Race.Comps[i].Results[1].Course = 1;
 }
 
 void SetLayout(int64_t kind) {
