@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -138,7 +139,17 @@ void THeaderControls::changed() {
   if (!showing_ && SetStuffBasedOnHeader) SetStuffBasedOnHeader();
 }
 
-void THeaderControls::buildHeader(QWidget* page, QVBoxLayout* layout) {
+void THeaderControls::buildHeader(QWidget* outerPage, QVBoxLayout* outerLayout) {
+  // The page scrolls rather than forcing the window wider than a small
+  // screen at the finish line.
+  auto* scroll = named(new QScrollArea(outerPage), "HeaderPageScroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(page);
+  scroll->setWidget(page);
+  outerLayout->setContentsMargins(0, 0, 0, 0);
+  outerLayout->addWidget(scroll);
   auto* grid = new QGridLayout();
   layout->addLayout(grid);
   layout->addStretch(1);
@@ -193,9 +204,11 @@ void THeaderControls::buildHeader(QWidget* page, QVBoxLayout* layout) {
   auto* rankColumn = new QVBoxLayout();
   rankColumn->addWidget(RanksByRunRadio);
   rankColumn->addWidget(RankByClassRadio);
-  rankColumn->addWidget(
+  auto* ranksNote =
       named(new QLabel(QStringLiteral("            Ranks are always within Gender and Distance if used!"), page),
-            "RanksNoteLabel"));
+            "RanksNoteLabel");
+  ranksNote->setWordWrap(true);
+  rankColumn->addWidget(ranksNote);
   rankColumn->addWidget(NameFormatRadio);
 
   CourseDescriptionsBox = named(new QGroupBox(QStringLiteral("Course Descriptions"), page), "CourseDescriptionsBox");
@@ -278,18 +291,17 @@ void THeaderControls::buildHeader(QWidget* page, QVBoxLayout* layout) {
   SKResortEdit = edit("SKResortEdit", 60, otherBox);
   other->addWidget(IntermediatesLabel, 0, 0);
   other->addWidget(IntermediatesComboBox, 0, 1);
-  other->addWidget(CanoeSlalomCheckBox, 1, 0, 1, 2);
-  other->addWidget(RollingDragRaceCheckBox, 2, 0, 1, 2);
-  other->addWidget(AutoAssignBibButton, 3, 0, 1, 2);
-  other->addWidget(AutoPrintCheckBox, 4, 0, 1, 2);
-  other->addWidget(USCSACheckBox, 5, 0, 1, 2);
-  other->addWidget(USCSAShowNumCheckBox, 6, 0, 1, 2);
-  other->addWidget(new QLabel(QStringLiteral("Country*"), otherBox), 0, 2);
-  other->addWidget(RTCountryCombo, 0, 3);
-  other->addWidget(new QLabel(QStringLiteral("State/Province*"), otherBox), 1, 2);
-  other->addWidget(RTStateCombo, 1, 3);
-  other->addWidget(new QLabel(QStringLiteral("Ski Area Name*"), otherBox), 2, 2);
-  other->addWidget(SKResortEdit, 2, 3);
+  int line = 1;
+  for (QCheckBox* b : {CanoeSlalomCheckBox, RollingDragRaceCheckBox, AutoAssignBibButton, AutoPrintCheckBox,
+                       USCSACheckBox, USCSAShowNumCheckBox})
+    other->addWidget(b, line++, 0, 1, 2);
+  other->addWidget(new QLabel(QStringLiteral("Country*"), otherBox), line, 0);
+  other->addWidget(RTCountryCombo, line++, 1);
+  other->addWidget(new QLabel(QStringLiteral("State/Province*"), otherBox), line, 0);
+  other->addWidget(RTStateCombo, line++, 1);
+  other->addWidget(new QLabel(QStringLiteral("Ski Area Name*"), otherBox), line, 0);
+  other->addWidget(SKResortEdit, line++, 1);
+  other->setColumnStretch(1, 1);
   grid->addWidget(otherBox, 2, 2);
 
   // The operator's edits go into the record at once.

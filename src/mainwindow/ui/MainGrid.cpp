@@ -153,7 +153,9 @@ void TMainForm::FormResize() {
     if (!CompGrid) return;
     const int32_t w = width();
     CompGrid->ApplyColumnWidths(w);
-    if (QLabel* hints = StatusBar->Panel(0)) hints->setFixedWidth(std::max(100, w - kCompGridBaseFormWidth + 500));
+    // The hints panel takes the room the other panels leave, which grows
+    // with the form as its fixed width would; a fixed width would also
+    // hold the form wider than the window.
     if (auto* ghost = findChild<QWidget*>(QStringLiteral("USCSAGhostLabel"))) ghost->move(w - 150, ghost->y());
     LargeTextCheckBox->setEnabled(w > kLargeTextMinFormWidth);
     CompGrid->SetLargeText(LargeTextCheckBox->isEnabled() && LargeTextCheckBox->isChecked());
