@@ -138,6 +138,8 @@ class TMainForm : public QMainWindow {
   void SaveAs1Click();
   void Tospecify1Click();
   void RebuildRecentRaceMenu();
+  void Notes1Click();
+  QAction* Notes1 = nullptr;
 
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();

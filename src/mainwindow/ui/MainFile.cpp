@@ -17,6 +17,7 @@
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
+#include "core/ui/Notes.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
@@ -225,5 +226,16 @@ void TMainForm::RebuildRecentRaceMenu() {
     }
   } catch (...) {
     LogCurrentException(kUnit, 2166);
+  }
+}
+
+void TMainForm::Notes1Click() {
+  try {
+    if (!NotesForm) return;
+    NotesForm->show();
+    NotesForm->raise();
+    NotesForm->activateWindow();
+  } catch (...) {
+    LogCurrentException(kUnit, 2167);
   }
 }

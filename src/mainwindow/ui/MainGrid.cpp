@@ -83,6 +83,13 @@ void TMainForm::CreateRaceControls() {
     CompGrid->OnHeadingClick = [this](int32_t col) { CompGridClickCell(col, 0); };
     CompGrid->OnCellClick = [this](int32_t row) { CompGridClick(row); };
     CompGrid->OnMouseMove = [this](int32_t col) { CompGridMouseMove(col); };
+    // The competitor commands own these buttons; the grid only clicks them.
+    auto clickButton = [this](const char* name) {
+      if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
+    };
+    CompGrid->OnInsertKey = [clickButton] { clickButton("NewCompButton"); };
+    CompGrid->OnDeleteKey = [clickButton] { clickButton("DeleteButton"); };
+    CompGrid->OnDoubleClick = [clickButton] { clickButton("EditComp"); };
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
@@ -107,6 +114,8 @@ void TMainForm::CreateRaceControls() {
     connect(Tospecify1, &QAction::triggered, this, [this] { Tospecify1Click(); });
     connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
     FileMenuOriginalSize = int32_t(File1->actions().size());
+    Notes1 = menuItem(Edit1, nullptr, "Notes1", QStringLiteral("&Notes"), "Ctrl+N");
+    connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
 
     // A change of the record from outside shows in the controls.
     RaceFileHooks.RaceReplaced = [this] {

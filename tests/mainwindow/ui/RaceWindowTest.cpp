@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/SetDataPath.h"
+#include "core/ui/Notes.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
@@ -473,5 +475,39 @@ TEST_F(RaceWindowTest, MappingButtonNeedsItsDialog) {
   EXPECT_TRUE(H().MappingButton->isEnabled());
   H().MappingButton->click();
   EXPECT_TRUE(shown);
+}
+}  // namespace
+
+namespace {
+TEST_F(RaceWindowTest, GridKeysAndDoubleClickReachTheCompetitorButtons) {
+  int inserts = 0, deletes = 0, edits = 0;
+  auto button = [&](const char* name, int& count) {
+    auto* b = new QPushButton(form->CompetitorsPage);
+    b->setObjectName(QString::fromLatin1(name));
+    QObject::connect(b, &QPushButton::clicked, [&count] { ++count; });
+  };
+  button("NewCompButton", inserts);
+  button("DeleteButton", deletes);
+  button("EditComp", edits);
+  AddComps({"1"});
+  RefreshPass();
+  QKeyEvent ins(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+  QApplication::sendEvent(&Grid(), &ins);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(&Grid(), &del);
+  emit Grid().doubleClicked(Grid().Model()->index(0, 0));
+  EXPECT_EQ(1, inserts);
+  EXPECT_EQ(1, deletes);
+  EXPECT_EQ(1, edits);
+}
+
+TEST_F(RaceWindowTest, NotesItemShowsTheRaceNotes) {
+  TNotesForm notes;
+  NotesForm = &notes;
+  form->Notes1->trigger();
+  EXPECT_TRUE(notes.isVisible());
+  EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+N")), form->Notes1->shortcut());
+  notes.close();
+  NotesForm = nullptr;
 }
 }  // namespace
