@@ -62,6 +62,7 @@ void TCompGridData::SetGridColumnsForRaceType() {
     }
     for (int32_t k = 0; k < ColCount(); ++k) Cells[0][k] = Columns[size_t(k)].Heading;
     if (Hooks.ColumnsChanged) Hooks.ColumnsChanged();
+    WriteAllRows();
   } catch (...) {
     LogCurrentException(kUnit, 2110);
   }
@@ -129,6 +130,20 @@ void TCompGridData::WriteRow(int32_t row) {
     last = k;
   }
   if (first >= 0 && Hooks.CellsChanged) Hooks.CellsChanged(row, first, last);
+}
+
+void TCompGridData::WriteAllRows() {
+  try {
+    ResultsCacheScope cache;
+    for (int32_t r = 1; r < RowCount(); ++r) {
+      if (r <= Race.NumComps)
+        WriteRow(r);
+      else
+        BlankRow(r);
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 2113);
+  }
 }
 
 void TCompGridData::Timer2Timer() {

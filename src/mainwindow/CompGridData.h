@@ -53,7 +53,8 @@ class TCompGridData {
   void BlankRow(int32_t row);
 
   const std::vector<GridColumnType>& ColumnLayout() const { return Columns; }
-  // Count, headings, hints and base widths for the race type and options.
+  // Count, headings, hints and base widths for the race type and options;
+  // the rows are written again for the new columns.
   void SetGridColumnsForRaceType();
 
   // One row of the refresher.
@@ -62,6 +63,9 @@ class TCompGridData {
   void Timer2Timer();
   // Writes competitor slot row's texts into grid row row.
   void WriteRow(int32_t row);
+  // Every row the grid has, at once: after a sort or a new column layout,
+  // rather than a pass of mixed old and new texts.
+  void WriteAllRows();
 
   // The slot refreshed last; 0 at start and after each full pass.
   int32_t CompDisplayed = 0;

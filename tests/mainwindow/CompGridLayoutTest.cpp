@@ -433,16 +433,20 @@ TEST_F(CompGridRefresherTest, TheMoveDialogKeepsAFreeRow) {
   EXPECT_EQ(3, grid.RowCount());
 }
 
-TEST_F(CompGridRefresherTest, RaceTypeChangeLaysTheColumnsOutAgain) {
-  Add(QStringLiteral("1"));
+TEST_F(CompGridRefresherTest, RaceTypeChangeLaysTheColumnsOutAgainAndRewritesTheRows) {
+  const int32_t a = Add(QStringLiteral("1"), QStringLiteral("Stock"));
+  Race.Comps[a].FirstName = QStringLiteral("Kim");
   Pass();
+  EXPECT_EQ(QStringLiteral("Kim "), grid.Cell(4, 1));
   RaceOptions.RaceTypeRadio = kRaceTypeDual;
   RaceOptions.RollingDragRaceCheckBox = true;
   grid.SetGridColumnsForRaceType();
   EXPECT_EQ(8, grid.ColCount());
   EXPECT_EQ(QStringLiteral("Number"), grid.Cell(0, 0));
   EXPECT_EQ(QStringLiteral(" Driver"), grid.Cell(1, 0));
-  Pass();
-  EXPECT_EQ(QStringLiteral("1"), grid.Cell(0, 1));
+  // No old texts under the new headings, not even until the next pass.
+  EXPECT_EQ(QStringLiteral("Kim "), grid.Cell(1, 1));
+  EXPECT_EQ(QStringLiteral("Stock"), grid.Cell(2, 1));
+  EXPECT_EQ(QStringLiteral(" 0+0=0"), grid.Cell(4, 1));
 }
 }  // namespace

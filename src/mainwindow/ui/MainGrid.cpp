@@ -185,8 +185,7 @@ void TMainForm::CompGridClickCell(int32_t ACol, int32_t ARow) {
     if (ARow != 0) return;
     if (!CompGridHeadingSort(CompGrid->Data.Cell(ACol, 0), StartOfBlock(), EndOfBlock())) return;
     // The sorted rows show at once rather than over the next pass.
-    ResultsCacheScope cache;
-    for (int32_t r = 1; r < CompGrid->Data.RowCount() && r <= Race.NumComps; ++r) CompGrid->Data.WriteRow(r);
+    CompGrid->Data.WriteAllRows();
   } catch (...) {
     LogCurrentException(kUnit, 2143);
   }
