@@ -132,6 +132,8 @@ void TMainForm::CreateRaceControls() {
       HeaderControls->IntermediatesToControls(d);
     };
     DefaultsHooks.RebuildRecentRaceMenu = [this] { RebuildRecentRaceMenu(); };
+    // Laid out for the options the window starts with, before any race is read.
+    SetStuffBasedOnHeader();
     connect(this, &QObject::destroyed, [] {
       RaceFileHooks.RaceReplaced = nullptr;
       RaceWindowHooks.RaceHeaderChanged = nullptr;

@@ -146,6 +146,19 @@ TEST_F(RaceWindowTest, EachRaceTypeLaysOutTheGridWithItsHeadingsAndWidths) {
   EXPECT_EQ(22, Grid().verticalHeader()->defaultSectionSize());
 }
 
+TEST_F(RaceWindowTest, ANewWindowIsLaidOutForTheOptionsItStartsWith) {
+  TMainForm fresh;
+  THeaderControls& h = *fresh.HeaderControls;
+  EXPECT_EQ(1, h.RaceTypeRadio->ItemIndex());
+  EXPECT_TRUE(h.SingleCourseOptionsRadio->isHidden());
+  EXPECT_FALSE(h.DualCourseOptionsRadio->isHidden());
+  EXPECT_TRUE(h.XCCourseOptionsRadio->isHidden());
+  EXPECT_TRUE(h.IntermediatesComboBox->isHidden());
+  EXPECT_EQ(QStringLiteral(" First on Red"),
+            fresh.CompGrid->Model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString());
+  EXPECT_EQ(2, fresh.CompGrid->Data.RowCount());
+}
+
 TEST_F(RaceWindowTest, RaceTypeChangeRelaysMenusSortCaptionsAndCourses) {
   QAction* run1 = AddAction("SortByRun1Option", QStringLiteral("Run &1"));
   QAction* run2 = AddAction("SortByRun2Option", QStringLiteral("Run &2"));
