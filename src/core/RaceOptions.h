@@ -69,6 +69,8 @@ struct RaceOptionsType {
   bool CanoeSlalomCheckBox = false;
   bool RollingDragRaceCheckBox = false;
   bool USCSACheckBox = false;
+  // The member number in place of the hometown; not kept in the race file.
+  bool USCSAShowNumCheckBox = false;
 
   // Team scoring.
   bool TeamScoringCheckBox = false;

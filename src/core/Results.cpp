@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -330,12 +331,72 @@ int32_t rankAmong(const CompType& comp, int32_t slot, int32_t run, bool byClass,
 }
 
 // ------------------------------------------------------------ course ranks
+//
+// Inside a cache scope the course ranks use sorted field lists as well: a
+// dual-course grid asks for two of them per competitor.
+
+struct CourseRankKey {
+  int32_t kind, course, k;  // kind 0: the k-th run on the course; 1: the best run
+  RankListKey base;
+  bool operator<(const CourseRankKey& o) const {
+    if (std::tie(kind, course, k) != std::tie(o.kind, o.course, o.k))
+      return std::tie(kind, course, k) < std::tie(o.kind, o.course, o.k);
+    return base < o.base;
+  }
+};
+std::map<CourseRankKey, std::unique_ptr<RankList>> CourseRankLists;
+
+// The list of every regular competitor's values; values(c, add) adds them.
+template <typename Values>
+const RankList& courseRankList(const CourseRankKey& key, bool byClass, Values values) {
+  auto it = CourseRankLists.find(key);
+  if (it != CourseRankLists.end()) return *it->second;
+  auto list = std::make_unique<RankList>();
+  for (int32_t i = 1; i <= Race.NumComps; ++i) {
+    const CompType& c = Race.Comps[i];
+    values(c, [&](int32_t v) {
+      if (v != 0) list->fields[fieldKeyOf(c, byClass)].push_back(v);
+    });
+  }
+  for (auto& [field, v] : list->fields) std::sort(v.begin(), v.end());
+  return *CourseRankLists.emplace(key, std::move(list)).first->second;
+}
+
+// 1 + the values of comp's field below t, the own slot's value (ownValue)
+// taken off again as the direct count never compares it.
+int32_t rankInList(const RankList& list, const CompType& comp, int32_t slot, bool byClass, int32_t t,
+                   const std::function<int32_t(const CompType&)>& ownValue) {
+  auto it = list.fields.find(fieldKeyOf(comp, byClass));
+  if (it == list.fields.end()) return 1;
+  int32_t below = int32_t(std::lower_bound(it->second.begin(), it->second.end(), t) - it->second.begin());
+  if (slot >= 1 && slot <= Race.NumComps && sameField(comp, Race.Comps[slot], byClass)) {
+    const int32_t own = ownValue(Race.Comps[slot]);
+    if (own != 0 && own < t) --below;
+  }
+  return below + 1;
+}
 
 int32_t courseRank(const CompType& comp, int32_t slot, int32_t course, int32_t k, bool byClass) {
   const int32_t t = CalcCourseResultTime(comp, course, k);
   if (t == 0) return 0;
   const bool across = RaceOptions.RanksByRunRadio == 1;
   const int32_t ownK = k == kFinalRun ? CourseRunCount(comp, course) : k;
+  if (ScopeDepth > 0) {
+    const CourseRankKey key{0, course, k, rankListKey(0, byClass, 1, Race.NumComps)};
+    const RankList& list = courseRankList(key, byClass, [&](const CompType& c, auto add) {
+      if (!across) {
+        add(CalcCourseResultTime(c, course, k));
+        return;
+      }
+      for (const TimeType& r : c.Results)
+        if (r.Course == course - 1) add(RunTime(r));
+    });
+    return rankInList(list, comp, slot, byClass, t, [&](const CompType& own) {
+      if (!across) return CalcCourseResultTime(own, course, k);
+      const int32_t index = CourseRunIndex(own, course, ownK);
+      return index == 0 || ownK == 0 ? 0 : RunTime(own.Results[size_t(index - 1)]);
+    });
+  }
   int32_t rank = 1;
   for (int32_t i = 1; i <= Race.NumComps; ++i) {
     const CompType& c = Race.Comps[i];
@@ -428,7 +489,10 @@ int32_t speedHundredths(double speed) { return int32_t(std::trunc(CopyDouble(spe
 ResultsCacheScope::ResultsCacheScope() { ++ScopeDepth; }
 
 ResultsCacheScope::~ResultsCacheScope() {
-  if (--ScopeDepth == 0) RankLists.clear();
+  if (--ScopeDepth == 0) {
+    RankLists.clear();
+    CourseRankLists.clear();
+  }
 }
 
 int32_t StartOfBlock() {
@@ -619,6 +683,13 @@ int32_t CalcBestCourseRunRank(const CompType& comp, int32_t slot, int32_t course
     const int32_t t = CalcCourseResultTime(comp, course, FindBestCourseRun(comp, course));
     if (t == 0) return 0;
     const bool byClass = RaceOptions.RankByClassRadio == 1;
+    auto best = [course](const CompType& c) { return CalcCourseResultTime(c, course, FindBestCourseRun(c, course)); };
+    if (ScopeDepth > 0) {
+      const CourseRankKey key{1, course, 0, rankListKey(0, byClass, 1, Race.NumComps)};
+      const RankList& list =
+          courseRankList(key, byClass, [&](const CompType& c, auto add) { add(best(c)); });
+      return rankInList(list, comp, slot, byClass, t, best);
+    }
     int32_t rank = 1;
     for (int32_t i = 1; i <= Race.NumComps; ++i) {
       if (i == slot) continue;

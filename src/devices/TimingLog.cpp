@@ -87,9 +87,9 @@ QString FindBibInLog(const QString& bib) {
 }
 
 QString TimingLogCreditAddress() {
-  return ReadSetting(SettingsScope::Product, QString::fromLatin1(kTimingLogCreditSetting),
-                     QStringLiteral("www.norrvik.example"))
-      .toString();
+  const QString address =
+      ReadSetting(SettingsScope::Product, QString::fromLatin1(kTimingLogCreditSetting)).toString().trimmed();
+  return address.isEmpty() ? QStringLiteral("Kestrune") : address;
 }
 
 QStringList TimingLogPrintedPage(int page, const QString& versionText, const QString& raceFileName,

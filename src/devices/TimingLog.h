@@ -54,6 +54,8 @@ QStringList TimingLogPrintedPage(int page, const QString& versionText, const QSt
                                  const QString& printedAt);
 // The export file: caption line, creation line, a blank line, the filtered view.
 QStringList TimingLogExportLines(const QString& caption, const QString& createdAt);
-// The maker's web address of the printed credit line (a setting).
-inline constexpr const char* kTimingLogCreditSetting = "TimingLog/CreditAddress";
+// The maker's web address of the printed credit line: the maker's web site
+// of the settings store (the About box links to the same value); the
+// maker's name while it is not set.
+inline constexpr const char* kTimingLogCreditSetting = "Endpoints/MakerWebSite";
 QString TimingLogCreditAddress();

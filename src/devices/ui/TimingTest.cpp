@@ -304,7 +304,8 @@ void TTimingTestForm::buildControls() {
 
 bool TTimingTestForm::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-      (watched == TimerPort || watched == TimerType || watched == SBPort))
+      (watched == TimerPort || watched == TimerType || watched == SBPort || watched == MicrotabSBScrollSpeedCombo ||
+       watched == MicrotabSBBoardsWide))
     return true;
   return QDialog::eventFilter(watched, event);
 }

@@ -138,7 +138,8 @@ void TTimingTestForm::buildScoreboardPage(QWidget* page) {
   SBTestTimer = new QTimer(this);
   SBTestTimer->setSingleShot(true);
 
-  for (QComboBox* box : {SBType, SBBaud, MicrotabSBScrollSpeedCombo, MicrotabSBBoardsWide}) box->installEventFilter(this);
+  // The Microgate choices are picked from their lists only.
+  for (QComboBox* box : {MicrotabSBScrollSpeedCombo, MicrotabSBBoardsWide}) box->installEventFilter(this);
   connect(SBType, &QComboBox::activated, this, &TTimingTestForm::SBTypeChange);
   connect(SBBaud, &QComboBox::activated, this, [this] {
     TimingData.SBBaud = uint16_t(StrToIntSafe(SBBaud->currentText()));

@@ -134,6 +134,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SKTimer = makeTimer(this, "SKTimer", 1000);
   SKTimer2 = makeTimer(this, "SKTimer2", 1000);
 
+  CreateRaceControls();
   FormCreate();
 }
 

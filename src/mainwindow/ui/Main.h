@@ -21,6 +21,11 @@ class QTabWidget;
 class QTimer;
 class QVBoxLayout;
 class TPanelStatusBar;
+class QCheckBox;
+class QFrame;
+class QResizeEvent;
+class TCompGrid;
+class THeaderControls;
 
 // Settings-store value (product scope): the full address of the maker's
 // error-log capture page. Empty: the error log is not sent at close.
@@ -90,6 +95,53 @@ class TMainForm : public QMainWindow {
   void WriteSampleCustomReports();
   void Timer1Timer();
 
+  // Race header and options, competitor grid and race commands
+  // (MainHeader.cpp, MainGrid.cpp, MainFile.cpp).
+  THeaderControls* HeaderControls = nullptr;
+  TCompGrid* CompGrid = nullptr;
+  QFrame* TimingSuspendedPanel = nullptr;
+  QCheckBox* DoUpdatesCheckBox = nullptr;  // "Update Anyway"
+  QCheckBox* LargeTextCheckBox = nullptr;
+  QAction* New1 = nullptr;
+  QAction* Open1 = nullptr;
+  QAction* Save2 = nullptr;
+  QAction* SaveAs1 = nullptr;
+  QMenu* CopyRace1 = nullptr;
+  QAction* Tospecify1 = nullptr;
+  QAction* Fromspecify1 = nullptr;
+  // What the File menu's open dialog keeps between commands.
+  QString OpenDialog1InitialDir;
+  QString OpenDialog1Filter;
+  QString OpenDialog1DefaultExt;
+  // Builds the header pages, the grid and the File menu's race items.
+  void CreateRaceControls();
+  void SetStuffBasedOnHeader();
+  void SetTimingMenuAvailability();
+  void Course1Name(QString& Name);
+  void Course2Name(QString& Name);
+  void MappingButtonClick();
+  void SetGridColumnsForRaceType();
+  void FormResize();
+  void Timer2Timer();
+  void RefreshNextGridRow();
+  int32_t StartOfBlock();
+  int32_t EndOfBlock();
+  void CompGridClickCell(int32_t ACol, int32_t ARow);
+  void CompGridMouseMove(int32_t headingCol);
+  void CompGridClick(int32_t row);
+  void PageControl1Change();
+  // Race commands; a null Sender is a call from code.
+  void New1Click();
+  void NewFileButtonClick();
+  void Open1Click(QObject* Sender);
+  void Reopen1Click(QObject* Sender);
+  void Save2Click();
+  void SaveAs1Click();
+  void Tospecify1Click();
+  void RebuildRecentRaceMenu();
+  void Notes1Click();
+  QAction* Notes1 = nullptr;
+
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();
   // The error-log upload's form body, as FormClose posts it.
@@ -103,6 +155,7 @@ class TMainForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool shown_ = false;

@@ -84,6 +84,8 @@ bool showFile(FileDialogRequest& r) {
     case FileDialogRequest::Save: {
       QFileDialog dlg(parent, r.title, start, QtFileFilter(r.filter));
       dlg.setAcceptMode(QFileDialog::AcceptSave);
+      // The program asks its own "already exists" question where it wants one.
+      dlg.setOption(QFileDialog::DontConfirmOverwrite);
       if (!r.defaultExt.isEmpty()) dlg.setDefaultSuffix(r.defaultExt);
       if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) chosen = dlg.selectedFiles().first();
       break;

@@ -1,0 +1,230 @@
+// The main window's competitor grid and the building of its race pages.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QSpacerItem>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/DefaultsFile.h"
+#include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/Results.h"
+#include "mainwindow/CompGridLayout.h"
+#include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/HeaderPage.h"
+#include "mainwindow/ui/Main.h"
+#include "platform/ui/PanelStatusBar.h"
+
+namespace {
+const QString kUnit = QStringLiteral("Main");
+constexpr int32_t kLargeTextMinFormWidth = 1200;
+
+QAction* menuItem(QMenu* menu, QAction* before, const char* name, const QString& caption, const char* shortcut) {
+  auto* a = new QAction(caption, menu);
+  a->setObjectName(QString::fromLatin1(name));
+  if (shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+  menu->insertAction(before, a);
+  return a;
+}
+}  // namespace
+
+void TMainForm::CreateRaceControls() {
+  try {
+    // The header pages.
+    HeaderControls = new THeaderControls(HeaderPage, HeaderPageLayout, TabSheet1, TabSheet1Layout);
+    HeaderControls->SetStuffBasedOnHeader = [this] { SetStuffBasedOnHeader(); };
+    HeaderControls->SetTimingMenuAvailability = [this] { SetTimingMenuAvailability(); };
+    HeaderControls->SetGridColumnsForRaceType = [this] { SetGridColumnsForRaceType(); };
+    HeaderControls->SetCaption = [this] { SetCaption(); };
+    HeaderControls->MappingButtonClick = [this] { MappingButtonClick(); };
+
+    // The grid goes above the competitors page's bottom row, in place of its
+    // spacer.
+    if (CompetitorsPageLayout->count() > 0 && CompetitorsPageLayout->itemAt(0)->spacerItem())
+      delete CompetitorsPageLayout->takeAt(0);
+    CompGrid = new TCompGrid(CompetitorsPage);
+    CompetitorsPageLayout->insertWidget(0, CompGrid, 1);
+    TimingSuspendedPanel = new QFrame(CompetitorsPage);
+    TimingSuspendedPanel->setObjectName(QStringLiteral("TimingSuspendedPanel"));
+    TimingSuspendedPanel->setFrameShape(QFrame::StyledPanel);
+    auto* panelRow = new QHBoxLayout(TimingSuspendedPanel);
+    panelRow->addWidget(new QLabel(
+        QStringLiteral("Updates to this screen suspended while timing because updates may cause it to become slow."),
+        TimingSuspendedPanel));
+    DoUpdatesCheckBox = new QCheckBox(QStringLiteral("Update Anyway"), TimingSuspendedPanel);
+    DoUpdatesCheckBox->setObjectName(QStringLiteral("DoUpdatesCheckBox"));
+    panelRow->addWidget(DoUpdatesCheckBox);
+    panelRow->addStretch(1);
+    TimingSuspendedPanel->setVisible(false);
+    CompetitorsPageLayout->insertWidget(1, TimingSuspendedPanel);
+    LargeTextCheckBox = new QCheckBox(QStringLiteral("Larger Text"), CompetitorsPage);
+    LargeTextCheckBox->setObjectName(QStringLiteral("LargeTextCheckBox"));
+    LargeTextCheckBox->setEnabled(false);
+    if (auto* bottom = qobject_cast<QHBoxLayout*>(CompetitorsPageLayout->itemAt(2)->layout()))
+      bottom->insertWidget(bottom->count() - 1, LargeTextCheckBox);
+    else
+      CompetitorsPageLayout->addWidget(LargeTextCheckBox);
+
+    TCompGridData& grid = CompGrid->Data;
+    grid.Hooks.SelectRow = [this](int32_t row) { CompGrid->SetCurrentRow(row); };
+    grid.Hooks.SuspendedPanelChanged = [this](bool shown) { TimingSuspendedPanel->setVisible(shown); };
+    connect(DoUpdatesCheckBox, &QCheckBox::toggled, this, [this](bool on) { CompGrid->Data.DoUpdatesCheckBox = on; });
+    connect(LargeTextCheckBox, &QCheckBox::toggled, this, [this] { FormResize(); });
+    CompGrid->OnHeadingClick = [this](int32_t col) { CompGridClickCell(col, 0); };
+    CompGrid->OnCellClick = [this](int32_t row) { CompGridClick(row); };
+    CompGrid->OnMouseMove = [this](int32_t col) { CompGridMouseMove(col); };
+    // The competitor commands own these buttons; the grid only clicks them.
+    auto clickButton = [this](const char* name) {
+      if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
+    };
+    CompGrid->OnInsertKey = [clickButton] { clickButton("NewCompButton"); };
+    CompGrid->OnDeleteKey = [clickButton] { clickButton("DeleteButton"); };
+    CompGrid->OnDoubleClick = [clickButton] { clickButton("EditComp"); };
+    connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+    // The race items of the File menu, ahead of Exit.
+    New1 = menuItem(File1, Exit1, "New1", QStringLiteral("&New"), nullptr);
+    File1->insertSeparator(Exit1);
+    Open1 = menuItem(File1, Exit1, "Open1", QStringLiteral("&Open..."), "Ctrl+O");
+    Save2 = menuItem(File1, Exit1, "Save2", QStringLiteral("&Save"), "Ctrl+S");
+    SaveAs1 = menuItem(File1, Exit1, "SaveAs1", QStringLiteral("Save &As"), nullptr);
+    CopyRace1 = new QMenu(QStringLiteral("&Copy Race"), File1);
+    CopyRace1->setObjectName(QStringLiteral("CopyRace1"));
+    File1->insertMenu(Exit1, CopyRace1);
+    Tospecify1 = CopyRace1->addAction(QStringLiteral("To... (specify)"));
+    Tospecify1->setObjectName(QStringLiteral("Tospecify1"));
+    Fromspecify1 = CopyRace1->addAction(QStringLiteral("From... (specify)"));
+    Fromspecify1->setObjectName(QStringLiteral("Fromspecify1"));
+    File1->insertSeparator(Exit1);
+    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
+    connect(Open1, &QAction::triggered, this, [this] { Open1Click(Open1); });
+    connect(Save2, &QAction::triggered, this, [this] { Save2Click(); });
+    connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+    connect(Tospecify1, &QAction::triggered, this, [this] { Tospecify1Click(); });
+    connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
+    FileMenuOriginalSize = int32_t(File1->actions().size());
+    Notes1 = menuItem(Edit1, nullptr, "Notes1", QStringLiteral("&Notes"), "Ctrl+N");
+    connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
+
+    // A change of the record from outside shows in the controls.
+    RaceFileHooks.RaceReplaced = [this] {
+      HeaderControls->ControlsFromOptions();
+      HeaderControls->IntermediatesToControls(Race.Intermediates);
+      SetStuffBasedOnHeader();
+      CompGrid->Data.CompDisplayed = 0;
+    };
+    RaceWindowHooks.RaceHeaderChanged = [this] {
+      HeaderControls->ControlsFromOptions();
+      SetStuffBasedOnHeader();
+    };
+    RaceWindowHooks.IntermediatesToControls = [this](const IntermediatesDataType& d) {
+      HeaderControls->IntermediatesToControls(d);
+    };
+    DefaultsHooks.RebuildRecentRaceMenu = [this] { RebuildRecentRaceMenu(); };
+    // Laid out for the options the window starts with, before any race is read.
+    SetStuffBasedOnHeader();
+    connect(this, &QObject::destroyed, [] {
+      RaceFileHooks.RaceReplaced = nullptr;
+      RaceWindowHooks.RaceHeaderChanged = nullptr;
+      RaceWindowHooks.IntermediatesToControls = nullptr;
+      DefaultsHooks.RebuildRecentRaceMenu = nullptr;
+    });
+  } catch (...) {
+    LogCurrentException(kUnit, 2140);
+  }
+}
+
+void TMainForm::SetGridColumnsForRaceType() {
+  try {
+    CompGrid->Data.SetGridColumnsForRaceType();
+    FormResize();
+  } catch (...) {
+    LogCurrentException(kUnit, 2141);
+  }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  try {
+    if (!CompGrid) return;
+    const int32_t w = width();
+    CompGrid->ApplyColumnWidths(w);
+    // The hints panel takes the room the other panels leave, which grows
+    // with the form as its fixed width would; a fixed width would also
+    // hold the form wider than the window.
+    if (auto* ghost = findChild<QWidget*>(QStringLiteral("USCSAGhostLabel"))) ghost->move(w - 150, ghost->y());
+    LargeTextCheckBox->setEnabled(w > kLargeTextMinFormWidth);
+    CompGrid->SetLargeText(LargeTextCheckBox->isEnabled() && LargeTextCheckBox->isChecked());
+  } catch (...) {
+    LogCurrentException(kUnit, 2142);
+  }
+}
+
+void TMainForm::Timer2Timer() { CompGrid->Data.Timer2Timer(); }
+
+void TMainForm::RefreshNextGridRow() { CompGrid->Data.RefreshNextGridRow(); }
+
+int32_t TMainForm::StartOfBlock() { return ::StartOfBlock(); }
+int32_t TMainForm::EndOfBlock() { return ::EndOfBlock(); }
+
+void TMainForm::CompGridClickCell(int32_t ACol, int32_t ARow) {
+  try {
+    if (ARow != 0) return;
+    if (!CompGridHeadingSort(CompGrid->Data.Cell(ACol, 0), StartOfBlock(), EndOfBlock())) return;
+    // The sorted rows show at once rather than over the next pass.
+    CompGrid->Data.WriteAllRows();
+  } catch (...) {
+    LogCurrentException(kUnit, 2143);
+  }
+}
+
+void TMainForm::CompGridMouseMove(int32_t headingCol) {
+  try {
+    const int32_t top = CompGrid->SelectionTop();
+    const int32_t bottom = CompGrid->SelectionBottom();
+    const bool block = bottom > top && top >= 1;
+    if (auto* edit = findChild<QAbstractButton*>(QStringLiteral("EditComp")))
+      edit->setText(block ? QStringLiteral("Block &Edit") : QStringLiteral("&Edit Comp"));
+    StatusBar->SetPanelText(0, block ? QStringLiteral("     ") + QString::number(bottom - top + 1) +
+                                           QStringLiteral(" competitors selected")
+                                     : QStringLiteral("Hold the mouse down across multiple rows to select and work "
+                                                      "with a 'block' of competitors"));
+    if (headingCol >= 0) {
+      const QString hint = HeadingSortHint(CompGrid->Data.Cell(headingCol, 0), block);
+      if (!hint.isEmpty()) CompGrid->Model()->SetHeadingHint(headingCol, hint);
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 2144);
+  }
+}
+
+void TMainForm::CompGridClick(int32_t row) {
+  // The move dialog takes the clicked row as its target once it exists.
+  (void)row;
+}
+
+void TMainForm::PageControl1Change() {
+  try {
+    if (PageControl1->currentWidget() == CompetitorsPage)
+      CompGrid->setFocus();
+    else
+      StatusBar->SetPanelText(0, QString());
+  } catch (...) {
+    LogCurrentException(kUnit, 2145);
+  }
+}
