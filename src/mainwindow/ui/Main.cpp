@@ -39,6 +39,7 @@
 #include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/SingleCourse.h"
 
 TMainForm* MainForm = nullptr;
 int TMainForm::SplashMs = 3000;
@@ -91,6 +92,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Timing1 = menuBar()->addMenu(QStringLiteral("&Timing"));
   Timing1->setObjectName(QStringLiteral("Timing1"));
+  // The screens' items join the menu as their screens are built.
+  QAction* singleCourseTiming = Timing1->addAction(QStringLiteral("&Single Course Timing"));
+  singleCourseTiming->setObjectName(QStringLiteral("SingleCourseTiming1"));
+  connect(singleCourseTiming, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   Exit1 = File1->addAction(QStringLiteral("E&xit"));

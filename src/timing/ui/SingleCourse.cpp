@@ -303,7 +303,8 @@ void TSingleCourseForm::FormShow() {
     SingleCourse.Run1ToDakRadio = Run1ToDakRadio->isChecked();
     SingleCourse.LeadersGrid.SetVisible(LeadersCheckBox->isChecked());
     SingleCourse.FormShow();
-    if (MainForm != nullptr) setWindowTitle(MainForm->windowTitle());
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
+    if (main != nullptr) setWindowTitle(main->windowTitle());
     SecondTimer->start();
     StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
     StartGrid->setFocus();

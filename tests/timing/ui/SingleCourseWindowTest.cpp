@@ -2,6 +2,7 @@
 // to end: a Timy on a socat pseudo-terminal, the hub window reading it, the
 // screen's tick taking the impulses, the timer's printer and the race file.
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "mainwindow/ui/Main.h"
 #include "timing/ui/SingleCourse.h"
 
 namespace {
@@ -115,6 +117,27 @@ TEST_F(SingleCourseWindowTest, TheTimingCommandRefusesWhileAnotherScreenTimesAnd
   SingleCourseTiming1Click();
   EXPECT_TRUE(SingleCourseForm->isVisible());
   EXPECT_FALSE(SingleCourseForm->PracticeStartButton->isVisibleTo(SingleCourseForm));
+}
+
+TEST_F(SingleCourseWindowTest, TheMainWindowsTimingMenuOpensTheScreenForASingleCourseRace) {
+  auto main = std::make_unique<TMainForm>();
+  main->setWindowTitle(QStringLiteral("Norrvik - Cup"));
+  auto* item = main->findChild<QAction*>(QStringLiteral("SingleCourseTiming1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("&Single Course Timing"));
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  main->SetTimingMenuAvailability();
+  EXPECT_FALSE(item->isEnabled());
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  main->SetTimingMenuAvailability();
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  ASSERT_NE(SingleCourseForm, nullptr);
+  EXPECT_TRUE(SingleCourseForm->isVisible());
+  EXPECT_EQ(SingleCourseForm->windowTitle(), QStringLiteral("Norrvik - Cup"));
+  SingleCourseForm->close();
+  main.reset();
+  EXPECT_EQ(SingleCourseForm, nullptr) << "the screen goes with the main window";
 }
 
 TEST_F(SingleCourseWindowTest, TheGridsShowTheCoreGridsAndTheStartRowTakesTypedBibs) {
