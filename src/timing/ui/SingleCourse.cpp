@@ -280,6 +280,13 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent) : QDialog(parent, Qt::Wind
   connect(RunRadio2, &QRadioButton::toggled, this, [](bool on) { SingleCourse.RunRadio = on ? 1 : 0; });
 
   for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid}) v->installEventFilter(this);
+  // The racer pop-up of a start-row click comes with the racer actions; the
+  // start row always ends up focused on its bib.
+  connect(StartGrid, &QTableView::clicked, this, [this] {
+    StartGrid->setFocus();
+    StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
+    SingleCourse.StartGrid.Select(0, 1);
+  });
 
   SingleCourse.FormCreate();
   SyncControls();

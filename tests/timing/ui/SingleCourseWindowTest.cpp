@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -167,6 +168,22 @@ TEST_F(SingleCourseWindowTest, TheMinimumTimeDialogSetsBothLimits) {
   EXPECT_EQ(SingleCourse.MinimumTime, 90'000);
   EXPECT_EQ(SingleCourse.MaximumTime, 600'000);
   EXPECT_EQ(SingleCourseForm->MaximumTimeLabel->text(), QStringLiteral("Maximum Time   10:00.00"));
+}
+
+TEST_F(SingleCourseWindowTest, LargerTextOnlyOnAWideWindow) {
+  Open();
+  SingleCourseForm->LargeTextCheckBox->setChecked(true);
+  SingleCourseForm->resize(1200, 700);
+  SingleCourseForm->FormResize();
+  EXPECT_FALSE(SingleCourseForm->LargeTextCheckBox->isEnabled());
+  EXPECT_EQ(SingleCourseForm->StartGrid->font().pointSize(), 8);
+  EXPECT_EQ(SingleCourseForm->Panel1->height(), 241);
+  SingleCourseForm->resize(1201, 700);
+  SingleCourseForm->FormResize();
+  EXPECT_TRUE(SingleCourseForm->LargeTextCheckBox->isEnabled());
+  EXPECT_EQ(SingleCourseForm->StartGrid->font().pointSize(), 11);
+  EXPECT_EQ(SingleCourseForm->Panel1->height(), 286);
+  EXPECT_EQ(SingleCourseForm->StartGrid->columnWidth(0), 30 + 41);
 }
 
 TEST_F(SingleCourseWindowTest, ColumnsShareTheExtraWidthInTurn) {
