@@ -223,6 +223,23 @@ TEST_F(SingleCourseTest, OnCourseRowsShowTheRunningTimeAndTheMaximumTimeMarksDnf
   EXPECT_EQ(Log().last(), QStringLiteral("DNF bib 1 run 1"));
 }
 
+TEST_F(SingleCourseTest, TheDetailRowShowsTheIntermediatesOfTheRacerAbove) {
+  Open();
+  StartAt(QStringLiteral("1"), k10h);
+  TimeType& run = Comp(QStringLiteral("1")).Results[0];
+  run.Int1 = k10h + 20'000;
+  run.Int2 = -1;
+  screen->RefreshOnCourseRows();
+  EXPECT_EQ(screen->OnCourseGrid.Cell(0, 12), QStringLiteral("1"));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(2, 12), QStringLiteral("Int1=20.000(1)   "));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(3, 12), QStringLiteral("2=missed  "));
+  EXPECT_EQ(screen->OnCourseGrid.Cell(4, 12), QString());
+  screen->FinishReceived(-1, k10h + 60'000);
+  screen->RefreshOnCourseRows();
+  EXPECT_EQ(screen->OnCourseGrid.Cell(0, 12), QString());
+  EXPECT_EQ(screen->OnCourseGrid.Cell(2, 12), QString());
+}
+
 TEST_F(SingleCourseTest, ClosingIsRefusedWithARacerOnCourseAndRemovesTheForerunners) {
   Open();
   StartAt(QStringLiteral("FA"), k10h);
