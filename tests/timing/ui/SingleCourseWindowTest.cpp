@@ -3,6 +3,7 @@
 // screen's tick taking the impulses, the timer's printer and the race file.
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -62,10 +63,12 @@ class SingleCourseWindowTest : public SingleCourseFixture {
     SingleCourseFixture::TearDown();
   }
   // The hub window as the main window starts it, with the timer on COM<port>.
-  void StartHub(int port, int type) {
+  void StartHub(int port, int type, int boardPort = 0, int boardType = 0) {
     InitTimingData(Defaults.TimingData);
     Defaults.TimingData.Port = int8_t(port);
     Defaults.TimingData.Index = int8_t(type);
+    Defaults.TimingData.SBPort = int8_t(boardPort);
+    Defaults.TimingData.SBIndex = int8_t(boardType);
     SetDefaultInputMaps(Defaults.TimingData);
     hub = std::make_unique<TTimingTestForm>();
     TimingTestForm = hub.get();
@@ -199,16 +202,14 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   NORRVIK_REQUIRE_TOOL("socat");
   SocatPair line(folder.path(), 5);
   ASSERT_TRUE(line.Start());
-  StartHub(5, 15);
+  // An ALGE board on a serial line of its own.
+  SocatPair boardLine(folder.path(), 6);
+  ASSERT_TRUE(boardLine.Start());
+  StartHub(5, 15, 6, 2);
   ASSERT_TRUE(hub->TimerSerial->isOpen());
   SettingsControls.TimerPrinterChecked = true;
   SettingsControls.AutoAssignTimingBib = true;
-  // An ALGE board on the scoreboard line, its bytes taken where they leave.
-  Defaults.TimingData.SBIndex = TimingHub.TimingData.SBIndex = 2;
   Scoreboard.ResetScoreboardDisplays();
-  QByteArray board;
-  Scoreboard.hooks.BoardLine.FreeWriteBuffer = [] { return int64_t(4096); };
-  Scoreboard.hooks.BoardLine.Write = [&board](const QByteArray& b) { board += b; };
   SingleCourseHooks = DefaultSingleCourseHooks();
   Open();
   ClearLog();
@@ -251,13 +252,14 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
                                                "DTP\r"));
   // Each racer's running clock from its start, its result held, then the
   // board cleared for the next one.
-  EXPECT_EQ(board.toStdString(), std::string("\r  1       :  : 0.\r"
+  const std::string expectedBoard = std::string("\r  1       :  : 0.\r"
                                              "\r  1       :  : 1.\r"
                                              "\r  1       : 1:05.430 1\r"
                                              "          :  :  .   \r"
                                              "\r  2       :  : 0.\r"
                                              "\r  2       :  :45.550 1\r"
-                                             "          :  :  .   \r"));
+                                             "          :  :  .   \r");
+  EXPECT_EQ(expectedBoard, boardLine.Receive(int(expectedBoard.size())).toStdString());
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 65'430);
   EXPECT_EQ(Comp(QStringLiteral("2")).Results[0].Status, StatusTime);
   EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("2"));
@@ -267,8 +269,21 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   int32_t slot = 0;
   EXPECT_FALSE(FindCompetitorByBib(QStringLiteral("FA"), slot));
 
+  // The main window's next autosave writes the race file.
   const QString file = data.path() + QStringLiteral("/race.xml");
-  ASSERT_TRUE(SaveRace(QString(), file));
+  RaceOptions.FileNameLabel = file;
+  SaveHold = false;
+  Defaults.SecondsPerSave = 60;
+  TimeSavedTick = ClockMonotonicMs();
+  {
+    auto main = std::make_unique<TMainForm>();
+    main->Timer1->stop();
+    main->Timer1Timer();
+    EXPECT_FALSE(QFile::exists(file)) << "not before the interval";
+    AdvanceTestClock(60'001);
+    main->Timer1Timer();
+  }
+  ASSERT_TRUE(QFile::exists(file));
   ClearRace(Race);
   ASSERT_TRUE(OpenRace(file, 1));
   ASSERT_EQ(Race.NumComps, 3);
