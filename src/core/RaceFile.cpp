@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -100,7 +101,11 @@ void writeHeader(Writer& w) {
   const RaceOptionsType& o = RaceOptions;
   w.open(0, "Header");
   w.el(2, "SoftwareVersion", QString::fromLatin1(kSoftwareVersion));
-  w.num(2, "DateI", kDayZero.daysTo(o.RaceDatePicker.isValid() ? o.RaceDatePicker : ClockToday()));
+  // The day number is kept to what a reader accepts: a year typed wrong
+  // must not give a file that can never be opened again.
+  w.num(2, "DateI",
+        std::clamp<int64_t>(kDayZero.daysTo(o.RaceDatePicker.isValid() ? o.RaceDatePicker : ClockToday()), 1,
+                            2958465));
   w.num(2, "RaceType", o.RaceTypeRadio);
   w.yn(2, "CanoeSL", o.CanoeSlalomCheckBox);
   w.yn(2, "RollingDR", o.RollingDragRaceCheckBox);

@@ -473,4 +473,19 @@ TEST_F(RaceFileTest, RecentRacesAndTheBackupTakenOncePerChange) {
   BackupRaceIfChanged();  // held
   EXPECT_EQ(2, QDir(Path(QStringLiteral("Backups"))).entryList(QDir::Files).size());
 }
+
+// A year typed wrong in the date box (1826 for 2026) is a date the box
+// accepts; the file written with it must still open, or the next autosave
+// replaces the last readable race with one nobody can open.
+TEST_F(RaceFileTest, ARaceDateLongAgoStillGivesAFileThatOpens) {
+  Add(QStringLiteral("1"));
+  for (const QDate& date : {QDate(1826, 1, 10), QDate(1899, 12, 30), QDate(100, 1, 1)}) {
+    RaceOptions.RaceDatePicker = date;
+    EXPECT_NO_THROW(ValidateRaceXml(Written(), 0, 0, kMaxCompetitors, kMaxHiddenCompetitors)) << S(date.toString());
+  }
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("typo.xml"))));
+  ASSERT_TRUE(OpenRace(Path(QStringLiteral("typo.xml")), 1));
+  EXPECT_EQ(1, Race.NumComps);
+  EXPECT_EQ(QDate(1899, 12, 31), RaceOptions.RaceDatePicker);
+}
 }  // namespace
