@@ -18,3 +18,15 @@ int StemNumber(const QString& tag, const char* stem, int lo, int hi) {
   const int n = StrToIntSafe(rest);
   return n >= lo && n <= hi ? n : 0;
 }
+
+void AppendOnOneLine(QString& line, const QString& value) {
+  if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'))) {
+    line.append(value);
+    return;
+  }
+  QString t = value;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  line.append(t);
+}

@@ -12,6 +12,10 @@
 #include "core/Lib.h"
 #include "core/XMLFiles.h"
 
+// Appends value to line with each line break (CR LF, CR or LF) as one
+// blank: an element must stay on its line, or the file cannot be read back.
+void AppendOnOneLine(QString& line, const QString& value);
+
 // Appends lines to a list. Indentation counts in units of `unit` blanks.
 struct XmlLineWriter {
   QStringList& lines;
@@ -23,7 +27,8 @@ struct XmlLineWriter {
     QString line;
     line.reserve(blanks + 2 * qsizetype(tag.size()) + value.size() + 5);
     line.fill(QLatin1Char(' '), blanks);
-    line.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>')).append(value);
+    line.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
+    AppendOnOneLine(line, value);
     line.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
     lines << line;
   }

@@ -488,4 +488,21 @@ TEST_F(RaceFileTest, ARaceDateLongAgoStillGivesAFileThatOpens) {
   EXPECT_EQ(1, Race.NumComps);
   EXPECT_EQ(QDate(1899, 12, 31), RaceOptions.RaceDatePicker);
 }
+
+// Text pasted into a one-line box keeps its line breaks; written as they
+// are, they would split the element and the whole race would be refused.
+TEST_F(RaceFileTest, ALineBreakInATextStillGivesAFileThatOpens) {
+  RaceOptions.HeaderLine1 = QStringLiteral("Kestrel Cup\r\nGiant Slalom");
+  RaceOptions.Course1Edit = QStringLiteral("Green\n");
+  const int32_t a = Add(QStringLiteral("1"));
+  Race.Comps[a].LastName = QStringLiteral("Berg\rLund");
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("pasted.xml"))));
+  ClearRace(Race);
+  RaceOptions = RaceOptionsType{};
+  ASSERT_TRUE(OpenRace(Path(QStringLiteral("pasted.xml")), 1));
+  EXPECT_EQ("Kestrel Cup Giant Slalom", S(RaceOptions.HeaderLine1));
+  EXPECT_EQ("Green ", S(RaceOptions.Course1Edit));
+  ASSERT_EQ(1, Race.NumComps);
+  EXPECT_EQ("Berg Lund", S(Race.Comps[1].LastName));
+}
 }  // namespace
