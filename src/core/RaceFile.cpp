@@ -981,9 +981,12 @@ bool SaveRaceAs(const QString& FileName, bool KeepRegistration, bool CopyOnly) {
     RaceOptions.FileNameLabel = keptName;
     TimeSaved = keptSaved;
     TimeSavedTick = keptTick;
+    // The race's own file was not written either way, so whether its
+    // autosave waits stays as it was: a failed copy to a pulled stick must
+    // not stop the autosaves of the race.
+    SaveHold = keptHold;
     if (ok) {
       // Only a copy was written: the race stays where it was.
-      SaveHold = keptHold;
       if (!keptName.isEmpty()) AddRecentRace(Defaults.RecentRace, keptName);
       SaveDefaultsFile();
     }

@@ -505,4 +505,22 @@ TEST_F(RaceFileTest, ALineBreakInATextStillGivesAFileThatOpens) {
   ASSERT_EQ(1, Race.NumComps);
   EXPECT_EQ("Berg Lund", S(Race.Comps[1].LastName));
 }
+
+// A copy or a Save As that fails (a stick pulled, a full stick) did not
+// touch the race's own file: autosave of that file must go on.
+TEST_F(RaceFileTest, AFailedSaveAsLeavesAutosaveOfTheRaceOn) {
+  Add(QStringLiteral("1"));
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("main.xml"))));
+  for (const bool copyOnly : {true, false}) {
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"));
+    EXPECT_FALSE(SaveRaceAs(Path(QStringLiteral("gone/copy.xml")), true, copyOnly));
+    EXPECT_EQ(Path(QStringLiteral("main.xml")), RaceOptions.FileNameLabel);
+    EXPECT_FALSE(SaveHold) << copyOnly;
+  }
+  // A race already held stays held.
+  SaveHold = true;
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"));
+  EXPECT_FALSE(SaveRaceAs(Path(QStringLiteral("gone/copy.xml")), true, true));
+  EXPECT_TRUE(SaveHold);
+}
 }  // namespace
