@@ -90,7 +90,8 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
     // The tag runs from the second character to the one before the first
     // ">"; a line without ">" has no tag but may still have a value.
     if (close >= 2) Tag = line.mid(1, close - 1);
-    const QString rest = line.mid(close + 1, 99999);
+    // The whole rest: a notes page is one line of any length.
+    const QString rest = line.mid(close + 1);
     const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
     if (open < 0) return;
     Value = rest.left(open);

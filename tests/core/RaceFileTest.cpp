@@ -523,4 +523,19 @@ TEST_F(RaceFileTest, AFailedSaveAsLeavesAutosaveOfTheRaceOn) {
   EXPECT_FALSE(SaveRaceAs(Path(QStringLiteral("gone/copy.xml")), true, true));
   EXPECT_TRUE(SaveHold);
 }
+
+// A notes page is one line in the file however long it grows; a long one
+// must come back whole, or the next autosave stores it empty.
+TEST_F(RaceFileTest, ALongNotesPageComesBackWhole) {
+  Add(QStringLiteral("1"));
+  QString page;
+  for (int i = 0; i < 4000; ++i) page += QStringLiteral("Gate %1 judge: all clear\r\n").arg(i, 4);
+  ASSERT_GT(page.size(), 100'000);
+  Race.Notes.Page1 = page;
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("notes.xml"))));
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(Path(QStringLiteral("notes.xml")), 1));
+  EXPECT_EQ(page.size(), Race.Notes.Page1.size());
+  EXPECT_TRUE(Race.Notes.Page1 == page);
+}
 }  // namespace
