@@ -187,7 +187,8 @@ Outcome parseRaceTime2(const Line& l, bool captureBibs, ParsedImpulse& out) {
     default: break;
   }
   const int32_t t = ((l.Num(L - 9, 2) * 60 + l.Num(L - 7, 2)) * 60 + l.Num(L - 5, 2)) * 1000 + l.Num(L - 3, 3);
-  return impulse(out, input, t, captureBibs ? bibText(l.Num(L - 24, 3)) : QString());
+  // A line shorter than 25 characters has no bib field: its impulse still counts.
+  return impulse(out, input, t, captureBibs && L >= 25 ? bibText(l.Num(L - 24, 3)) : QString());
 }
 
 Outcome parseTdC4000(const Line& l, ParsedImpulse& out) {

@@ -162,6 +162,27 @@ TEST(TimerLineParsers, RaceTime2BibOnlyWithTheOption) {
   EXPECT_TRUE(f.last.Bib.isEmpty());
 }
 
+TEST(TimerLineParsers, RaceTime2LineTooShortForTheBibStillGivesItsImpulse) {
+  // Lines of 21 to 24 characters are read, but their bib field would lie
+  // before the line: with the option on the impulse must not be lost.
+  TimerParseOptions o;
+  o.RaceTime2CaptureStarts = true;
+  for (int length = 21; length <= 24; ++length) {
+    SCOPED_TRACE(length);
+    const QString line = TimerLine(length).PutFromEnd(13, "0").PutFromEnd(9, "123456789").Text();
+    ErrorLogEnabled = true;
+    ErrorLogText.clear();
+    const Fed f = feed(10, line, o);
+    EXPECT_EQ(1, f.impulses);
+    EXPECT_EQ(1, f.last.Input);
+    EXPECT_EQ(k123456789, f.last.TimeMs);
+    EXPECT_TRUE(f.last.Bib.isEmpty());
+    EXPECT_TRUE(f.buffer.isEmpty());
+    EXPECT_TRUE(ErrorLogText.isEmpty()) << ErrorLogText.toStdString();
+  }
+  ErrorLogText.clear();
+}
+
 TEST(TimerLineParsers, IgnoredLinesKeepTheBufferAndTheNextLineStillReads) {
   // A RaceTime2 line that is too short is ignored, not cleared: the text stays
   // in front of the next line, which reads from its own end.
