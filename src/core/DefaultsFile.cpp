@@ -21,10 +21,8 @@ namespace {
 const QString kRoot = QStringLiteral("NorrvikDefaults");
 constexpr int32_t kDefaultsPurpose = 1;
 
-int64_t checkedRange(int64_t v, int64_t lo, int64_t hi) { return CheckedRange(v, lo, hi); }
-int32_t int32Of(int64_t v) { return Int32Of(v); }
-int8_t int8Of(int64_t v) { return int8_t(checkedRange(v, -128, 127)); }
-uint16_t uint16Of(int64_t v) { return uint16_t(checkedRange(v, 0, 65535)); }
+int8_t int8Of(int64_t v) { return int8_t(CheckedRange(v, -128, 127)); }
+uint16_t uint16Of(int64_t v) { return uint16_t(CheckedRange(v, 0, 65535)); }
 
 QString inFolder(const QString& value) {
   // A bare file name lives in the data folder.
@@ -32,9 +30,7 @@ QString inFolder(const QString& value) {
   return JoinPath(DataFolder, value);
 }
 
-using LineBuilder = XmlLineWriter;
-
-void writeTimingData(LineBuilder& b, const TimingDataType& t) {
+void writeTimingData(XmlLineWriter& b, const TimingDataType& t) {
   b.open(1, "TimingData");
   b.num(2, "Port", t.Port);
   b.num(2, "Index", t.Index);
@@ -96,23 +92,21 @@ void writeTimingData(LineBuilder& b, const TimingDataType& t) {
 
 // --- reading
 
-using TagLine = XmlTagReader;
-
-void readMapping(TimingDataType& t, TagLine& l) {
+void readMapping(TimingDataType& t, XmlTagReader& l) {
   while (l.next() && l.tag != QLatin1String("/Mapping")) {
     if (l.tag.size() <= 2) continue;
-    const int i = int(checkedRange(StrToIntSafe(l.tag.mid(1, 1)), 1, 2));
-    const int j = int(checkedRange(StrToIntSafe(l.tag.mid(2)), 1, kMaxTimerInputs));
+    const int i = int(CheckedRange(StrToIntSafe(l.tag.mid(1, 1)), 1, 2));
+    const int j = int(CheckedRange(StrToIntSafe(l.tag.mid(2)), 1, kMaxTimerInputs));
     t.Mapping.Map[i][j] = int8Of(l.number);
   }
 }
 
-void readDelay(TimingDataType& t, TagLine& l) {
+void readDelay(TimingDataType& t, XmlTagReader& l) {
   while (l.next() && l.tag != QLatin1String("/Delay")) {
     if (l.tag.size() != 3) continue;
-    const int i = int(checkedRange(StrToIntSafe(l.tag.mid(1, 1)), 1, 2));
-    const int j = int(checkedRange(StrToIntSafe(l.tag.mid(2, 1)), 1, 8));
-    t.Delay[i][j] = int32Of(l.number);
+    const int i = int(CheckedRange(StrToIntSafe(l.tag.mid(1, 1)), 1, 2));
+    const int j = int(CheckedRange(StrToIntSafe(l.tag.mid(2, 1)), 1, 8));
+    t.Delay[i][j] = Int32Of(l.number);
   }
 }
 
@@ -124,7 +118,7 @@ bool readSpeedTrap(TimingDataType& t, const QString& tag, int64_t number) {
   for (const auto& [stem, field] : kTraps) {
     for (int k = 1; k <= 3; ++k) {
       if (tag == QLatin1String(stem) + QString::number(k)) {
-        (t.*field)[k] = int32Of(number);
+        (t.*field)[k] = Int32Of(number);
         return true;
       }
     }
@@ -132,7 +126,7 @@ bool readSpeedTrap(TimingDataType& t, const QString& tag, int64_t number) {
   return false;
 }
 
-void readTimingData(TimingDataType& t, TagLine& l) {
+void readTimingData(TimingDataType& t, XmlTagReader& l) {
   while (l.next() && l.tag != QLatin1String("/TimingData")) {
     const QString& g = l.tag;
     const QString& v = l.value;
@@ -148,15 +142,15 @@ void readTimingData(TimingDataType& t, TagLine& l) {
     else if (g == QLatin1String("SBBaud")) t.SBBaud = uint16Of(n);
     else if (g == QLatin1String("SBDT")) t.SBDT = uint16Of(n);
     else if (g == QLatin1String("SBOnly2nd")) t.SBOnly2nd = v == QLatin1String("Y");
-    else if (g == QLatin1String("SBAlgeFormat")) t.SBAlgeFormat = int32Of(n);
-    else if (g == QLatin1String("TAG980output")) t.TAG980output = int32Of(n);
-    else if (g == QLatin1String("TAG980intensity")) t.TAG980intensity = int32Of(n);
-    else if (g == QLatin1String("CustomSBPort")) t.CustomSBPort = int32Of(n);
-    else if (g == QLatin1String("CustomSBBaud")) t.CustomSBBaud = int32Of(n);
-    else if (g == QLatin1String("CustomSBBits")) t.CustomSBBits = int32Of(n);
-    else if (g == QLatin1String("CustomSBStopBits")) t.CustomSBStopBits = int32Of(n);
+    else if (g == QLatin1String("SBAlgeFormat")) t.SBAlgeFormat = Int32Of(n);
+    else if (g == QLatin1String("TAG980output")) t.TAG980output = Int32Of(n);
+    else if (g == QLatin1String("TAG980intensity")) t.TAG980intensity = Int32Of(n);
+    else if (g == QLatin1String("CustomSBPort")) t.CustomSBPort = Int32Of(n);
+    else if (g == QLatin1String("CustomSBBaud")) t.CustomSBBaud = Int32Of(n);
+    else if (g == QLatin1String("CustomSBBits")) t.CustomSBBits = Int32Of(n);
+    else if (g == QLatin1String("CustomSBStopBits")) t.CustomSBStopBits = Int32Of(n);
     else if (g == QLatin1String("CustomSBParity")) t.CustomSBParity = v;
-    else if (g == QLatin1String("CustomSBDisplayTime")) t.CustomSBDisplayTime = int32Of(n);
+    else if (g == QLatin1String("CustomSBDisplayTime")) t.CustomSBDisplayTime = Int32Of(n);
     else if (g == QLatin1String("CustomSBWorldCupFormat")) t.CustomSBWorldCupFormat = v == QLatin1String("T");
     else if (g == QLatin1String("CustomSBTime")) t.CustomSBTime = v;
     else if (g == QLatin1String("CustomSBClear")) t.CustomSBClear = v;
@@ -164,16 +158,16 @@ void readTimingData(TimingDataType& t, TagLine& l) {
     else if (g == QLatin1String("CustomSBLData")) t.CustomSBLData = v;
     else if (g == QLatin1String("CustomSBLAlt")) t.CustomSBLAlt = v;
     else if (g == QLatin1String("CustomSBLEnd")) t.CustomSBLEnd = v;
-    else if (g == QLatin1String("CustomSBLNum")) t.CustomSBLNum = int32Of(n);
-    else if (g == QLatin1String("CustomSBLFreeze")) t.CustomSBLFreeze = int32Of(n);
+    else if (g == QLatin1String("CustomSBLNum")) t.CustomSBLNum = Int32Of(n);
+    else if (g == QLatin1String("CustomSBLFreeze")) t.CustomSBLFreeze = Int32Of(n);
     else if (g == QLatin1String("CustomSBUDPIP")) t.CustomSBUDPIP = v;
     else if (g == QLatin1String("CustomSBUDPPort")) t.CustomSBUDPPort = v;
     else if (g == QLatin1String("CustomSBUDPChecked")) t.CustomSBUDPChecked = v == QLatin1String("Y");
-    else if (g == QLatin1String("SerialLAN")) t.SerialLAN = int32Of(n);
-    else if (g == QLatin1String("LANTimerIndex")) t.LANTimerIndex = int32Of(n);
+    else if (g == QLatin1String("SerialLAN")) t.SerialLAN = Int32Of(n);
+    else if (g == QLatin1String("LANTimerIndex")) t.LANTimerIndex = Int32Of(n);
     else if (g == QLatin1String("LANTimerIP")) t.LANTimerIP = v;
-    else if (g == QLatin1String("LANTimerPort")) t.LANTimerPort = int32Of(n);
-    else if (g == QLatin1String("USBTimerIndex")) t.USBTimerIndex = int32Of(n);
+    else if (g == QLatin1String("LANTimerPort")) t.LANTimerPort = Int32Of(n);
+    else if (g == QLatin1String("USBTimerIndex")) t.USBTimerIndex = Int32Of(n);
     else if (g == QLatin1String("RaceTime2CaptureStarts")) t.RaceTime2CaptureStarts = true;
     else if (g == QLatin1String("TimerPrintingOff")) SettingsControls.TimerPrinterChecked = false;
     else if (g == QLatin1String("MicrotabNumeric")) SettingsControls.MicrotabNumeric = v == QLatin1String("Y");
@@ -182,20 +176,20 @@ void readTimingData(TimingDataType& t, TagLine& l) {
   }
 }
 
-void readImportOptions(TagLine& l) {
+void readImportOptions(XmlTagReader& l) {
   ImportSettings = ImportType{};
   while (l.next() && l.tag != QLatin1String("/ImportOptions")) {
-    if (l.tag == QLatin1String("Delimiter")) ImportSettings.Delimiter = int32Of(l.number);
-    else if (l.tag == QLatin1String("LinesToIgnore")) ImportSettings.LinesToIgnore = int32Of(l.number);
-    else if (l.tag == QLatin1String("Overwrite")) ImportSettings.Overwrite = int32Of(l.number);
+    if (l.tag == QLatin1String("Delimiter")) ImportSettings.Delimiter = Int32Of(l.number);
+    else if (l.tag == QLatin1String("LinesToIgnore")) ImportSettings.LinesToIgnore = Int32Of(l.number);
+    else if (l.tag == QLatin1String("Overwrite")) ImportSettings.Overwrite = Int32Of(l.number);
     else if (l.tag == QLatin1String("ColumnUse")) ImportSettings.ColumnUse << l.value.trimmed();
   }
 }
 
-void readExportOptions(TagLine& l) {
+void readExportOptions(XmlTagReader& l) {
   ExportSettings = ExportType{};
   while (l.next() && l.tag != QLatin1String("/ExportOptions")) {
-    if (l.tag == QLatin1String("Delimiter")) ExportSettings.Delimiter = int32Of(l.number);
+    if (l.tag == QLatin1String("Delimiter")) ExportSettings.Delimiter = Int32Of(l.number);
     else if (l.tag == QLatin1String("Quoted")) ExportSettings.QuotedTextFields = l.value == QLatin1String("T");
     else if (l.tag == QLatin1String("Header")) ExportSettings.IncludeHeaderLine = l.value == QLatin1String("T");
     else if (l.tag == QLatin1String("ExportColumn")) ExportSettings.ExportColumn << l.value.trimmed();
@@ -209,23 +203,23 @@ bool readNumbered3(const QString& tag, const char* stem, const char* tail, int& 
   return false;
 }
 
-void readRoot(TagLine& l) {
+void readRoot(XmlTagReader& l) {
   while (l.next() && l.tag != QLatin1String("/NorrvikDefaults")) {
     const QString& g = l.tag;
     const QString& v = l.value;
     const int64_t n = l.number;
     int k = 0;
     if (g == QLatin1String("CurrentRace")) RaceOptions.FileNameLabel = inFolder(v);
-    else if (g == QLatin1String("DakPortNum")) Defaults.DakPortNum = int32Of(n);
-    else if (g == QLatin1String("DakPort2Num")) Defaults.DakPort2Num = int32Of(n);
-    else if (g == QLatin1String("SerialPortForLog")) Defaults.SerialPortForLog = int32Of(n);
+    else if (g == QLatin1String("DakPortNum")) Defaults.DakPortNum = Int32Of(n);
+    else if (g == QLatin1String("DakPort2Num")) Defaults.DakPort2Num = Int32Of(n);
+    else if (g == QLatin1String("SerialPortForLog")) Defaults.SerialPortForLog = Int32Of(n);
     else if (g == QLatin1String("AutoAssignTimingBib")) SettingsControls.AutoAssignTimingBib = v == QLatin1String("Y");
     else if (g == QLatin1String("AutoPrintLog")) SettingsControls.AutoPrintLog = v == QLatin1String("Y");
     else if (g == QLatin1String("SecondsPerSave")) {
-      if (n > 0) Defaults.SecondsPerSave = int32Of(n);
+      if (n > 0) Defaults.SecondsPerSave = Int32Of(n);
     } else if (g == QLatin1String("MinutesPerBackup")) {
-      if (n > 0) Defaults.MinutesPerBackup = int32Of(n);
-    } else if (g == QLatin1String("BackupsToKeep")) Defaults.BackupsToKeep = int32Of(n);
+      if (n > 0) Defaults.MinutesPerBackup = Int32Of(n);
+    } else if (g == QLatin1String("BackupsToKeep")) Defaults.BackupsToKeep = Int32Of(n);
     else if (g == QLatin1String("USCSAName")) Defaults.USCSAName = v;
     else if (g == QLatin1String("USCSAEmail")) Defaults.USCSAEmail = v;
     else if (g == QLatin1String("USCSAPhone")) Defaults.USCSAPhone = v;
@@ -246,7 +240,7 @@ void readRoot(TagLine& l) {
     else if (g == QLatin1String("DSReplacementGraphic")) SettingsControls.DSReplacementGraphic = v;
     else if (g == QLatin1String("DualDSReplacementGraphic")) SettingsControls.DualDSReplacementGraphic = v;
     else if (g == QLatin1String("SKPassword")) SettingsControls.SKPassword = HexToUnscrambled(1, v);
-    else if (g == QLatin1String("DSLogoDelay")) SettingsControls.DSLogoDelayMs = int32Of(n * 1000);
+    else if (g == QLatin1String("DSLogoDelay")) SettingsControls.DSLogoDelayMs = Int32Of(n * 1000);
   }
 }
 
@@ -279,7 +273,7 @@ QStringList RecentRaceMenuCaptions(const std::array<QString, kRecentRaceCount + 
 
 QStringList BuildDefaultsLines() {
   QStringList lines;
-  LineBuilder b{lines, 2};
+  XmlLineWriter b{lines, 2};
   lines << QString::fromLatin1(kXmlDeclaration);
   b.open(0, "NorrvikDefaults");
   b.el(1, "CurrentRace", RaceOptions.FileNameLabel);
@@ -363,7 +357,7 @@ void LoadDefaultsFile() {
       RaceOptions.FileNameLabel = JoinPath(DataFolder, QStringLiteral("Norrvik Test.xml"));
       SaveDefaultsFile();
     }
-    TagLine l;
+    XmlTagReader l;
     while (l.next()) {
       if (l.tag == kRoot) readRoot(l);
     }

@@ -43,8 +43,6 @@ const QString kUnit = QStringLiteral("XMLFiles");
 const QDate kDayZero(1899, 12, 30);
 constexpr int32_t kRaceFilePurpose = 2;
 
-int32_t int32Of(int64_t v) { return Int32Of(v); }
-
 int32_t indexOf(int64_t v, qsizetype count) {
   if (v < 0 || v >= count) throw ERangeError();
   return int32_t(v);
@@ -78,8 +76,6 @@ const NumberedTags kMicroEndOfSpeedTags("MicroEndOfSpeed", 3);
 const NumberedTags kCustomTags("Custom", 6);
 const NumberedTags kPointTags("P", kPointsPlaces);
 
-using Writer = XmlLineWriter;
-
 // Any line break a text box gives (CR LF, CR or LF) becomes the one
 // substitute: a raw line break would split the element and the validator
 // would then refuse the whole race.
@@ -97,7 +93,7 @@ QString notesFromFile(const QString& value) {
   return t;
 }
 
-void writeHeader(Writer& w) {
+void writeHeader(XmlLineWriter& w) {
   const RaceOptionsType& o = RaceOptions;
   w.open(0, "Header");
   w.el(2, "SoftwareVersion", QString::fromLatin1(kSoftwareVersion));
@@ -187,7 +183,7 @@ void writeHeader(Writer& w) {
   w.close(0, "Header");
 }
 
-void writeRun(Writer& w, const TimeType& t) {
+void writeRun(XmlLineWriter& w, const TimeType& t) {
   w.open(2, "Time");
   w.num(4, "Course", t.Course);
   w.el(4, "Result", TrimText(FormatRunResult(t)));
@@ -207,7 +203,7 @@ void writeRun(Writer& w, const TimeType& t) {
   w.close(2, "Time");
 }
 
-void writeCompetitor(Writer& w, const CompType& c, bool hidden) {
+void writeCompetitor(XmlLineWriter& w, const CompType& c, bool hidden) {
   w.open(0, "Comp");
   w.nonEmpty(2, QStringLiteral("Bib"), c.Bib);
   w.nonEmpty(2, QStringLiteral("LastName"), c.LastName);
@@ -375,51 +371,44 @@ void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t Ex
 // ------------------------------------------------------------------ reader
 
 namespace {
-using TagLine = XmlTagReader;
-
-bool stemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
-  n = StemNumber(tag, stem, lo, hi);
-  return n != 0;
-}
-
-void readPoints(TagLine& l) {
+void readPoints(XmlTagReader& l) {
   while (l.next() && !l.is("/NorrvikPoints")) {
     int n = 0;
-    if (stemNumber(l.tag, "P", 1, kPointsPlaces, n)) TeamPointsGridTexts[n] = l.value;
+    if (StemNumber(l.tag, "P", 1, kPointsPlaces, n)) TeamPointsGridTexts[n] = l.value;
   }
 }
 
-void readIntermediates(TagLine& l) {
+void readIntermediates(XmlTagReader& l) {
   IntermediatesDataType& im = Race.Intermediates;
   while (l.next() && !l.is("/Intermediates")) {
     const int64_t v = l.number;
     int n = 0;
     if (l.is("NumIntermediates")) {
       if (v >= 0 && v <= 6) im.NumIntermediates = int32_t(v);
-    } else if (stemNumber(l.tag, "IntermediateMinTime", 1, 10, n)) {
-      if (n <= 6) im.IntermediateMinTime(n) = int32Of(v);
+    } else if (StemNumber(l.tag, "IntermediateMinTime", 1, 10, n)) {
+      if (n <= 6) im.IntermediateMinTime(n) = Int32Of(v);
     } else if (l.is("NumST")) {
       if (v >= 0 && v <= 3) im.NumST = int32_t(v);
     } else if (l.is("STDistanceUnits")) {
       if (v >= 0 && v <= 1) im.STDistanceUnits = int32_t(v);
     } else if (l.is("STSpeedUnits")) {
       if (v >= 0 && v <= 1) im.STSpeedUnits = int32_t(v);
-    } else if (stemNumber(l.tag, "STLength", 1, 3, n)) {
-      im.STLength(n) = int32Of(v);
-    } else if (stemNumber(l.tag, "STDescription", 1, 3, n)) {
+    } else if (StemNumber(l.tag, "STLength", 1, 3, n)) {
+      im.STLength(n) = Int32Of(v);
+    } else if (StemNumber(l.tag, "STDescription", 1, 3, n)) {
       im.STDescription(n) = l.value;
-    } else if (stemNumber(l.tag, "STMinTime", 1, 3, n)) {
-      im.STMinTime(n) = int32Of(v);
-    } else if (stemNumber(l.tag, "STMinSpeed", 1, 3, n)) {
-      im.STMinSpeed(n) = int32Of(v);
-    } else if (stemNumber(l.tag, "STMaxSpeed", 1, 3, n)) {
-      im.STMaxSpeed(n) = int32Of(v);
+    } else if (StemNumber(l.tag, "STMinTime", 1, 3, n)) {
+      im.STMinTime(n) = Int32Of(v);
+    } else if (StemNumber(l.tag, "STMinSpeed", 1, 3, n)) {
+      im.STMinSpeed(n) = Int32Of(v);
+    } else if (StemNumber(l.tag, "STMaxSpeed", 1, 3, n)) {
+      im.STMaxSpeed(n) = Int32Of(v);
     }
   }
   IntermediatesToControls(im);
 }
 
-void readHeader(TagLine& l) {
+void readHeader(XmlTagReader& l) {
   RaceOptionsType& o = RaceOptions;
   struct YesNo {
     const char* tag;
@@ -521,7 +510,7 @@ void readHeader(TagLine& l) {
       }
     if (done) continue;
     if (l.is("DateI")) {
-      o.RaceDatePicker = kDayZero.addDays(int32Of(v));
+      o.RaceDatePicker = kDayZero.addDays(Int32Of(v));
     } else if (l.is("Date")) {
       CheckHeaderDate(l.value);
     } else if (l.is("RaceType")) {
@@ -546,7 +535,7 @@ void readHeader(TagLine& l) {
       Race.SKRaceKey = l.value;
     } else if (l.is("RTRaceID")) {
       if (v > 0) {
-        Race.RTRaceID = int32Of(v);
+        Race.RTRaceID = Int32Of(v);
         Race.RTSendRace = true;
         o.SKSendDataCheckbox = true;
       }
@@ -555,7 +544,7 @@ void readHeader(TagLine& l) {
     } else if (l.is("SKRaceSent")) {
       Race.SKRaceSent = l.value;
     } else if (l.is("RTTime")) {
-      o.StartTimePicker = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(int32Of(v));
+      o.StartTimePicker = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(Int32Of(v));
     } else if (l.is("RTLLogo")) {
       o.SKLeftLogoCombo = l.value;
       if (RaceFileHooks.SKLeftLogoComboChange) RaceFileHooks.SKLeftLogoComboChange();
@@ -578,7 +567,7 @@ bool isLetters(const QString& t, int length) {
   return true;
 }
 
-void readRun(TagLine& l, CompType& c) {
+void readRun(XmlTagReader& l, CompType& c) {
   const int32_t n = AppendTimeRecord(c);
   if (n <= 0) throw EReadError(QStringLiteral("Unable to allocate result."));
   TimeType& t = c.Results[size_t(n - 1)];
@@ -588,36 +577,35 @@ void readRun(TagLine& l, CompType& c) {
     if (l.is("Course")) {
       if (v == 0 || v == 1) t.Course = int32_t(v);
     } else if (l.is("Status")) {
-      t.Status = int32Of(v);
+      t.Status = Int32Of(v);
     } else if (l.is("AssignedStart")) {
-      t.AssignedStart = int32Of(v);
+      t.AssignedStart = Int32Of(v);
     } else if (l.is("Start")) {
-      t.Start = int32Of(v);
+      t.Start = Int32Of(v);
     } else if (l.is("Finish")) {
-      t.Finish = int32Of(v);
+      t.Finish = Int32Of(v);
     } else if (l.is("SystemStart")) {
-      t.SystemStart = int32Of(v);
+      t.SystemStart = Int32Of(v);
     } else if (l.is("Penalty")) {
-      t.Penalty = int32Of(v);
-    } else if (stemNumber(l.tag, "Int", 1, 10, k)) {
-      t.Int(k) = int32Of(v);
-    } else if (stemNumber(l.tag, "StartOfSpeed", 1, 3, k)) {
-      t.StartOfSpeed(k) = int32Of(v);
+      t.Penalty = Int32Of(v);
+    } else if (StemNumber(l.tag, "Int", 1, 10, k)) {
+      t.Int(k) = Int32Of(v);
+    } else if (StemNumber(l.tag, "StartOfSpeed", 1, 3, k)) {
+      t.StartOfSpeed(k) = Int32Of(v);
       t.MicroStartOfSpeed(k) = v * 1000;
-    } else if (stemNumber(l.tag, "EndOfSpeed", 1, 3, k)) {
-      t.EndOfSpeed(k) = int32Of(v);
+    } else if (StemNumber(l.tag, "EndOfSpeed", 1, 3, k)) {
+      t.EndOfSpeed(k) = Int32Of(v);
       t.MicroEndOfSpeed(k) = v * 1000;
-    } else if (stemNumber(l.tag, "MicroStartOfSpeed", 1, 3, k)) {
+    } else if (StemNumber(l.tag, "MicroStartOfSpeed", 1, 3, k)) {
       t.MicroStartOfSpeed(k) = v;
-    } else if (stemNumber(l.tag, "MicroEndOfSpeed", 1, 3, k)) {
+    } else if (StemNumber(l.tag, "MicroEndOfSpeed", 1, 3, k)) {
       t.MicroEndOfSpeed(k) = v;
     }
   }
 }
 
-void readCompetitor(TagLine& l, uint8_t mode) {
-  auto comp = std::make_unique<CompType>();
-  CompType& c = *comp;
+void readCompetitor(XmlTagReader& l, uint8_t mode) {
+  CompType c;
   ClearCompetitor(c);
   bool hidden = false;
   struct Text {
@@ -661,15 +649,15 @@ void readCompetitor(TagLine& l, uint8_t mode) {
     } else if (l.is("Initial")) {
       c.Initial = l.value.isEmpty() ? QChar() : l.value.at(0);
     } else if (l.is("Age")) {
-      c.Age = int32Of(l.number);
+      c.Age = Int32Of(l.number);
     } else if (l.is("NumIntermediates")) {
-      c.NumIntermediates = int32Of(l.number);
+      c.NumIntermediates = Int32Of(l.number);
     } else if (l.is("SKID")) {
       // An id of any other form than the five letters the program makes is
       // made anew, so that the service never sees a damaged one.
       c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value : RandomLetters();
     } else if (l.is("SKLoginID")) {
-      c.SKLoginID = int32Of(l.number);
+      c.SKLoginID = Int32Of(l.number);
     } else if (l.is("Hidden")) {
       hidden = l.yes();
     } else if (l.is("Time")) {
@@ -699,18 +687,18 @@ void readCompetitor(TagLine& l, uint8_t mode) {
   }
 }
 
-void readTimingLog(TagLine& l) {
+void readTimingLog(XmlTagReader& l) {
   ClearLog();
   while (l.next() && !l.is("/TimingLog"))
     if (l.is("L")) AddToLog(l.value, false);
 }
 
-void readNotes(TagLine& l) {
+void readNotes(XmlTagReader& l) {
   while (l.next() && !l.is("/Notes")) {
     int n = 0;
     if (l.is("CurrentPage")) {
-      Race.Notes.CurrentPage = int32Of(l.number);
-    } else if (stemNumber(l.tag, "Page", 1, 5, n)) {
+      Race.Notes.CurrentPage = Int32Of(l.number);
+    } else if (StemNumber(l.tag, "Page", 1, 5, n)) {
       const QString text = notesFromFile(l.value);
       switch (n) {
         case 1: Race.Notes.Page1 = text; break;
@@ -723,7 +711,7 @@ void readNotes(TagLine& l) {
   }
 }
 
-void readRawData(TagLine& l) {
+void readRawData(XmlTagReader& l) {
   QStringList raw;
   while (l.next() && !l.is("/RawData"))
     if (l.is("L")) raw << l.value;
@@ -739,7 +727,7 @@ struct ListSourceScope {
 
 void WriteRaceXml(QStringList& Lines) {
   if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) SaveNotesForm(Race.Notes);
-  Writer w{Lines, 1};
+  XmlLineWriter w{Lines, 1};
   Lines << QString::fromLatin1(kXmlDeclaration);
   w.open(0, "NorrvikRace");
   writeHeader(w);
@@ -764,7 +752,7 @@ void ReadRaceXml(const QStringList& Lines, uint8_t Mode) {
     RaceOptions.SKSendDataCheckbox = false;
   }
   ListSourceScope source(Lines);
-  TagLine l;
+  XmlTagReader l;
   while (l.next()) {
     if (!l.is("NorrvikRace")) continue;
     while (l.next() && !l.is("/NorrvikRace")) {

@@ -11,12 +11,13 @@ int32_t Int32Of(int64_t v) {
   return int32_t(CheckedRange(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int StemNumber(const QString& tag, const char* stem, int lo, int hi) {
-  if (!tag.startsWith(QLatin1String(stem))) return 0;
+bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
+  n = 0;
+  if (!tag.startsWith(QLatin1String(stem))) return false;
   const QString rest = tag.mid(qsizetype(qstrlen(stem)));
-  if (rest.isEmpty() || !IsAllDigits(rest)) return 0;
-  const int n = StrToIntSafe(rest);
-  return n >= lo && n <= hi ? n : 0;
+  if (rest.isEmpty() || !IsAllDigits(rest)) return false;
+  n = StrToIntSafe(rest);
+  return n >= lo && n <= hi;
 }
 
 void AppendOnOneLine(QString& line, const QString& value) {

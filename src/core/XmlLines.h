@@ -89,5 +89,6 @@ class ERangeError : public std::range_error {
 int64_t CheckedRange(int64_t v, int64_t lo, int64_t hi);
 int32_t Int32Of(int64_t v);
 
-// "<stem>n" with n in lo..hi: n, else 0 ("Int" + 1..10, "P" + 1..200 ...).
-int StemNumber(const QString& tag, const char* stem, int lo, int hi);
+// True when the tag is "<stem>n" with n in lo..hi ("Int" + 1..10,
+// "P" + 1..200 ...); n is then that number.
+bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n);
