@@ -29,15 +29,6 @@ bool onlyDigits(const QString& t) {
   return true;
 }
 
-// Blanks and control characters at both ends go, as the program has always
-// trimmed typed texts.
-QString trimText(const QString& t) {
-  qsizetype b = 0, e = t.size();
-  while (b < e && t.at(b).unicode() <= 32) ++b;
-  while (e > b && t.at(e - 1).unicode() <= 32) --e;
-  return t.mid(b, e - b);
-}
-
 bool onlyTimeChars(const QString& t) {
   for (QChar c : t)
     if (!isAsciiDigit(c) && c != QLatin1Char(':') && c != QLatin1Char('.')) return false;
@@ -126,7 +117,7 @@ QString MsToTimeText(int32_t ms, int width, int decimals) {
     else
       t = Spaces(5) + QLatin1Char(':') + IntToStrZero(s, 2);
     if (decimals > 0) t += QLatin1Char('.') + IntToStrZero(f, 3).left(decimals);
-    if (negative) t = QLatin1Char('-') + trimText(t);
+    if (negative) t = QLatin1Char('-') + TrimText(t);
     return fitRight(t, width);
   } catch (...) {
     LogCurrentException(kUnit, 101);
@@ -142,7 +133,7 @@ QString MsToSecondsText(int32_t ms, int width, int decimals) {
     const int64_t a = ms < 0 ? -int64_t(ms) : int64_t(ms);
     QString t = QString::number(a / 1000);
     if (decimals > 0) t += QLatin1Char('.') + IntToStrZero(a % 1000, 3).left(decimals);
-    if (ms < 0) t = QLatin1Char('-') + trimText(t);
+    if (ms < 0) t = QLatin1Char('-') + TrimText(t);
     if (width == 0) return t;
     return fitRight(t, width);
   } catch (...) {
@@ -155,7 +146,7 @@ bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages) {
   try {
     ms = 0;
     const QString untrimmed = text;
-    text = trimText(text);
+    text = TrimText(text);
     if (!onlyTimeChars(text)) {
       if (showMessages)
         MessageDlg(QStringLiteral("Invalid characters in Time") + QLatin1Char('\r') + QLatin1Char('\'') + text +
@@ -210,7 +201,7 @@ bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages) {
       return false;
     }
     ms = int32_t(total);
-    text = ms > 0 ? trimText(MsToTimeText(ms, 12, 3)) : QString();
+    text = ms > 0 ? TrimText(MsToTimeText(ms, 12, 3)) : QString();
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 103);
@@ -221,7 +212,7 @@ bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages) {
 
 void ResultTextToMsText(QString& text) {
   try {
-    const QString t = trimText(text).toUpper();
+    const QString t = TrimText(text).toUpper();
     if (t == QLatin1String("DSQ") || t == QLatin1String("DQ") || t == QLatin1String("Q")) {
       text = QStringLiteral("DSQ");
       return;
@@ -282,7 +273,7 @@ QString MicrosToTimeText(int64_t micros, int width) {
 bool TimeTextToMicros(QString& text, int64_t& micros) {
   try {
     micros = 0;
-    text = trimText(text);
+    text = TrimText(text);
     if (!onlyTimeChars(text)) {
       MessageDlg(QStringLiteral("Invalid characters in Time") + QLatin1Char('\r') + QLatin1Char('\'') + text +
                      QLatin1Char('\''),
@@ -323,7 +314,7 @@ bool TimeTextToMicros(QString& text, int64_t& micros) {
     total += int64_t(StrToIntSafe(dot >= 0 ? rest.left(dot) : rest)) * 1'000'000LL;
     if (dot >= 0) total += scaledFraction(rest.mid(dot + 1), 6);
     micros = total;
-    text = micros > 0 ? trimText(MicrosToTimeText(micros, 15)) : QString();
+    text = micros > 0 ? TrimText(MicrosToTimeText(micros, 15)) : QString();
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 106);
@@ -338,7 +329,7 @@ int32_t NowMs() { return ClockTimeOfDayMs(); }
 
 int32_t StrToIntSafe(const QString& text) {
   try {
-    const QString t = trimText(text);
+    const QString t = TrimText(text);
     if (t.isEmpty()) return 0;
     if (t.at(0) == QLatin1Char('-')) {
       const QString d = t.mid(1);
@@ -355,7 +346,7 @@ int32_t StrToIntSafe(const QString& text) {
 
 int64_t StrToInt64Safe(const QString& text) {
   try {
-    const QString t = trimText(text);
+    const QString t = TrimText(text);
     if (t.isEmpty()) return 0;
     const bool negative = t.at(0) == QLatin1Char('-');
     const QString d = negative ? t.mid(1) : t;
@@ -371,17 +362,17 @@ int64_t StrToInt64Safe(const QString& text) {
   }
 }
 
-bool IsAllDigits(const QString& text) { return onlyDigits(trimText(text)); }
+bool IsAllDigits(const QString& text) { return onlyDigits(TrimText(text)); }
 
 bool IsNumberText(const QString& text) {
-  for (QChar c : trimText(text))
+  for (QChar c : TrimText(text))
     if (!isAsciiDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.')) return false;
   return true;
 }
 
 int32_t TextToHundredths(const QString& text) {
   try {
-    QString t = trimText(text);
+    QString t = TrimText(text);
     bool negative = false;
     if (t.startsWith(QLatin1Char('-'))) {
       negative = true;
@@ -441,7 +432,15 @@ QString IntToStrZero(int64_t value, int width) {
   return t.left(width);
 }
 
-QString TrimText(const QString& text) { return trimText(text); }
+// Blanks and control characters at both ends go, as the program has always
+// trimmed typed texts.
+QString TrimText(const QString& t) {
+  qsizetype b = 0, e = t.size();
+  while (b < e && t.at(b).unicode() <= 32) ++b;
+  while (e > b && t.at(e - 1).unicode() <= 32) --e;
+  return t.mid(b, e - b);
+}
+
 
 QString PadRight(const QString& text, int width) {
   if (width < 0) width = 0;
@@ -489,7 +488,7 @@ QString BoolToTF(bool b) { return b ? QStringLiteral("T") : QStringLiteral("F");
 QString BoolToYN(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 QString OrdinalText(const QString& numberText) {
-  const int32_t n = StrToIntSafe(trimText(numberText));
+  const int32_t n = StrToIntSafe(TrimText(numberText));
   if (n == 0) return QString();
   const int64_t a = n < 0 ? -int64_t(n) : int64_t(n);
   const char* suffix = "th";
