@@ -1,5 +1,7 @@
 #include "platform/ui/NorrvikApplication.h"
 
+#include "platform/ui/DesignFont.h"
+
 std::function<void(const CaughtError&)> ApplicationExceptionHandler;
 
 namespace {
@@ -23,7 +25,10 @@ bool DeliverGuarded(const std::function<bool()>& deliver) noexcept {
   return false;
 }
 
-TNorrvikApplication::TNorrvikApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TNorrvikApplication::TNorrvikApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Every window that names no font of its own has the design's Arial 8.
+  setFont(DefaultDesignFont());
+}
 
 bool TNorrvikApplication::notify(QObject* receiver, QEvent* event) {
   return DeliverGuarded([&] { return QApplication::notify(receiver, event); });

@@ -3,13 +3,21 @@
 // single-course screen, entered as seconds or minutes and seconds.
 
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
+namespace Ui {
+class TSetMinimumTimeForm;
+}
 
 class TSetMinimumTimeForm : public QDialog {
   Q_OBJECT
  public:
   explicit TSetMinimumTimeForm(QWidget* parent = nullptr);
+  ~TSetMinimumTimeForm() override;
   QLineEdit* MinimumEdit;
   QLineEdit* MaximumEdit;
+
+ private:
+  std::unique_ptr<Ui::TSetMinimumTimeForm> ui;
 };

@@ -1,0 +1,83 @@
+#include "platform/ui/DesignFont.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QTableView>
+#include <QWidget>
+
+int DesignPixelSize(int pointSize) {
+  // MulDiv(pt, 96, 72): rounded half away from zero, as Windows does.
+  return (pointSize * 96 + 36) / 72;
+}
+
+QString DesignFamily(const QString& family) {
+#ifdef Q_OS_WIN
+  return family;
+#else
+  static const struct {
+    const char* design;
+    const char* twin;
+  } kTwins[] = {
+      {"Arial", "Liberation Sans"},          {"MS Sans Serif", "Liberation Sans"},
+      {"Tahoma", "Liberation Sans"},         {"Segoe UI", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},
+  };
+  for (const auto& t : kTwins) {
+    if (family.compare(QLatin1String(t.design), Qt::CaseInsensitive) != 0) continue;
+    const QString twin = QString::fromLatin1(t.twin);
+    // Where neither is installed the system's own matching decides.
+    if (QFontDatabase::hasFamily(twin)) return twin;
+    return family;
+  }
+  return family;
+#endif
+}
+
+QFont DesignFont(const QString& family, int pointSize, bool bold) {
+  QFont f(DesignFamily(family));
+  f.setPixelSize(DesignPixelSize(pointSize));
+  f.setBold(bold);
+  return f;
+}
+
+QFont DefaultDesignFont() { return DesignFont(QStringLiteral("Arial"), 8); }
+
+namespace {
+void ApplyDesignFont(QWidget* w) {
+  if (!w->testAttribute(Qt::WA_SetFont)) return;
+  QFont f = w->font();
+  if (f.pointSize() <= 0) return;  // already in pixels
+  f.setFamily(DesignFamily(f.family()));
+  f.setPixelSize(DesignPixelSize(f.pointSize()));
+  w->setFont(f);
+}
+}  // namespace
+
+void ApplyDesignFonts(QWidget* root) {
+  if (root == nullptr) return;
+  ApplyDesignFont(root);
+  for (QWidget* w : root->findChildren<QWidget*>()) ApplyDesignFont(w);
+}
+
+void ApplyGridDesign(QTableView* view, int pointSize, int rowHeight, const QString& family) {
+  if (view == nullptr) return;
+  const QFont f = DesignFont(family, pointSize);
+  view->setFont(f);
+  view->setWordWrap(false);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QHeaderView* rows = view->verticalHeader();
+  rows->setFont(f);
+  rows->setMinimumSectionSize(1);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(rowHeight);
+  QHeaderView* heading = view->horizontalHeader();
+  heading->setFont(f);
+  heading->setMinimumSectionSize(1);
+  heading->setMinimumHeight(rowHeight);
+  heading->setMaximumHeight(rowHeight);
+  heading->setHighlightSections(false);
+}
