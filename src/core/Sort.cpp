@@ -363,15 +363,6 @@ void ReverseRange(int32_t first, int32_t last) {
   });
 }
 
-const QStringList& BibboComboBox1Items() {
-  static const QStringList items = [] {
-    QStringList l{QStringLiteral("15"), QStringLiteral("30"), QString()};
-    for (int i = 1; i <= 50; ++i) l << QString::number(i);
-    return l;
-  }();
-  return items;
-}
-
 void BibboOnFirst(int32_t first, int32_t last) {
   guarded(26, [&] {
     first = std::max(first, int32_t(1));

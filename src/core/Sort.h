@@ -90,5 +90,4 @@ struct BibboOptionsType {
   bool ExpandCheckBox = true;                // take in everybody tied with the N-th
 };
 extern BibboOptionsType BibboOptions;
-const QStringList& BibboComboBox1Items();
 void BibboOnFirst(int32_t first, int32_t last);

@@ -8,16 +8,21 @@
 //   if (form.exec() == QDialog::Accepted) BibboOnFirst(StartOfBlock(), EndOfBlock());
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+namespace Ui {
+class TBibboForm;
+}
 
 class TBibboForm : public QDialog {
   Q_OBJECT
  public:
   explicit TBibboForm(QWidget* parent = nullptr);
+  ~TBibboForm() override;
 
   QLabel* Label1;
   QComboBox* ComboBox1;  // the number is chosen from the list only
@@ -33,4 +38,7 @@ class TBibboForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TBibboForm> ui;
 };

@@ -5,28 +5,17 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_Notes.h"
 
 TNotesForm* NotesForm = nullptr;
 
 namespace {
 const QString kUnit = QStringLiteral("Notes");
 constexpr int kPages = 5;
-
-const char* const kFAQ =
-    "What are the notes for?\n"
-    "Anything the crew wants to keep with the race: jury decisions, weather, course changes, protests, who "
-    "timed which run, things to check before the results are official.\n\n"
-    "The window stays on top of the other windows and does not stop you from using them, so you can write "
-    "while timing.\n\n"
-    "The notes are kept in the race file, together with the page you looked at last. Opening the race again "
-    "brings them back.\n\n"
-    "There are five pages, and each page can be as long as you need.\n\n"
-    "Open the notes from the Edit menu (Notes) or with Ctrl+N, and from the Notes button of the timing "
-    "screens.";
 
 // The race keeps line breaks as CR LF; the text boxes use plain LF.
 QString toMemoText(const QString& page) {
@@ -57,39 +46,18 @@ QString& page(NotesType& notes, int n) {
 }
 }  // namespace
 
-TNotesForm::TNotesForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("NotesForm"));
-  setWindowTitle(QStringLiteral("Notes"));
-  resize(480, 360);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1);
-  std::array<QPlainTextEdit*, kPages + 1> memos{};
-  for (int n = 1; n <= kPages; ++n) {
-    TabSheet[n] = new QWidget(PageControl1);
-    auto* pageLayout = new QVBoxLayout(TabSheet[n]);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    memos[n] = new QPlainTextEdit(TabSheet[n]);
-    memos[n]->setObjectName(QStringLiteral("Memo%1").arg(n));
-    memos[n]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pageLayout->addWidget(memos[n]);
-    PageControl1->addTab(TabSheet[n], QStringLiteral("Page %1").arg(n));
-  }
-  Memo1 = memos[1];
-  Memo2 = memos[2];
-  Memo3 = memos[3];
-  Memo4 = memos[4];
-  Memo5 = memos[5];
-  TabSheet[6] = new QWidget(PageControl1);
-  auto* faqLayout = new QVBoxLayout(TabSheet[6]);
-  faqLayout->setContentsMargins(0, 0, 0, 0);
-  FAQMemo = new QPlainTextEdit(QString::fromUtf8(kFAQ), TabSheet[6]);
-  FAQMemo->setObjectName(QStringLiteral("FAQMemo"));
-  FAQMemo->setReadOnly(true);
-  faqLayout->addWidget(FAQMemo);
-  PageControl1->addTab(TabSheet[6], QStringLiteral("FAQ"));
+TNotesForm::TNotesForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TNotesForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  PageControl1 = ui->PageControl1;
+  TabSheet = {nullptr, ui->TabSheet1, ui->TabSheet2, ui->TabSheet3, ui->TabSheet4, ui->TabSheet5, ui->TabSheet6};
+  Memo1 = ui->Memo1;
+  Memo2 = ui->Memo2;
+  Memo3 = ui->Memo3;
+  Memo4 = ui->Memo4;
+  Memo5 = ui->Memo5;
+  FAQMemo = ui->FAQMemo;
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
   // The race's routines fill and read this window through the hooks, so

@@ -5,10 +5,14 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QPlainTextEdit;
 class QTabWidget;
 struct NotesType;
+namespace Ui {
+class TNotesForm;
+}
 
 class TNotesForm : public QWidget {
   Q_OBJECT
@@ -42,6 +46,9 @@ class TNotesForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TNotesForm> ui;
 };
 
 extern TNotesForm* NotesForm;

@@ -2,121 +2,67 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/SetDataPath.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_Options.h"
 
 namespace {
 const QString kUnit = QStringLiteral("Options");
 constexpr int32_t kUnlimitedBackups = 999;
 constexpr int kKeepCountMaxTyped = 2;
 
-QLabel* note(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  return l;
+bool IsDialogKey(const QKeyEvent& key) {
+  if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+  switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      return true;
+    default:
+      return false;
+  }
 }
 }  // namespace
 
-TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setObjectName(QStringLiteral("OptionsForm"));
-  setWindowTitle(QStringLiteral("Options"));
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  layout->addWidget(PageControl1);
-
-  TabSheet1 = new QWidget(PageControl1);
-  auto* folderPage = new QVBoxLayout(TabSheet1);
-  Label1 = new QLabel(QStringLiteral("Default Folder for Data Files (races):"), TabSheet1);
-  Label2 = new QLabel(TabSheet1);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  QFont bold = Label2->font();
-  bold.setBold(true);
-  Label2->setFont(bold);
-  Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  ChangeButton = new QPushButton(QStringLiteral("Change"), TabSheet1);
-  folderPage->addWidget(Label1);
-  folderPage->addWidget(Label2);
-  folderPage->addWidget(ChangeButton, 0, Qt::AlignLeft);
-  folderPage->addStretch();
-  PageControl1->addTab(TabSheet1, QStringLiteral("Default Folder"));
-
-  TabSheet2 = new QWidget(PageControl1);
-  auto* savePage = new QVBoxLayout(TabSheet2);
-  auto* secondsRow = new QHBoxLayout;
-  SecondsPerSaveEdit = new QLineEdit(QStringLiteral("60"), TabSheet2);
-  SecondsPerSaveEdit->setObjectName(QStringLiteral("SecondsPerSaveEdit"));
-  secondsRow->addWidget(new QLabel(QStringLiteral("Save every"), TabSheet2));
-  secondsRow->addWidget(SecondsPerSaveEdit);
-  secondsRow->addWidget(new QLabel(QStringLiteral("seconds"), TabSheet2));
-  secondsRow->addStretch();
-  savePage->addLayout(secondsRow);
-  savePage->addWidget(note(QStringLiteral("It can be set as low as 1 second, but be very careful when below 10 seconds."),
-                           TabSheet2));
-  savePage->addWidget(note(QStringLiteral("The auto save feature cannot be turned off but can be set as high as "
-                                          "3600 seconds (1 hour)"),
-                           TabSheet2));
-  savePage->addWidget(note(QStringLiteral("The race data is automatically saved whenever the software is closed"),
-                           TabSheet2));
-
-  auto* backupRow = new QHBoxLayout;
-  ComboBox2 = new QComboBox(TabSheet2);
-  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->addItem(QStringLiteral("never"));
-  for (int m = 1; m <= 10; ++m) ComboBox2->addItem(QString::number(m));
-  for (int m : {15, 20, 25, 30, 35, 40, 45, 60}) ComboBox2->addItem(QString::number(m));
+TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent, Qt::Tool), ui(std::make_unique<Ui::TOptionsForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  PageControl1 = ui->PageControl1;
+  TabSheet1 = ui->TabSheet1;
+  TabSheet2 = ui->TabSheet2;
+  Label1 = ui->Label1;
+  Label2 = ui->Label2;
+  ChangeButton = ui->ChangeButton;
+  SecondsPerSaveEdit = ui->SecondsPerSaveEdit;
+  ComboBox2 = ui->ComboBox2;
+  ComboBox3 = ui->ComboBox3;
+  SpeedButton1 = ui->SpeedButton1;
+  OKButton = ui->OKButton;
+  CancelButton = ui->CancelButton;
   // Only the list may choose: a typed interval would bypass it.
   ComboBox2->installEventFilter(this);
-  backupRow->addWidget(new QLabel(QStringLiteral("Backup every"), TabSheet2));
-  backupRow->addWidget(ComboBox2);
-  backupRow->addWidget(new QLabel(QStringLiteral("minutes"), TabSheet2));
-  backupRow->addStretch();
-  savePage->addLayout(backupRow);
-
-  auto* keepRow = new QHBoxLayout;
-  ComboBox3 = new QComboBox(TabSheet2);
-  ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-  ComboBox3->setEditable(true);
-  ComboBox3->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox3->addItems({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
-                       QStringLiteral("Unlimited")});
   // The limit holds for typing only, so the list can still put "Unlimited"
   // into the box (a maximum length on the edit would cut it short).
   ComboBox3->lineEdit()->installEventFilter(this);
-  keepRow->addWidget(new QLabel(QStringLiteral("Number of Backups to keep"), TabSheet2));
-  keepRow->addWidget(ComboBox3);
-  keepRow->addStretch();
-  savePage->addLayout(keepRow);
-  SpeedButton1 = new QPushButton(QStringLiteral("About Backups"), TabSheet2);
-  savePage->addWidget(SpeedButton1, 0, Qt::AlignLeft);
-  savePage->addStretch();
-  PageControl1->addTab(TabSheet2, QStringLiteral("Save / Backup Time"));
-
-  auto* buttons = new QHBoxLayout;
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
 
   connect(ChangeButton, &QPushButton::clicked, this, [this] { ChangeButtonClick(); });
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TOptionsForm::~TOptionsForm() = default;
 
 void TOptionsForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
@@ -125,7 +71,9 @@ void TOptionsForm::showEvent(QShowEvent* event) {
 
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-    if (watched == ComboBox2) return event->type() == QEvent::KeyPress;
+    // The keys that move between controls and answer the dialog still do:
+    // without them the keyboard could not leave the interval list.
+    if (watched == ComboBox2) return event->type() == QEvent::KeyPress && !IsDialogKey(*static_cast<QKeyEvent*>(event));
     if (watched == ComboBox3->lineEdit() && event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const QString typed = key->text();

@@ -5,6 +5,7 @@
 // from the next start of the program.
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -12,11 +13,15 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+namespace Ui {
+class TOptionsForm;
+}
 
 class TOptionsForm : public QDialog {
   Q_OBJECT
  public:
   explicit TOptionsForm(QWidget* parent = nullptr);
+  ~TOptionsForm() override;
 
   QTabWidget* PageControl1;
   QWidget* TabSheet1;  // "Default Folder"
@@ -25,8 +30,8 @@ class TOptionsForm : public QDialog {
   QLabel* Label2;  // the data folder being chosen
   QPushButton* ChangeButton;
   QLineEdit* SecondsPerSaveEdit;
-  QComboBox* ComboBox2;  // backup every .. minutes
-  QComboBox* ComboBox3;  // number of backups to keep
+  QComboBox* ComboBox2;       // backup every .. minutes
+  QComboBox* ComboBox3;       // number of backups to keep
   QPushButton* SpeedButton1;  // "About Backups"
   QPushButton* OKButton;
   QPushButton* CancelButton;
@@ -39,4 +44,7 @@ class TOptionsForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TOptionsForm> ui;
 };

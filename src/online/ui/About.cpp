@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "online/KestruneID.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_About.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -20,44 +21,32 @@ void openWebSite(const char* key) {
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About: Norrvik Software"));
-  auto* layout = new QVBoxLayout(this);
-  auto label = [&](const char* name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(l);
-    return l;
-  };
-  ProductName = label("ProductName");
-  QFont big = ProductName->font();
-  big.setPointSize(big.pointSize() * 2);
-  big.setBold(true);
-  ProductName->setFont(big);
-  Version = label("Version");
-  RevisionLabel = label("RevisionLabel");
-  SubRevLabel = label("SubRevLabel");
-  CreatedLabel = label("CreatedLabel");
-  RefLabel = label("RefLabel");
-  Copyright = label("Copyright");
-  Copyright->setText(QStringLiteral("Copyright \u00a9 2026 Kestrune. All rights reserved."));
-  Label1 = label("Label1");
-  Label3 = label("Label3");
-  for (QLabel* link : {Label1, Label3}) {
-    link->setCursor(Qt::PointingHandCursor);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  ProductName = ui->ProductName;
+  Version = ui->Version;
+  RevisionLabel = ui->RevisionLabel;
+  SubRevLabel = ui->SubRevLabel;
+  CreatedLabel = ui->CreatedLabel;
+  RefLabel = ui->RefLabel;
+  Copyright = ui->Copyright;
+  Label1 = ui->Label1;
+  Label3 = ui->Label3;
+  HiddenLabel = ui->HiddenLabel;
+  OKButton = ui->OKButton;
+  // The splash hides the OK button and a link without an address is hidden:
+  // the rest of the box stays where it is either way.
+  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label3, HiddenLabel, OKButton}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
   }
   connect(Label1, &QLabel::linkActivated, this, [this] { Label1Click(); });
   connect(Label3, &QLabel::linkActivated, this, [this] { Label3Click(); });
-  HiddenLabel = label("HiddenLabel");
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setDefault(true);
-  layout->addWidget(OKButton, 0, Qt::AlignHCenter);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::showEvent(QShowEvent* event) {
   FormShow();

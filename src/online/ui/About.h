@@ -4,14 +4,19 @@
 // same window is the splash at start-up, without its OK button.
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPushButton;
+namespace Ui {
+class TAboutBox;
+}
 
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+  ~TAboutBox() override;
 
   QLabel* ProductName;
   QLabel* Version;
@@ -32,6 +37,9 @@ class TAboutBox : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TAboutBox> ui;
 };
 
 extern TAboutBox* AboutBox;

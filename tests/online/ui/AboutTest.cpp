@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
@@ -22,7 +23,8 @@ TEST(AboutBox, ShowsVersionRevisionAndTheInstallationID) {
   EXPECT_EQ("Ref: 0", box.RefLabel->text().toStdString());
   EXPECT_FALSE(box.Label1->isVisible());  // no address configured
   InstallationID = 4711;
-  WriteSetting(SettingsScope::Product, QString::fromLatin1(kMakerWebSiteSetting), QStringLiteral("https://example.invalid/"));
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kMakerWebSiteSetting),
+               QStringLiteral("https://example.invalid/"));
   box.FormShow();
   EXPECT_EQ("Ref: 4711", box.RefLabel->text().toStdString());
   EXPECT_TRUE(box.Label1->isVisible());
@@ -31,5 +33,36 @@ TEST(AboutBox, ShowsVersionRevisionAndTheInstallationID) {
   TAboutBox::RevisionString2(rev);
   EXPECT_EQ(" rev 1", rev.toStdString());
   InstallationID = 0;
+}
+
+TEST(AboutBox, AsTheSplashWithoutItsButtonNothingMoves) {
+  // What start-up does with the box: the links have no address here, so
+  // they are hidden as well, and the further label always is.
+  TAboutBox box;
+  box.show();
+  QApplication::processEvents();
+  const QList<QLabel*> labels = {box.ProductName,  box.Version,  box.RevisionLabel, box.SubRevLabel,
+                                 box.CreatedLabel, box.RefLabel, box.Copyright};
+  const auto places = [&] {
+    QList<QRect> all;
+    for (const QLabel* l : labels) all << l->geometry();
+    all << box.OKButton->geometry();
+    return all;
+  };
+  const QList<QRect> withButton = places();
+  const QSize size = box.size();
+  EXPECT_FALSE(box.Label1->isVisible());
+  EXPECT_FALSE(box.HiddenLabel->isVisible());
+  for (const QLabel* l : labels) EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+
+  box.OKButton->setVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(withButton, places());
+  EXPECT_EQ(size, box.size());
+  EXPECT_EQ("Version 27.01", box.Version->text().toStdString());
+  box.close();
+  box.OKButton->setVisible(true);
+  EXPECT_TRUE(box.ProductName->font().bold());
+  EXPECT_GT(box.ProductName->font().pixelSize(), box.Version->font().pixelSize());
 }
 }  // namespace
