@@ -3,12 +3,10 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QVBoxLayout>
 
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
@@ -17,6 +15,8 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPortDirectory.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_LogSerialOutput.h"
 
 TLogSerialOutputForm* LogSerialOutputForm = nullptr;
 
@@ -24,45 +24,27 @@ namespace {
 const QString kUnit = QStringLiteral("LogSerialOutput");
 }
 
-TLogSerialOutputForm::TLogSerialOutputForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("LogSerialOutputForm"));
-  setWindowTitle(QStringLiteral("Timing Log to Serial Port"));
+TLogSerialOutputForm::TLogSerialOutputForm(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TLogSerialOutputForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
   setWindowFlag(Qt::Tool);
-  resize(332, 209);
-  auto* layout = new QVBoxLayout(this);
-  Panel2 = new QWidget(this);
-  auto* top = new QVBoxLayout(Panel2);
-  auto* row = new QHBoxLayout;
-  Label3 = new QLabel(QStringLiteral("Serial Port"), Panel2);
-  ComboBox1 = new QComboBox(Panel2);
+  Panel1 = ui->Panel1;
+  BitBtn1 = ui->BitBtn1;
+  Panel2 = ui->Panel2;
+  ComboBox1 = ui->ComboBox1;
+  Label3 = ui->Label3;
+  Memo1 = ui->Memo1;
+  Label1 = ui->Label1;
   ComboBox1->installEventFilter(this);
-  row->addWidget(Label3);
-  row->addWidget(ComboBox1, 1);
-  top->addLayout(row);
-  Memo1 = new QPlainTextEdit(Panel2);
-  Memo1->setReadOnly(true);
-  Memo1->setPlainText(QStringLiteral(
-      "A serial port chosen here also receives every line that goes to the timing log.\n"
-      "A port from 1 to 9 that is missing from the list is already taken by the timer or the scoreboard."));
-  top->addWidget(Memo1);
-  Label1 = new QLabel(QStringLiteral("Data will be sent at 9600 N81"), Panel2);
-  QFont bold = Label1->font();
-  bold.setBold(true);
-  Label1->setFont(bold);
-  top->addWidget(Label1);
-  layout->addWidget(Panel2, 1);
-  Panel1 = new QWidget(this);
-  auto* bottom = new QHBoxLayout(Panel1);
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), Panel1);
-  bottom->addStretch(1);
-  bottom->addWidget(BitBtn1);
-  layout->addWidget(Panel1);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
 
   LogSerialPort = new QSerialPort(this);
   LogSerialPort->setReadBufferSize(1024);
 }
+
+TLogSerialOutputForm::~TLogSerialOutputForm() = default;
 
 void TLogSerialOutputForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -13,6 +14,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QSerialPort;
 class QWidget;
+namespace Ui {
+class TLogSerialOutputForm;
+}
 
 inline constexpr int64_t kLogSerialWriteBuffer = 4096;
 inline constexpr int64_t kLogSerialMinFree = 200;
@@ -21,6 +25,7 @@ class TLogSerialOutputForm : public QDialog {
   Q_OBJECT
  public:
   explicit TLogSerialOutputForm(QWidget* parent = nullptr);
+  ~TLogSerialOutputForm() override;
 
   void FormShow();
   void ComboBox1Change();
@@ -40,6 +45,9 @@ class TLogSerialOutputForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TLogSerialOutputForm> ui;
 };
 
 extern TLogSerialOutputForm* LogSerialOutputForm;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -16,7 +15,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "core/Defaults.h"
@@ -29,6 +27,8 @@
 #include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_TimingLogForm.h"
 
 TTimingLogForm* TimingLogForm = nullptr;
 std::function<bool(TimingLogPrintChoice&)> TTimingLogForm::ExecPrintDialog;
@@ -76,77 +76,30 @@ bool QtPrintDialog(TimingLogPrintChoice& c) {
 }
 }  // namespace
 
-TTimingLogForm::TTimingLogForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TimingLogForm"));
-  setWindowTitle(QStringLiteral("Timing Log"));
+TTimingLogForm::TTimingLogForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TTimingLogForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(false);
-  resize(510, 562);
-  auto* layout = new QVBoxLayout(this);
-
-  Panel2 = new QWidget(this);
-  auto* client = new QVBoxLayout(Panel2);
-  client->setContentsMargins(0, 0, 0, 0);
-  Memo = new QPlainTextEdit(Panel2);
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  client->addWidget(Memo);
-  layout->addWidget(Panel2, 1);
-
-  Panel3 = new QWidget(this);
-  Panel3->setFixedHeight(3);
-  layout->addWidget(Panel3);
-
-  Panel1 = new QWidget(this);
-  Panel1->setFixedHeight(114);
-  auto* bottom = new QHBoxLayout(Panel1);
-  auto* buttons = new QVBoxLayout;
-  PageLabel = new QLabel(Panel1);
-  QFont arial(QStringLiteral("Arial"));
-  arial.setPixelSize(13);
-  PageLabel->setFont(arial);
-  PreviousPageButton = new QPushButton(QStringLiteral("Prev. Page"), Panel1);
-  NextPageButton = new QPushButton(QStringLiteral("Next Page"), Panel1);
-  auto* pages = new QHBoxLayout;
-  pages->addWidget(PreviousPageButton);
-  pages->addWidget(PageLabel);
-  pages->addWidget(NextPageButton);
-  buttons->addLayout(pages);
-  auto* actions = new QHBoxLayout;
-  PrintButton = new QPushButton(QStringLiteral("&Print"), Panel1);
-  FindButton = new QPushButton(QStringLiteral("&Find"), Panel1);
-  OpenInNotepadButton = new QPushButton(QStringLiteral("Open in Notepad"), Panel1);
-  BitBtn1 = new QPushButton(QStringLiteral("&Close"), Panel1);
-  for (QPushButton* b : {PrintButton, FindButton, OpenInNotepadButton, BitBtn1}) actions->addWidget(b);
-  buttons->addLayout(actions);
-  PleaseWaitPanel = new QLabel(QStringLiteral("Printing, please wait . ."), Panel1);
-  PleaseWaitPanel->hide();
-  buttons->addWidget(PleaseWaitPanel);
-  bottom->addLayout(buttons, 1);
-
-  // FormCreate: the "View" group.
-  FFilterBox = new QGroupBox(QStringLiteral("View"), Panel1);
-  FFilterBox->setFixedWidth(97);
-  auto* view = new QVBoxLayout(FFilterBox);
-  const char* items[3] = {"All", "LColor only", "RColor only"};
-  for (int i = 0; i < 3; ++i) {
-    FilterItems[i] = new QRadioButton(QString::fromLatin1(items[i]), FFilterBox);
-    view->addWidget(FilterItems[i]);
-    connect(FilterItems[i], &QRadioButton::clicked, this, [this, i] { FilterBoxClick(i); });
-  }
-  FilterItems[0]->setChecked(true);
-  bottom->addWidget(FFilterBox);
-  layout->addWidget(Panel1);
-
-  PrintEdit = new QTextEdit(this);
-  QFont courier(QStringLiteral("Courier New"));
-  courier.setPixelSize(13);
-  PrintEdit->setFont(courier);
-  PrintEdit->hide();
-  NotepadMemo = new QPlainTextEdit(this);
-  NotepadMemo->hide();
+  Panel1 = ui->Panel1;
+  Panel2 = ui->Panel2;
+  BitBtn1 = ui->BitBtn1;
+  PrintButton = ui->PrintButton;
+  Memo = ui->Memo;
+  PageLabel = ui->PageLabel;
+  PreviousPageButton = ui->PreviousPageButton;
+  NextPageButton = ui->NextPageButton;
+  Panel3 = ui->Panel3;
+  PrintEdit = ui->PrintEdit;
+  PleaseWaitPanel = ui->PleaseWaitPanel;
+  FindButton = ui->FindButton;
+  OpenInNotepadButton = ui->OpenInNotepadButton;
+  NotepadMemo = ui->NotepadMemo;
+  FFilterBox = ui->FFilterBox;
+  FilterItems[0] = ui->FilterItem0;
+  FilterItems[1] = ui->FilterItem1;
+  FilterItems[2] = ui->FilterItem2;
+  for (int i = 0; i < 3; ++i) connect(FilterItems[i], &QRadioButton::clicked, this, [this, i] { FilterBoxClick(i); });
 
   connect(PreviousPageButton, &QPushButton::clicked, this, [this] { PreviousPageButtonClick(); });
   connect(NextPageButton, &QPushButton::clicked, this, [this] { NextPageButtonClick(); });

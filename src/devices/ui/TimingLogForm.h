@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "devices/TimingLog.h"
 
@@ -21,6 +22,9 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QWidget;
+namespace Ui {
+class TTimingLogForm;
+}
 
 // What the print dialog gave back.
 struct TimingLogPrintChoice {
@@ -97,6 +101,7 @@ class TTimingLogForm : public QDialog {
   void lineAdded(const QString& s, bool okToPrint, int oldFilteredCount);
   void cleared();
   QString printerName_;
+  std::unique_ptr<Ui::TTimingLogForm> ui;
 };
 
 extern TTimingLogForm* TimingLogForm;

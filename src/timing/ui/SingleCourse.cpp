@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,11 +11,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -28,6 +25,8 @@
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_SingleCourse.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
 DisplayWindowHooksType DisplayWindowHooks;
@@ -45,25 +44,6 @@ SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
 namespace {
 const QString kUnit = QStringLiteral("SingleCourseForm");
 
-QTableView* MakeGrid(QWidget* parent, TextGrid& grid, const QString& name) {
-  auto* view = new QTableView(parent);
-  view->setObjectName(name);
-  view->setModel(&grid);
-  view->verticalHeader()->hide();
-  view->horizontalHeader()->setVisible(grid.FixedRows() > 0);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setFocusPolicy(Qt::StrongFocus);
-  return view;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 void Guarded(int location, const std::function<void()>& f) {
   try {
     f();
@@ -71,150 +51,84 @@ void Guarded(int location, const std::function<void()>& f) {
     LogCurrentException(kUnit, location);
   }
 }
+
+// A grid exactly as high as its rows (the heading row counts as one), so
+// that no row hides behind the frame and no scroll bar shows.
+int GridHeight(const QTableView* view, int rows, int rowHeight) { return 2 * view->frameWidth() + rows * rowHeight; }
 }  // namespace
 
-TSingleCourseForm::TSingleCourseForm(QWidget* parent) : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("SingleCourseForm"));
-  setWindowTitle(QStringLiteral("Single Course Timing"));
-  setMinimumSize(800, 550);
-  resize(1000, 700);
+TSingleCourseForm::TSingleCourseForm(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TSingleCourseForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
   setModal(false);
   TSingleCourse& sc = SingleCourse;
 
-  auto* root = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  root->addLayout(left, 1);
-  root->addLayout(right);
+  StartGrid = ui->StartGrid;
+  OnCourseGrid = ui->OnCourseGrid;
+  FinishedGrid = ui->FinishedGrid;
+  TrashGrid = ui->TrashGrid;
+  LeadersGrid = ui->LeadersGrid;
+  OnCourseGroupBox = ui->OnCourseGroupBox;
+  TrashGroupBox = ui->TrashGroupBox;
+  Panel1 = ui->Panel1;
+  Panel2 = ui->Panel2;
+  FinishedPanel = ui->FinishedPanel;
+  CloseButton = ui->CloseButton;
+  PracticeStartButton = ui->PracticeStartButton;
+  PracticeFinishButton = ui->PracticeFinishButton;
+  SpeedButton1 = ui->SpeedButton1;
+  NotesButton = ui->NotesButton;
+  LargeTextCheckBox = ui->LargeTextCheckBox;
+  LargeTextLabel = ui->LargeTextLabel;
+  MinMaxTimeButton = ui->MinMaxTimeButton;
+  MinimumTimeLabel = ui->MinimumTimeLabel;
+  MaximumTimeLabel = ui->MaximumTimeLabel;
+  FalseStartButton = ui->FalseStartButton;
+  FalseFinishButton = ui->FalseFinishButton;
+  UndoFSButton = ui->UndoFSButton;
+  UndoFFButton = ui->UndoFFButton;
+  StartMessageLabel = ui->StartMessageLabel;
+  Label1 = ui->Label1;
+  PressEnterLabel = ui->PressEnterLabel;
+  Label4 = ui->Label4;
+  Label5 = ui->Label5;
+  NumIntermediatesLabel = ui->NumIntermediatesLabel;
+  NetTimesPanel = ui->NetTimesPanel;
+  RunRadio = ui->RunRadio;
+  Timerlabel = ui->Timerlabel;
+  RunRadio1 = ui->RunRadio1;
+  RunRadio2 = ui->RunRadio2;
+  DakControlButton = ui->DakControlButton;
+  DakFreezeButton = ui->DakFreezeButton;
+  LeadersToDakButton = ui->LeadersToDakButton;
+  Run1ToDakRadio = ui->Run1ToDakRadio;
+  TotalToDakRadio = ui->TotalToDakRadio;
+  LeadersCheckBox = ui->LeadersCheckBox;
+  DigitalSBButton = ui->DigitalSBButton;
+  Results2RunsUnlimited = ui->Results2RunsUnlimited;
+  ResultsUnlimitedButton = ui->ResultsUnlimitedButton;
+  SKMessageButton = ui->SKMessageButton;
+  StatusBar = ui->StatusBar;
+  StatusPanel[0] = ui->StatusPanel0;
+  StatusPanel[1] = ui->StatusPanel1;
+  StatusPanel[2] = ui->StatusPanel2;
+  for (QLabel* p : StatusPanel) StatusBar->addWidget(p, 1);
 
-  Panel2 = new QWidget(this);
-  auto* startBox = new QVBoxLayout(Panel2);
-  startBox->setContentsMargins(0, 0, 0, 0);
-  StartGrid = MakeGrid(Panel2, sc.StartGrid, QStringLiteral("StartGrid"));
-  startBox->addWidget(StartGrid);
-  auto* startLabels = new QHBoxLayout;
-  StartMessageLabel = new QLabel(QStringLiteral("Key in Bib Number to change Comp at start. "), Panel2);
-  Label1 = new QLabel(QStringLiteral("Forerunners start with 'F' and will be removed"), Panel2);
-  PressEnterLabel = new QLabel(QStringLiteral("Press [Enter]  when finished"), Panel2);
-  PressEnterLabel->hide();
-  startLabels->addWidget(StartMessageLabel);
-  startLabels->addWidget(Label1);
-  startLabels->addWidget(PressEnterLabel);
-  startBox->addLayout(startLabels);
-  left->addWidget(Panel2);
+  StartGrid->setModel(&sc.StartGrid);
+  OnCourseGrid->setModel(&sc.OnCourseGrid);
+  FinishedGrid->setModel(&sc.FinishedGrid);
+  TrashGrid->setModel(&sc.TrashGrid);
+  LeadersGrid->setModel(&sc.LeadersGrid);
 
-  Panel1 = new QWidget(this);
-  auto* courseRow = new QHBoxLayout(Panel1);
-  courseRow->setContentsMargins(0, 0, 0, 0);
-  OnCourseGroupBox = new QGroupBox(QStringLiteral("On Course"), Panel1);
-  auto* onCourseBox = new QVBoxLayout(OnCourseGroupBox);
-  OnCourseGrid = MakeGrid(OnCourseGroupBox, sc.OnCourseGrid, QStringLiteral("OnCourseGrid"));
-  onCourseBox->addWidget(OnCourseGrid);
-  courseRow->addWidget(OnCourseGroupBox, 1);
-  auto* trashBox = new QGroupBox(QStringLiteral("DNF"), Panel1);
-  auto* trashLayout = new QVBoxLayout(trashBox);
-  TrashGrid = MakeGrid(trashBox, sc.TrashGrid, QStringLiteral("TrashGrid"));
-  trashLayout->addWidget(TrashGrid);
-  courseRow->addWidget(trashBox);
-  left->addWidget(Panel1);
+  // The buttons and labels right of the grids keep their distance from the
+  // right edge as the window grows.
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w != Panel1 && w != Panel2 && w != FinishedPanel && w != StatusBar) rightDistance_.insert(w, width() - w->x());
+  rightDistance_.insert(TrashGroupBox, Panel1->width() - TrashGroupBox->x());
 
-  FinishedPanel = new QWidget(this);
-  auto* finishedBox = new QVBoxLayout(FinishedPanel);
-  finishedBox->setContentsMargins(0, 0, 0, 0);
-  FinishedGrid = MakeGrid(FinishedPanel, sc.FinishedGrid, QStringLiteral("FinishedGrid"));
-  LeadersGrid = MakeGrid(FinishedPanel, sc.LeadersGrid, QStringLiteral("LeadersGrid"));
-  finishedBox->addWidget(FinishedGrid, 1);
-  finishedBox->addWidget(LeadersGrid);
-  left->addWidget(FinishedPanel, 1);
-
-  auto add = [&](QWidget* w) {
-    right->addWidget(w);
-    return w;
-  };
-  CloseButton = MakeButton(this, QStringLiteral("&Close"), QStringLiteral("CloseButton"));
-  add(CloseButton);
-  PracticeStartButton = MakeButton(this, QStringLiteral("Practice Start [F11]"), QStringLiteral("PracticeStartButton"));
-  PracticeFinishButton = MakeButton(this, QStringLiteral("Practice Finish [F12]"), QStringLiteral("PracticeFinishButton"));
-  add(PracticeStartButton);
-  add(PracticeFinishButton);
-  FalseStartButton = MakeButton(this, QStringLiteral("False Start"), QStringLiteral("FalseStartButton"));
-  UndoFSButton = MakeButton(this, QStringLiteral("Undo"), QStringLiteral("UndoFSButton"));
-  FalseFinishButton = MakeButton(this, QStringLiteral("False Finish"), QStringLiteral("FalseFinishButton"));
-  UndoFFButton = MakeButton(this, QStringLiteral("Undo"), QStringLiteral("UndoFFButton"));
-  for (QWidget* w : {static_cast<QWidget*>(FalseStartButton), static_cast<QWidget*>(UndoFSButton),
-                     static_cast<QWidget*>(FalseFinishButton), static_cast<QWidget*>(UndoFFButton)})
-    add(w);
-  UndoFSButton->hide();
-  UndoFFButton->hide();
   FalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton->setVisible(v); };
   FalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton->setVisible(v); };
-  SpeedButton1 = MakeButton(this, QStringLiteral("Timing Log"), QStringLiteral("SpeedButton1"));
-  NotesButton = MakeButton(this, QStringLiteral("Notes"), QStringLiteral("NotesButton"));
-  add(SpeedButton1);
-  add(NotesButton);
-  MinMaxTimeButton = MakeButton(this, QStringLiteral("Minimum / Maximum Time"), QStringLiteral("MinMaxTimeButton"));
-  add(MinMaxTimeButton);
-  MinimumTimeLabel = new QLabel(this);
-  MaximumTimeLabel = new QLabel(this);
-  add(MinimumTimeLabel);
-  add(MaximumTimeLabel);
-  NumIntermediatesLabel = new QLabel(this);
-  add(NumIntermediatesLabel);
-  Label4 = new QLabel(QStringLiteral("Clicking on a racer anywhere on the left will  give options for DNF, Pass, Edit etc."), this);
-  Label5 = new QLabel(QStringLiteral("Clicking a competitor in the DNF list will give you the option to put them back on course."), this);
-  Label4->setWordWrap(true);
-  Label5->setWordWrap(true);
-  add(Label4);
-  add(Label5);
-
-  NetTimesPanel = new QGroupBox(this);
-  auto* net = new QVBoxLayout(NetTimesPanel);
-  net->addWidget(new QLabel(QStringLiteral("Timing managed on timer : The software will accept only net times from the timer."), NetTimesPanel));
-  Timerlabel = new QLabel(NetTimesPanel);
-  net->addWidget(Timerlabel);
-  net->addWidget(new QLabel(QStringLiteral("There is no need to do anything on this screen except wait for times to appear"), NetTimesPanel));
-  net->addWidget(new QLabel(QStringLiteral("below in the 'Finished' or 'DNF' section."), NetTimesPanel));
-  RunRadio1 = new QRadioButton(QStringLiteral("1"), NetTimesPanel);
-  RunRadio2 = new QRadioButton(QStringLiteral("2"), NetTimesPanel);
-  RunRadio1->setChecked(true);
-  net->addWidget(RunRadio1);
-  net->addWidget(RunRadio2);
-  NetTimesPanel->hide();
-  add(NetTimesPanel);
-
-  DakControlButton = MakeButton(this, QStringLiteral("Dak Control"), QStringLiteral("DakControlButton"));
-  DakFreezeButton = MakeButton(this, QStringLiteral("Dak Finish Freeze (10)"), QStringLiteral("DakFreezeButton"));
-  LeadersToDakButton = MakeButton(this, QStringLiteral("Leaders to Dak"), QStringLiteral("LeadersToDakButton"));
-  add(DakControlButton);
-  add(DakFreezeButton);
-  add(LeadersToDakButton);
-  Run1ToDakRadio = new QRadioButton(QStringLiteral("Run1"), this);
-  TotalToDakRadio = new QRadioButton(QStringLiteral("Tot"), this);
-  Run1ToDakRadio->setChecked(true);
-  add(Run1ToDakRadio);
-  add(TotalToDakRadio);
-  LeadersCheckBox = new QCheckBox(QStringLiteral("Display Top 10"), this);
-  LeadersCheckBox->setChecked(true);
-  add(LeadersCheckBox);
-  DigitalSBButton = MakeButton(this, QStringLiteral("Announcer / Digital Scoreboards"), QStringLiteral("DigitalSBButton"));
-  add(DigitalSBButton);
-  Results2RunsUnlimited = MakeButton(this, QStringLiteral("Results (2 runs)"), QStringLiteral("Results2RunsUnlimited"));
-  ResultsUnlimitedButton = MakeButton(this, QStringLiteral("Results (unlimited)"), QStringLiteral("ResultsUnlimitedButton"));
-  SKMessageButton = MakeButton(this, QStringLiteral("Real-Time Message"), QStringLiteral("SKMessageButton"));
-  add(Results2RunsUnlimited);
-  add(ResultsUnlimitedButton);
-  add(SKMessageButton);
-  LargeTextCheckBox = new QCheckBox(QStringLiteral("Larger Text"), this);
-  LargeTextLabel = new QLabel(QStringLiteral("(only available if screen is wide enough)"), this);
-  add(LargeTextCheckBox);
-  add(LargeTextLabel);
-  right->addStretch(1);
-  StatusBar = new QStatusBar(this);
-  for (auto& p : StatusPanel) {
-    p = new QLabel(StatusBar);
-    StatusBar->addWidget(p, 1);
-  }
-  left->addWidget(StatusBar);
 
   DigitalScoreboardPopup = new QMenu(this);
   DigitalScoreboardPopup->setObjectName(QStringLiteral("DigitalScoreboardPopup"));
@@ -351,21 +265,45 @@ void TSingleCourseForm::resizeEvent(QResizeEvent* event) {
 void TSingleCourseForm::FormResize() {
   Guarded(5, [this] {
     const int extra = width() - 800;
+    LargeTextCheckBox->setEnabled(width() > 1200);
+    const bool large = LargeTextCheckBox->isEnabled() && LargeTextCheckBox->isChecked();
+    const int rowHeight = large ? 19 : 16;
+    for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid})
+      ApplyGridDesign(v, large ? 11 : 8, rowHeight);
     const SingleCrsColWidthsDataType widths = SpreadColumnWidths(SingleCourse.ColWidthsDefault, extra);
     for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, LeadersGrid})
       for (int c = 0; c < 10; ++c) v->setColumnWidth(c, widths[size_t(c)]);
-    LargeTextCheckBox->setEnabled(width() > 1200);
-    const bool large = LargeTextCheckBox->isEnabled() && LargeTextCheckBox->isChecked();
-    QFont f = font();
-    f.setPointSize(large ? 11 : 8);
-    for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid}) {
-      v->setFont(f);
-      v->verticalHeader()->setDefaultSectionSize(large ? 19 : 16);
-    }
-    Panel2->setFixedHeight(large ? 70 : 58);
-    Panel1->setFixedHeight(large ? 286 : 241);
-    LeadersGrid->setMaximumHeight(std::min(192, FinishedPanel->height() / 2));
     for (int c = 0; c < 3; ++c) TrashGrid->setColumnWidth(c, SingleCourse.TrashGrid.ColWidth(c));
+
+    const int status = StatusBar->height();
+    StatusBar->setGeometry(0, height() - status, width(), status);
+
+    // The start row: its heading and the racer at the start, the help
+    // labels under it.
+    Panel2->setGeometry(0, 0, width(), large ? 70 : 58);
+    StartGrid->setGeometry(StartGrid->x(), StartGrid->y(), 564 + extra, GridHeight(StartGrid, 2, rowHeight));
+    const int labelsTop = StartGrid->geometry().bottom() + 4;
+    for (QLabel* l : {StartMessageLabel, Label1, PressEnterLabel}) l->move(l->x(), labelsTop);
+
+    // On course: all thirteen rows without scrolling.
+    Panel1->setGeometry(0, Panel2->height(), width(), large ? 286 : 241);
+    OnCourseGroupBox->setGeometry(OnCourseGroupBox->x(), 0, 568 + extra, Panel1->height());
+    NetTimesPanel->setGeometry(OnCourseGroupBox->geometry());
+    const int inset = OnCourseGrid->x();
+    OnCourseGrid->setGeometry(inset, OnCourseGrid->y(), OnCourseGroupBox->width() - 2 * inset,
+                              GridHeight(OnCourseGrid, 13, rowHeight));
+
+    // Finished, with the leaders under them.
+    const int finishedTop = Panel1->geometry().bottom() + 1;
+    FinishedPanel->setGeometry(FinishedPanel->x(), finishedTop, 568 + extra,
+                               std::max(0, StatusBar->y() - finishedTop - 2));
+    const int leaders = std::min(192, FinishedPanel->height() / 2);
+    LeadersGrid->setGeometry(0, FinishedPanel->height() - leaders, FinishedPanel->width(), leaders);
+    FinishedGrid->setGeometry(0, 0, FinishedPanel->width(), std::max(0, LeadersGrid->y() - 4));
+
+    // Last, once the panels have their new widths.
+    for (auto it = rightDistance_.cbegin(); it != rightDistance_.cend(); ++it)
+      it.key()->move(it.key()->parentWidget()->width() - it.value(), it.key()->y());
   });
 }
 

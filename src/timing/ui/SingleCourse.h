@@ -7,8 +7,10 @@
 // The timing log and Daktronics buttons show those windows of the hub.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "timing/SingleCourse.h"
 
@@ -22,6 +24,9 @@ class QTableView;
 class QTimer;
 class QWidget;
 class QGroupBox;
+namespace Ui {
+class TSingleCourseForm;
+}
 
 // The windows the display menu shows and hides, by menu: announcer,
 // digital scoreboard, posting board, time of day, logos. Their units
@@ -65,6 +70,7 @@ class TSingleCourseForm : public QDialog {
   QTableView* TrashGrid;
   QTableView* LeadersGrid;
   QGroupBox* OnCourseGroupBox;
+  QGroupBox* TrashGroupBox;
   QWidget* Panel1;
   QWidget* Panel2;
   QWidget* FinishedPanel;
@@ -89,6 +95,7 @@ class TSingleCourseForm : public QDialog {
   QLabel* Label5;
   QLabel* NumIntermediatesLabel;
   QGroupBox* NetTimesPanel;
+  QGroupBox* RunRadio;
   QLabel* Timerlabel;
   QRadioButton* RunRadio1;
   QRadioButton* RunRadio2;
@@ -129,6 +136,9 @@ class TSingleCourseForm : public QDialog {
  private:
   void prepareDisplayMenu();
   bool startTyping_ = false;
+  std::unique_ptr<Ui::TSingleCourseForm> ui;
+  // The controls right of the grids and their distance from the right edge.
+  QHash<QWidget*, int> rightDistance_;
 };
 
 extern TSingleCourseForm* SingleCourseForm;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QTextEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -28,6 +30,7 @@
 #include "devices/ui/TimingLogForm.h"
 #include "platform/Clock.h"
 #include "platform/SerialPortDirectory.h"
+#include "platform/ui/DesignFont.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
 
@@ -262,6 +265,30 @@ TEST_F(TimingLogFormTest, SerialEchoOfEveryLine) {
   serialForm->ComboBox1->setCurrentText(QStringLiteral("5"));
   DialogScript::ExpectMessage(QStringLiteral("Serial Port 5 cannot be found"));
   serialForm->ComboBox1Change();
+}
+
+TEST_F(TimingLogFormTest, BothWindowsHaveTheDesignsSizesAndFonts) {
+  form->show();
+  EXPECT_EQ(form->size(), QSize(510, 562));
+  EXPECT_EQ(form->Panel1->height(), 114);
+  EXPECT_EQ(form->Panel3->height(), 3);
+  EXPECT_EQ(form->FFilterBox->geometry(), QRect(403, 2, 97, 70));
+  EXPECT_EQ(form->PageLabel->font().pixelSize(), 13);
+  EXPECT_EQ(form->PrintEdit->font().pixelSize(), 13);
+  EXPECT_EQ(form->PrintEdit->font().family(), DesignFamily(QStringLiteral("Courier New")));
+  EXPECT_EQ(form->Memo->geometry().bottom() + 1, form->Panel3->y()) << "the page fills the client area";
+  for (QWidget* w : form->Panel1->findChildren<QWidget*>())
+    EXPECT_TRUE(form->Panel1->rect().contains(w->geometry())) << w->objectName().toStdString();
+
+  serialForm = std::make_unique<TLogSerialOutputForm>();
+  serialForm->show();
+  EXPECT_EQ(serialForm->size(), QSize(332, 209));
+  EXPECT_TRUE(serialForm->Label1->font().bold());
+  EXPECT_EQ(serialForm->Label1->font().pixelSize(), DesignPixelSize(8));
+  for (QWidget* w : {static_cast<QWidget*>(serialForm->ComboBox1), static_cast<QWidget*>(serialForm->Memo1),
+                     static_cast<QWidget*>(serialForm->Label1)})
+    EXPECT_TRUE(serialForm->Panel2->rect().contains(w->geometry())) << w->objectName().toStdString();
+  EXPECT_TRUE(serialForm->Panel1->rect().contains(serialForm->BitBtn1->geometry()));
 }
 
 }  // namespace

@@ -14,6 +14,12 @@
 #include <QSerialPort>
 #include <QTableView>
 #include <QTimer>
+#include <QGroupBox>
+#include <QHash>
+#include <QStatusBar>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "core/RaceFile.h"
 #include "core/SetDataPath.h"
@@ -21,6 +27,7 @@
 #include "devices/SocatPair.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
+#include "platform/ui/DesignFont.h"
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -179,14 +186,127 @@ TEST_F(SingleCourseWindowTest, LargerTextOnlyOnAWideWindow) {
   SingleCourseForm->resize(1200, 700);
   SingleCourseForm->FormResize();
   EXPECT_FALSE(SingleCourseForm->LargeTextCheckBox->isEnabled());
-  EXPECT_EQ(SingleCourseForm->StartGrid->font().pointSize(), 8);
+  EXPECT_EQ(SingleCourseForm->StartGrid->font().pixelSize(), DesignPixelSize(8));
   EXPECT_EQ(SingleCourseForm->Panel1->height(), 241);
   SingleCourseForm->resize(1201, 700);
   SingleCourseForm->FormResize();
   EXPECT_TRUE(SingleCourseForm->LargeTextCheckBox->isEnabled());
-  EXPECT_EQ(SingleCourseForm->StartGrid->font().pointSize(), 11);
+  EXPECT_EQ(SingleCourseForm->StartGrid->font().pixelSize(), DesignPixelSize(11));
   EXPECT_EQ(SingleCourseForm->Panel1->height(), 286);
   EXPECT_EQ(SingleCourseForm->StartGrid->columnWidth(0), 30 + 41);
+}
+
+// The sizes a crew runs the screen at, with and without the larger text.
+struct ScreenSize {
+  int width, height;
+  bool largeText;
+};
+const ScreenSize kScreenSizes[] = {{1024, 768, false}, {1024, 768, true}, {1400, 900, false}, {1400, 900, true}};
+
+// True when the cell lies wholly inside the grid's viewport.
+bool CellShows(QTableView* view, int row, int col) {
+  const QRect cell = view->visualRect(view->model()->index(row, col));
+  return cell.isValid() && view->viewport()->rect().contains(cell);
+}
+
+TEST_F(SingleCourseWindowTest, TheStartRowAndAllThirteenOnCourseRowsShowWithoutScrolling) {
+  Open();
+  TSingleCourseForm* f = SingleCourseForm;
+  for (const ScreenSize& size : kScreenSizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << (size.largeText ? " large" : ""));
+    // The window's own resize runs the layout.
+    f->LargeTextCheckBox->setChecked(size.largeText);
+    f->resize(size.width, size.height);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->Panel2->height(), size.largeText && size.width > 1200 ? 70 : 58);
+    EXPECT_TRUE(f->StartGrid->horizontalHeader()->isVisible());
+    for (int col = 0; col < 10; ++col) EXPECT_TRUE(CellShows(f->StartGrid, 0, col)) << "start row, column " << col;
+    for (int row = 0; row < 13; ++row)
+      for (int col : {0, 9}) EXPECT_TRUE(CellShows(f->OnCourseGrid, row, col)) << "on course row " << row;
+    EXPECT_FALSE(f->StartGrid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(f->OnCourseGrid->verticalScrollBar()->isVisible());
+    // The columns fit every grid: no horizontal scroll bar anywhere.
+    for (QTableView* v : {f->StartGrid, f->OnCourseGrid, f->FinishedGrid, f->TrashGrid, f->LeadersGrid})
+      EXPECT_FALSE(v->horizontalScrollBar()->isVisible()) << v->objectName().toStdString();
+    // The grids stay left of the buttons.
+    EXPECT_LT(f->OnCourseGroupBox->geometry().right(), f->TrashGroupBox->x());
+    EXPECT_EQ(f->TrashGroupBox->geometry().right(), f->CloseButton->geometry().right());
+    EXPECT_LE(f->FinishedPanel->geometry().right(), f->MinMaxTimeButton->x());
+    EXPECT_EQ(f->width() - f->CloseButton->geometry().right(), 1000 - 995) << "the buttons keep to the right edge";
+    EXPECT_LE(f->LargeTextLabel->geometry().bottom(), f->StatusBar->y());
+  }
+}
+
+TEST_F(SingleCourseWindowTest, ARacerStartedThroughTheHubShowsInTheOnCourseViewWithinOneTick) {
+  SettingsControls.AutoAssignTimingBib = true;
+  Open();
+  TypeAtStart(QStringLiteral("1"));
+  TimingHub.AddTimeImpulse(1, 1, 1, k10h, QString(), 0);
+  SingleCourseForm->SingleCourseTimerTimer();
+  QAbstractItemModel* onCourse = SingleCourseForm->OnCourseGrid->model();
+  EXPECT_EQ(onCourse->index(TSingleCourse::SlotRow(10), 0).data().toString(), QStringLiteral("1"));
+  EXPECT_EQ(onCourse->index(TSingleCourse::SlotRow(10), 1).data().toString(), QStringLiteral("Run 1"));
+  EXPECT_EQ(SingleCourseForm->StartGrid->model()->index(0, 0).data().toString(), QStringLiteral("2"));
+  AdvanceTestClock(5'000);
+  TimingHub.AddTimeImpulse(1, 1, 1, k10h + 5'000, QString(), 0);
+  SingleCourseForm->SingleCourseTimerTimer();
+  EXPECT_EQ(onCourse->index(TSingleCourse::SlotRow(9), 0).data().toString(), QStringLiteral("2"));
+  EXPECT_EQ(onCourse->index(TSingleCourse::SlotRow(10), 6).data().toString().trimmed(), QStringLiteral("5"));
+  EXPECT_TRUE(CellShows(SingleCourseForm->OnCourseGrid, TSingleCourse::SlotRow(9), 0));
+}
+
+TEST_F(SingleCourseWindowTest, ABibAClassANameAndARunTextFitTheirColumnsAt1400x900) {
+  Open();
+  TSingleCourseForm* f = SingleCourseForm;
+  CompType& one = Comp(QStringLiteral("1"));
+  one.Results.push_back(RaceFixtureRun(72'910));
+  int32_t slot = 0;
+  FindCompetitorByBib(QStringLiteral("1"), slot);
+  // The widest rank of a full race.
+  QString run = FormatResultWithRank(one, slot, 1);
+  run = run.left(run.indexOf(QLatin1Char('('))) + QStringLiteral("(5000)");
+  const struct {
+    int col;
+    QString text;
+  } cells[] = {{0, QStringLiteral("5050")},
+               {2, QStringLiteral("U16W")},
+               {4, QStringLiteral("Maximilian Bergstrom")},
+               {6, run},
+               {7, run},
+               {8, run},
+               {9, run}};
+  for (bool large : {false, true}) {
+    f->LargeTextCheckBox->setChecked(large);
+    f->resize(1400, 900);
+    f->FormResize();
+    for (QTableView* v : {f->StartGrid, f->OnCourseGrid, f->FinishedGrid}) {
+      const QFontMetrics fm(v->font());
+      const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+      for (const auto& c : cells)
+        EXPECT_LE(fm.horizontalAdvance(c.text) + margins, v->columnWidth(c.col))
+            << v->objectName().toStdString() << " column " << c.col << " \"" << c.text.toStdString() << "\""
+            << (large ? " large" : "");
+    }
+  }
+}
+
+TEST_F(SingleCourseWindowTest, TypingABibHidesFalseStartButMovesNoOtherControl) {
+  Open();
+  TSingleCourseForm* f = SingleCourseForm;
+  f->resize(1024, 768);
+  f->FormResize();
+  QHash<QWidget*, QRect> before;
+  for (QWidget* w : f->findChildren<QWidget*>()) before.insert(w, w->geometry());
+  ASSERT_TRUE(f->FalseStartButton->isVisible());
+  KeyClick(f->StartGrid, '2');
+  EXPECT_FALSE(f->FalseStartButton->isVisible());
+  EXPECT_TRUE(f->PressEnterLabel->isVisible());
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    EXPECT_EQ(it.key()->geometry(), it.value()) << it.key()->objectName().toStdString();
+  EXPECT_EQ(f->FalseStartButton->geometry(), before.value(f->FalseStartButton));
+  KeyClick(f->StartGrid, Qt::Key_Return);
+  EXPECT_TRUE(f->FalseStartButton->isVisible());
+  EXPECT_EQ(f->FalseFinishButton->geometry(), before.value(f->FalseFinishButton));
 }
 
 TEST_F(SingleCourseWindowTest, ColumnsShareTheExtraWidthInTurn) {
