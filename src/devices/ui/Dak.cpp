@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QHostInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,6 +78,9 @@ TDakForm::TDakForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
   SeriesGrid->setRowCount(1);
   SeriesGrid->setColumnWidth(0, 40);
   SeriesGrid->setColumnWidth(1, 4000);
+  // The page text column is far wider than the window: its heading starts
+  // at the left, where the text does.
+  SeriesGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int i = 0; i < 6; ++i) {
     connect(DisplayTypeItems[i], &QRadioButton::clicked, this, [this, i] { DisplayTypeRadioClick(i, true); });
     DisplayTypeItems[i]->installEventFilter(this);
