@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -66,7 +67,9 @@ std::vector<std::string> CutCaptions(QWidget* form) {
       needs = w->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 6;
     if (w->width() < needs || w->height() < w->minimumSizeHint().height())
       cut.push_back((w->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\" ") +
-                     QString::number(w->width()) + QLatin1Char('<') + QString::number(needs))
+                     QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height()) +
+                     QStringLiteral(" needs ") + QString::number(needs) + QLatin1Char('x') +
+                     QString::number(w->minimumSizeHint().height()))
                         .toStdString());
   }
   return cut;
@@ -153,6 +156,39 @@ TEST_F(DeviceWindowsLayoutTest, HubPagesShowEveryCaptionWholeAndNothingOverlaps)
     EXPECT_FALSE(form->TimesGrid->horizontalScrollBar()->isVisible());
   }
   EXPECT_EQ(form->TimesGrid->verticalHeader()->defaultSectionSize(), 16);
+}
+
+// What the rules show only for some timers and boards must fit as well:
+// everything that can show at once is shown (the panels, grids and buttons
+// that take turns in one place are shown one of each).
+TEST_F(DeviceWindowsLayoutTest, HubOptionalControlsFitWhenShown) {
+  auto form = StartHub();
+  Settle(form.get());
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form->RaceTime2CheckBox, form->TIMY3GuideButton, form->WaitPanel, form->ShowSpeedTrapDataCheckbox,
+           form->TimerPrinterLabel, form->TimerPrinterButton, form->TimerPrinterCheckBox, form->SBNotePanel,
+           form->ALGEradio, form->TAG980Button, form->DefineRTNMButton, form->TextOutputHelpButton,
+           form->MicrographButton, form->MicrotabPanel, form->SBTestPanel})
+    w->show();
+  form->SBTestLabels[0]->setText(QStringLiteral("Bib 888   88:88.88"));
+  form->SBTestLabels[1]->setText(QStringLiteral("Bib 999   99:99.99"));
+  const char* names[] = {"TimingHubTimerShown", "TimingHubScoreboardShown"};
+  for (int page = 0; page < 2; ++page) {
+    form->PageControl->setCurrentIndex(page);
+    QApplication::processEvents();
+    Keep(form.get(), QString::fromLatin1(names[page]));
+    EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{}) << names[page];
+    EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{}) << names[page];
+  }
+  // The LAN connection moves the printer controls below its own rows.
+  form->TimerLANRadio->setChecked(true);
+  form->TimerSerialRadioClick();
+  form->ArrangeTimerPrinterControls();
+  form->PageControl->setCurrentIndex(0);
+  QApplication::processEvents();
+  Keep(form.get(), QStringLiteral("TimingHubTimerLAN"));
+  EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{});
 }
 
 TEST_F(DeviceWindowsLayoutTest, HubButtonsWithoutAUseHereBelongToTheWindow) {
