@@ -359,6 +359,7 @@ int64_t TTimingTestForm::TimerPortFreeWriteBuffer() const {
 bool TTimingTestForm::WriteToTimerPort(const QByteArray& bytes) { return TimingHub.WriteToTimerPort(bytes); }
 
 void TTimingTestForm::closeTimerSerial() {
+  TimingHub.ClearTimerInString();
   if (TimerSerial->isOpen()) TimerSerial->close();
 }
 
@@ -552,6 +553,7 @@ void TTimingTestForm::OpenTimerPort() {
     TimerSerial->setFlowControl(QSerialPort::NoFlowControl);
     // A port that will not open is reported by the missing-port step and the hub tick.
     if (!TimerSerial->open(QIODevice::ReadWrite)) return;
+    TimingHub.ClearTimerInString();
     TimerSerial->setDataTerminalReady(false);
     TimerSerial->setRequestToSend(false);
     applyLineSettings(true);
@@ -625,6 +627,7 @@ void TTimingTestForm::TimerSerialRadioClick() {
   try {
     const bool usb = TimerUSBRadio->isChecked();
     const bool lan = TimerLANRadio->isChecked();
+    TimingHub.ClearTimerInString();
     TimerSerialPanel->setVisible(!usb && !lan);
     TimerLANPanel->setVisible(lan);
     TimerUSBPanel->setVisible(usb);
