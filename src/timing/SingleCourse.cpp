@@ -640,8 +640,9 @@ void TSingleCourse::SecondTimerTimer() {
 
 QString TSingleCourse::NextStartBib(const QString& bib) const {
   try {
-    if (bib.size() == 2 && bib.at(0) == QLatin1Char('F')) {
-      const QChar letter = bib.at(1);
+    // Bibs are compared without case: a forerunner typed as "fa" is FA.
+    if (bib.size() == 2 && bib.at(0).toUpper() == QLatin1Char('F')) {
+      const QChar letter = bib.at(1).toUpper();
       if (letter >= QLatin1Char('A') && letter <= QLatin1Char('Y')) return QStringLiteral("F") + QChar(letter.unicode() + 1);
       if (letter == QLatin1Char('Z')) return QStringLiteral("FA");
     }
@@ -846,7 +847,7 @@ void TSingleCourse::ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed) {
       RemoveFromTrash(bib);
       RemoveFromFinished(bib);
       AddToFinished(bib, 1);
-      addToTimingLog(QStringLiteral("Elapsed ") + MsToTimeText(RunTime(run), 8, 3) + QStringLiteral(" bib ") + Bib4(bib) +
+      addToTimingLog(QStringLiteral("Elapsed ") + MsToTimeTextWide(RunTime(run), 8, 3) + QStringLiteral(" bib ") + Bib4(bib) +
                      QStringLiteral(" run ") + QString::number(runNumber));
     }
     StampCompetitor(comp);
@@ -891,9 +892,9 @@ void TSingleCourse::SetMinMaxTimes(const QString& minimumText, const QString& ma
 
 void TSingleCourse::ShowMinMaxTimes() {
   MinimumTimeLabel = MinimumTime == 0 ? QStringLiteral("Minimum Time:  none")
-                                      : QStringLiteral("Minimum Time   ") + MsToTimeText(MinimumTime, 5, 0) + QStringLiteral(".00");
+                                      : QStringLiteral("Minimum Time   ") + MsToTimeTextWide(MinimumTime, 5, 0) + QStringLiteral(".00");
   MaximumTimeLabel = MaximumTime == 0 ? QStringLiteral("Maximum Time:  none")
-                                      : QStringLiteral("Maximum Time   ") + MsToTimeText(MaximumTime, 5, 0) + QStringLiteral(".00");
+                                      : QStringLiteral("Maximum Time   ") + MsToTimeTextWide(MaximumTime, 5, 0) + QStringLiteral(".00");
 }
 
 // ---------------------------------------------------------------- outputs

@@ -113,6 +113,8 @@ TEST_F(SingleCourseTest, RefusedImpulsesAreLoggedAndChangeNothing) {
   EXPECT_EQ(Log().last(), QStringLiteral("Finish at 10:00:05.000 not assigned, nobody on course"));
   screen->SetMinMaxTimes(QStringLiteral("30"), QString());
   EXPECT_EQ(screen->MinimumTimeLabel, QStringLiteral("Minimum Time     :30.00"));
+  screen->SetMinMaxTimes(QStringLiteral("30"), QStringLiteral("60:00"));
+  EXPECT_EQ(screen->MaximumTimeLabel, QStringLiteral("Maximum Time   1:00:00.00")) << "the hour stays";
   StartAt(QStringLiteral("2"), k10h);
   screen->FinishReceived(-1, k10h + 29'999);
   EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:29.999 ignored, elapsed (29.99) less than minimum of 30.00"));
@@ -189,6 +191,9 @@ TEST_F(SingleCourseTest, NetTimesGoToTheChosenRunAndADnfMarksOnlyThatRun) {
   EXPECT_EQ(screen->TrashGrid.Cell(0, 1), QStringLiteral("7"));
   EXPECT_EQ(screen->TrashGrid.Cell(1, 1), QStringLiteral("Run 1"));
   EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QString());
+  // A net time of more than ten minutes keeps its first digit in the log.
+  screen->ElapsedTimeReceived(8, 754'560);
+  EXPECT_EQ(Log().last(), QStringLiteral("Elapsed 12:34.560 bib 8    run 1"));
 }
 
 TEST_F(SingleCourseTest, TheTickTakesEveryImpulseOfTheQueueByChannel) {
@@ -260,11 +265,30 @@ TEST_F(SingleCourseTest, NextStartBibFollowsForerunnerLettersOrTheList) {
     bool autoAssign;
     const char* next;
   } cases[] = {{"FA", false, "FB"}, {"FY", false, "FZ"}, {"FZ", true, "FA"}, {"2", false, "FA"},
-               {"1", true, "2"},    {"3", true, "1"},    {"99", true, ""}};
+               {"1", true, "2"},    {"3", true, "1"},    {"99", true, ""},   {"fa", false, "FB"},
+               {"fz", true, "FA"},  {"Fy", true, "FZ"}};
   for (const Case& c : cases) {
     SettingsControls.AutoAssignTimingBib = c.autoAssign;
     EXPECT_EQ(screen->NextStartBib(QString::fromLatin1(c.bib)), QString::fromLatin1(c.next)) << c.bib;
   }
+}
+
+// A forerunner typed in lower case is a forerunner all the same: the start
+// row moves on, and the first finish belongs to its one run.
+TEST_F(SingleCourseTest, AForerunnerTypedInLowerCaseIsStartedOnce) {
+  Open();
+  StartAt(QStringLiteral("fa"), k10h);
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("FB"));
+  screen->StartReceived(-1, k10h + 10'000, k10h + 10'000);
+  screen->FinishReceived(-1, k10h + 40'000);
+  const CompType& fa = Comp(QStringLiteral("fa"));
+  ASSERT_EQ(fa.Results.size(), 1u);
+  EXPECT_EQ(CalcResultTime(fa, 1), 40'000);
+  EXPECT_EQ(Comp(QStringLiteral("FB")).Results.size(), 1u);
+  EXPECT_EQ(Log(), QStringList({QStringLiteral("Start 10:00:00.000 bib fa   run 1"),
+                                QStringLiteral("Start 10:00:10.000 bib FB   run 1"),
+                                QStringLiteral("Finish 10:00:40.000 bib fa   run 1"),
+                                QStringLiteral("Elapsed bib fa run 1        40.00")}));
 }
 
 TEST_F(SingleCourseTest, TheStartRowTakesATypedBibOrPutsThePreviousOneBack) {
