@@ -3,6 +3,7 @@
 #include "core/FalseTimeLists.h"
 #include "core/Lib.h"
 #include "core/TextGrid.h"
+#include "devices/TimerLines.h"
 
 namespace {
 
@@ -105,6 +106,69 @@ TEST_F(SingleCourseTest, AStartAndAFinishMakeARunAndLogIt) {
   EXPECT_EQ(port.toStdString(), std::string("DTP1   Ann Racer1          \r"
                              "DTP     Run 1  1:05.43 (1)\r"
                              "DTP\r"));
+}
+
+// The run is the timer's own net time: taken from its stamps where both the
+// start and the finish have one, cut to milliseconds, then to hundredths.
+TEST_F(SingleCourseTest, ARunIsTakenAtTheTimersPrecisionWhereBothStampsAreThere) {
+  struct Case {
+    int64_t startMicro, finishMicro;  // 0: a line with milliseconds only
+    int32_t finish;                   // stored
+    int32_t result;
+  };
+  // 10:43:50.7466 to 10:44:49.0263: the timer says 58.27.
+  const int32_t start = 38'630'746, timerFinish = 38'689'026;
+  const Case cases[] = {
+      {38'630'746'600LL, 38'689'026'300LL, 38'689'025, 58'270},
+      {0, 38'689'026'300LL, timerFinish, 58'280},  // no stamp at the start: as before
+      {38'630'746'600LL, 0, timerFinish, 58'280},
+      {0, 0, timerFinish, 58'280},
+  };
+  Open();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const QString bib = QString::number(++n);
+    screen->StartGrid.SetCell(0, 1, bib);
+    screen->StartGridExit();
+    screen->StartReceived(-1, start, start, c.startMicro);
+    screen->FinishReceived(-1, timerFinish, c.finishMicro);
+    const CompType& comp = Comp(bib);
+    ASSERT_EQ(comp.Results.size(), 1u);
+    EXPECT_EQ(comp.Results[0].Start, start);
+    EXPECT_EQ(comp.Results[0].Finish, c.finish);
+    EXPECT_EQ(CalcResultTime(comp, 1), c.result);
+  }
+  // The time of day in the log is the timer's.
+  EXPECT_EQ(Log()[1], QStringLiteral("Finish 10:44:49.026 bib 1    run 1"));
+  EXPECT_EQ(Log()[2], QStringLiteral("Elapsed bib 1 run 1        58.27"));
+  // A start edited after it was taken has no stamp any more.
+  StartAt(QStringLiteral("FA"), start);
+  Comp(QStringLiteral("FA")).Results[0].Start = start + 1;
+  screen->FinishReceived(-1, timerFinish, 38'689'026'300LL);
+  EXPECT_EQ(Comp(QStringLiteral("FA")).Results[0].Finish, timerFinish);
+  // Across midnight (23:59:59.9999 to 00:00:01.0005) the stored finish is
+  // still a time of day.
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("FB"));
+  screen->StartGridExit();
+  screen->StartReceived(-1, 86'399'999, 86'399'999, 86'399'999'900LL);
+  screen->FinishReceived(-1, 1'000, 1'000'500LL);
+  EXPECT_EQ(Comp(QStringLiteral("FB")).Results[0].Finish, 999);
+}
+
+// A TAG line carries microseconds: its runs are taken at that precision too.
+TEST_F(SingleCourseTest, ATAGTimersMicrosecondsReachTheRun) {
+  UseTimer(1, 3);
+  Open();
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  screen->StartGridExit();
+  const auto tag = [](const char* input, const char* time) {
+    return TimerLine(31).Put(1, "T ").Put(13, input).Put(16, time).Bytes();
+  };
+  TimingHub.ReceiveTimerData(tag(" 1", "10:00:00.000999"));
+  TimingHub.ReceiveTimerData(tag(" 2", "10:01:00.000000"));
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 59'990);  // 59.999001, not 60.000
 }
 
 TEST_F(SingleCourseTest, RefusedImpulsesAreLoggedAndChangeNothing) {

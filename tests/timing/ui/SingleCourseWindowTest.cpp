@@ -19,6 +19,7 @@
 #include "core/SetDataPath.h"
 #include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
+#include "devices/TimerLines.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
 #include "support/TestEnvironment.h"
@@ -290,6 +291,74 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 65'430);
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 45'550);
   EXPECT_TRUE(Comp(QStringLiteral("3")).Results.empty());
+}
+
+// A run recorded by an ALGE TdC 8000 Plus, whose lines carry times of day to
+// 1/10,000 s, replayed through a serial line into the hub and the screen:
+// every run is the timer's own net time, and a line with milliseconds only
+// gives the run it always gave.
+TEST_F(SingleCourseWindowTest, TdC8000RunsEqualTheTimersOwnNetTimes) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  StartHub(5, 5);
+  ASSERT_TRUE(hub->TimerSerial->isOpen());
+  SettingsControls.AutoAssignTimingBib = true;
+  for (const char* bib : {"4", "5"}) {
+    int32_t slot = 0;
+    AddCompetitor(QString::fromLatin1(bib), slot);
+  }
+  SingleCourseHooks = DefaultSingleCourseHooks();
+  Open();
+  ClearLog();
+  const auto tdc = [](const char* channel, const char* time) {
+    return TimerLine(28).Put(8, channel).Put(12, time).Bytes();
+  };
+  struct RunCase {
+    const char* start;
+    const char* finish;
+    int32_t result;
+    const char* elapsed;
+  };
+  const RunCase runs[] = {
+      {"10:43:50.7466", "10:44:49.0263", 58'270, "Elapsed bib 1 run 1        58.27"},
+      {"10:48:54.3297", "10:50:09.4995", 75'160, "Elapsed bib 2 run 1      1:15.16"},
+      {"10:54:54.4993", "10:55:43.0791", 48'570, "Elapsed bib 3 run 1        48.57"},
+      {"10:55:43.1119", "10:56:41.0815", 57'960, "Elapsed bib 4 run 1        57.96"},
+      {"10:58:00.123", "10:58:45.678", 45'550, "Elapsed bib 5 run 1        45.55"},
+  };
+  TypeAtStart(QStringLiteral("1"));
+  for (const RunCase& r : runs) {
+    Timer(line, tdc("C0", r.start).constData());
+    Tick();
+    Timer(line, tdc("C1", r.finish).constData());
+    Tick();
+  }
+  QStringList elapsed;
+  for (const QString& l : Log())
+    if (l.startsWith(QStringLiteral("Elapsed"))) elapsed << l;
+  QStringList expected;
+  for (const RunCase& r : runs) expected << QString::fromLatin1(r.elapsed);
+  EXPECT_EQ(elapsed, expected);
+  // The timing log keeps the timer's time of day to the millisecond.
+  EXPECT_TRUE(Log().contains(QStringLiteral("Finish 10:44:49.026 bib 1    run 1")));
+  EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("5"));
+
+  // The race file keeps its format: start and finish to the millisecond,
+  // the finish being the start plus the run; the runs read back the same.
+  const QString file = data.path() + QStringLiteral("/race.xml");
+  ASSERT_TRUE(SaveRace(QString(), file));
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(file, 1));
+  for (int i = 0; i < 5; ++i) {
+    const CompType& c = Comp(QString::number(i + 1));
+    ASSERT_EQ(c.Results.size(), 1u) << i;
+    EXPECT_EQ(CalcResultTime(c, 1), runs[i].result) << i;
+  }
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Start, 38'630'746);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, 38'630'746 + 58'279);
+  EXPECT_EQ(Comp(QStringLiteral("5")).Results[0].Finish, 39'525'678);
+  SingleCourse.OnCourseGrid.ClearRows(0);
 }
 
 }  // namespace
