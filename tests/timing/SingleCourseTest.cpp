@@ -1,6 +1,10 @@
 #include "timing/SingleCourseFixture.h"
 
+#include <QTemporaryDir>
+
 #include "core/FalseTimeLists.h"
+#include "core/RaceFile.h"
+#include "core/SetDataPath.h"
 #include "core/Lib.h"
 #include "core/TextGrid.h"
 #include "devices/TimerLines.h"
@@ -169,6 +173,75 @@ TEST_F(SingleCourseTest, ATAGTimersMicrosecondsReachTheRun) {
   TimingHub.ReceiveTimerData(tag(" 2", "10:01:00.000000"));
   screen->SingleCourseTimerTimer();
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 59'990);  // 59.999001, not 60.000
+}
+
+// While the failure message of a Save As (or of a copy to a folder) into a
+// missing folder is open, its event loop keeps the screen's tick running:
+// what the tick takes meanwhile stays in the race and in the next autosave.
+TEST_F(SingleCourseTest, TimesTakenWhileAFailedSaveAsIsReportedStayInTheRace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CurrentDataFolder = dir.path() + QLatin1Char('/');
+  const QString file = dir.path() + QStringLiteral("/race.xml");
+  struct Case {
+    bool copyOnly;
+    bool keepRegistration;
+    int32_t channel;  // what the tick takes while the message is open
+  };
+  const Case cases[] = {{false, false, 2}, {false, true, 1}, {true, false, 2}, {true, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("copy %1 keep %2 channel %3").arg(c.copyOnly).arg(c.keepRegistration).arg(c.channel).toStdString());
+    ClearRace(Race);
+    for (const char* bib : {"1", "2"}) {
+      int32_t slot = 0;
+      AddCompetitor(QString::fromLatin1(bib), slot);
+    }
+    Race.RTRaceID = 4242;
+    ASSERT_TRUE(SaveRace(QString(), file));
+    TimingHub.TimeQueueClear();
+    screen = std::make_unique<TSingleCourse>();
+    active = screen.get();
+    Open();
+    StartAt(QStringLiteral("1"), k10h);
+    screen->StartGrid.SetCell(0, 1, QStringLiteral("2"));
+    screen->StartGridExit();
+    TimingHub.AddTimeImpulse(c.channel, c.channel, c.channel, k10h + 50'000, QString(), 0);
+    QString shown;
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk, [&] {
+      screen->SingleCourseTimerTimer();
+      shown = DialogScript::ShownMessages().last().text;
+    });
+    EXPECT_FALSE(SaveRaceAs(dir.path() + QStringLiteral("/gone/copy.xml"), c.keepRegistration, c.copyOnly));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Recovery file"))) << "no temporary file was made";
+    EXPECT_EQ(Race.RTRaceID, 4242) << "the registration is put back";
+    EXPECT_EQ(RaceOptions.FileNameLabel, file);
+    EXPECT_FALSE(SaveHold);
+    if (c.channel == 2) {
+      EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, k10h + 50'000);
+      EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("1"));
+    } else {
+      ASSERT_EQ(Comp(QStringLiteral("2")).Results.size(), 1u);
+      EXPECT_EQ(Comp(QStringLiteral("2")).Results[0].Start, k10h + 50'000);
+      // Both finishes that follow are assigned, in the order of the starts.
+      screen->FinishReceived(-1, k10h + 60'000);
+      screen->FinishReceived(-1, k10h + 90'000);
+      EXPECT_EQ(Log().last(), QStringLiteral("Elapsed bib 2 run 1        40.00"));
+      EXPECT_EQ(Slot(10), QString());
+    }
+    // The next autosave writes what was taken.
+    ASSERT_TRUE(SaveRace(QString(), QString()));
+    ClearRace(Race);
+    ASSERT_TRUE(OpenRace(file, 1));
+    if (c.channel == 2) {
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 50'000);
+    } else {
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 60'000);
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 40'000);
+    }
+    screen->OnCourseGrid.ClearRows(0);
+  }
+  CurrentDataFolder.clear();
+  RaceOptions.FileNameLabel.clear();
 }
 
 TEST_F(SingleCourseTest, RefusedImpulsesAreLoggedAndChangeNothing) {
