@@ -400,7 +400,7 @@ TEST_F(TimingHubTest, PrinterLinesByteForByte) {
       {18, QStringLiteral("Bib 7"), QByteArray("\x19") + "Bib 7\r\n"},
       {24, QStringLiteral("\xC5sa"), QByteArray("#PL \xC5sa\t") + "0255\r\n"},
       // The checksum is the sum of the bytes sent: Š is 0x8A, Ž 0x8E, € 0x80.
-      {24, QStringLiteral("Šimon Žan"), QByteArray("#PL \x8Aimon \x8E" "an\t") + "0476\r\n"},
+      {24, QStringLiteral("12  Šimon Žan"), QByteArray("#PL 12  \x8Aimon \x8E" "an\t") + "0519\r\n"},
       {24, QStringLiteral("€") + QString(24, QLatin1Char(' ')),
        QByteArray("#PL \x80") + QByteArray(24, ' ') + "\t043C\r\n"},
   };

@@ -567,6 +567,7 @@ void TTimingTestForm::setPortToNone(QComboBox* list) { showPort(list, 0); }
 
 // The timer's port and type become "none" in the hub's copy and the settings copy.
 void TTimingTestForm::timerToNone() {
+  TimingHub.ClearTimerInString();
   setPortToNone(TimerPort);
   TimerType->setCurrentIndex(0);
   TimingData.Port = 0;

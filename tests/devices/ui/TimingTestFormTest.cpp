@@ -203,10 +203,13 @@ TEST_F(TimingTestFormTest, PullingTheCableIsSurvivedAndReported) {
   auto line = Line(5);
   StartHub(5, 6);
   ASSERT_TRUE(form->TimerSerial->isOpen());
+  line->Send("K01 10:00:0");  // half a line, then the cable goes
+  ASSERT_TRUE(WaitFor([] { return !TimingHub.TimerInString.isEmpty(); }));
   line->Stop();
   ASSERT_TRUE(WaitFor([&] { return !form->TimerSerial->isOpen(); }));
   DialogScript::ExpectMessage(QStringLiteral("Serial Port for Timer (5) could not be opened!"));
   form->TimingTestTimer1Timer();
+  EXPECT_TRUE(TimingHub.TimerInString.isEmpty());
   EXPECT_EQ(QStringLiteral("none"), form->TimerPort->currentText());
   EXPECT_EQ(0, TimingHub.TimingData.Port);
   EXPECT_EQ(0, TimingHub.TimingData.Index);
