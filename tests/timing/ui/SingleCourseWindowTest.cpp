@@ -361,4 +361,61 @@ TEST_F(SingleCourseWindowTest, TdC8000RunsEqualTheTimersOwnNetTimes) {
   SingleCourse.OnCourseGrid.ClearRows(0);
 }
 
+// The failure message of a Save As, and of a copy to a folder, into a folder
+// that is gone runs the event loop, and with it the screen's tick: a finish
+// and a start taken meanwhile stay in the race, later finishes are
+// assigned, and the next autosave writes them.
+TEST_F(SingleCourseWindowTest, TimesTakenWhileTheMainWindowReportsAFailedSaveAsAreKept) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  StartHub(5, 15);
+  SettingsControls.AutoAssignTimingBib = true;
+  auto main = std::make_unique<TMainForm>();
+  main->Timer1->stop();
+  const QString file = data.path() + QStringLiteral("/race.xml");
+  ASSERT_TRUE(SaveRace(QString(), file));
+  Open();
+  ClearLog();
+  TypeAtStart(QStringLiteral("1"));
+  Timer(line, "c0  10:00:00.000");
+  Tick();
+  ASSERT_EQ(Slot(10), QStringLiteral("1"));
+
+  // A finish arrives while "Unable to save race." of a Save As is open.
+  Timer(line, "c1  10:00:50.000");
+  const QString gone = data.path() + QStringLiteral("/gone/race.xml");
+  DialogScript::ExpectFile(FileDialogRequest::Save, gone);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [&] { SingleCourseForm->SingleCourseTimerTimer(); });
+  main->SaveAs1Click();
+  EXPECT_EQ(RaceOptions.FileNameLabel, file);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, 36'050'000);
+  EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+
+  // A start arrives while the failed copy to a folder is reported.
+  Timer(line, "c0  10:01:00.000");
+  DialogScript::ExpectFile(FileDialogRequest::Save, gone);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [&] { SingleCourseForm->SingleCourseTimerTimer(); });
+  main->Tospecify1Click();
+  ASSERT_EQ(Comp(QStringLiteral("2")).Results.size(), 1u);
+  EXPECT_EQ(Slot(10), QStringLiteral("2"));
+  Timer(line, "c1  10:01:40.000");
+  Tick();
+  EXPECT_EQ(Log().last(), QStringLiteral("Elapsed bib 2 run 1        40.00"));
+  EXPECT_TRUE(SingleCourseForm->close()) << "nobody is left on course";
+
+  // The main window's next autosave writes both runs.
+  Defaults.SecondsPerSave = 60;
+  TimeSavedTick = ClockMonotonicMs();
+  AdvanceTestClock(60'001);
+  main->Timer1Timer();
+  main.reset();
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(file, 1));
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 50'000);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 40'000);
+}
+
 }  // namespace
