@@ -12,6 +12,7 @@ struct Expected {
   std::optional<QString> value;
   bool prefixOnly = false;
   FileDialogRequest::Kind fileKind = FileDialogRequest::Open;
+  DialogScript::WhileShown whileShown = nullptr;
 };
 
 struct State {
@@ -45,6 +46,7 @@ int onMessage(const MessageRequest& r) {
                                            << e.text.toStdString();
   else
     EXPECT_EQ(e.text.toStdString(), r.text.toStdString()) << "message box text";
+  if (e.whileShown) e.whileShown();
   return e.answer;
 }
 
@@ -90,13 +92,16 @@ class ScriptListener : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 namespace DialogScript {
-void ExpectMessage(const QString& text, int answer) {
-  state().script.push_back({Expected::Message, text, answer, std::nullopt});
+void ExpectMessage(const QString& text, int answer, WhileShown whileShown) {
+  Expected e{Expected::Message, text, answer, std::nullopt};
+  e.whileShown = std::move(whileShown);
+  state().script.push_back(e);
 }
 
-void ExpectMessagePrefix(const QString& prefix, int answer) {
+void ExpectMessagePrefix(const QString& prefix, int answer, WhileShown whileShown) {
   Expected e{Expected::Message, prefix, answer, std::nullopt};
   e.prefixOnly = true;
+  e.whileShown = std::move(whileShown);
   state().script.push_back(e);
 }
 

@@ -280,6 +280,7 @@ int64_t TTimingTestForm::TimerPortFreeWriteBuffer() const {
 bool TTimingTestForm::WriteToTimerPort(const QByteArray& bytes) { return TimingHub.WriteToTimerPort(bytes); }
 
 void TTimingTestForm::closeTimerSerial() {
+  TimingHub.ClearTimerInString();
   if (TimerSerial->isOpen()) TimerSerial->close();
 }
 
@@ -473,6 +474,7 @@ void TTimingTestForm::OpenTimerPort() {
     TimerSerial->setFlowControl(QSerialPort::NoFlowControl);
     // A port that will not open is reported by the missing-port step and the hub tick.
     if (!TimerSerial->open(QIODevice::ReadWrite)) return;
+    TimingHub.ClearTimerInString();
     TimerSerial->setDataTerminalReady(false);
     TimerSerial->setRequestToSend(false);
     applyLineSettings(true);
@@ -486,6 +488,7 @@ void TTimingTestForm::setPortToNone(QComboBox* list) { showPort(list, 0); }
 
 // The timer's port and type become "none" in the hub's copy and the settings copy.
 void TTimingTestForm::timerToNone() {
+  TimingHub.ClearTimerInString();
   setPortToNone(TimerPort);
   TimerType->setCurrentIndex(0);
   TimingData.Port = 0;
@@ -546,6 +549,7 @@ void TTimingTestForm::TimerSerialRadioClick() {
   try {
     const bool usb = TimerUSBRadio->isChecked();
     const bool lan = TimerLANRadio->isChecked();
+    TimingHub.ClearTimerInString();
     TimerSerialPanel->setVisible(!usb && !lan);
     TimerLANPanel->setVisible(lan);
     TimerUSBPanel->setVisible(usb);

@@ -305,6 +305,8 @@ QString TMainForm::ErrorLogUploadBody() {
                       QLatin1Char('\r') + (TimingTestForm ? TimingTestForm->TimerDataForErrorLog() : QString());
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+  // A program started by a service or a launcher may have neither.
+  if (user.isEmpty()) user = GetUserNameText();
   const QStringList fields{
       FormField(QStringLiteral("software"), QStringLiteral("Norrvik")),
       FormField(QStringLiteral("ver"), QString::fromLatin1(kSoftwareVersion)),

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/Lib.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
@@ -352,6 +353,23 @@ QList<QPair<QString, QString>> formFields(const QByteArray& body) {
     fields.append({QString::fromUtf8(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1))});
   }
   return fields;
+}
+
+TEST_F(MainFormTest, TheErrorLogsUserIsTheEnvironmentsOrElseTheAccountsName) {
+  const QByteArray user = qgetenv("USER"), userName = qgetenv("USERNAME");
+  const auto cuser = [] {
+    for (const auto& f : formFields(TMainForm::ErrorLogUploadBody().toUtf8()))
+      if (f.first == QLatin1String("cuser")) return f.second;
+    return QStringLiteral("(none)");
+  };
+  qputenv("USER", "crew");
+  EXPECT_EQ(QStringLiteral("crew"), cuser());
+  qunsetenv("USER");
+  qunsetenv("USERNAME");
+  EXPECT_FALSE(GetUserNameText().isEmpty());
+  EXPECT_EQ(GetUserNameText(), cuser());
+  if (!user.isEmpty()) qputenv("USER", user);
+  if (!userName.isEmpty()) qputenv("USERNAME", userName);
 }
 
 TEST_F(MainFormTest, TheErrorLogsAreSentAtCloseFieldByFieldEncoded) {
