@@ -11,6 +11,7 @@
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
+#include "devices/ui/USBTimy.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
   MainForm = mainForm.get();
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
+  USBTimyForm = new TUSBTimyForm(MainForm);
   TimingLogForm = new TTimingLogForm(MainForm);
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
@@ -87,6 +89,7 @@ int main(int argc, char* argv[]) {
 
   AboutBox = nullptr;
   TimingTestForm = nullptr;
+  USBTimyForm = nullptr;
   TimingLogForm = nullptr;
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;

@@ -118,6 +118,23 @@ class TTimingHub {
   // The PTB 605 ver 13's messages, read on each 100 ms tick.
   void PollPTBMessages();
 
+  // ---- LAN, USB and library timers
+  // One line of the LAN timer (its line feed and a CR before it taken off),
+  // parsed by LANTimerIndex. Shown in the raw data first.
+  void ParseLANTimerLine(const QString& Line);
+  // Bytes from the LAN timer's connection: complete lines are parsed, the
+  // rest waits in LANLineBuffer for the next bytes.
+  void ReceiveLANTimerData(const QByteArray& data);
+  QByteArray LANLineBuffer;
+  // One line from the USB Timy (the USB form hands on every line that does
+  // not begin "TIMY").
+  void USBTimyTimeReceived(const QString& s);
+  // Summit SRT1000: the next record of the library. False when none came;
+  // DeviceNum is 0 when the record's time text did not read as a time.
+  bool CheckKeyPads(int32_t& DeviceNum, int32_t& InputNum, int32_t& Time);
+  // Every 100 ms with timer type 19: one record into the queue.
+  void PollSummitTimers();
+
   // ---- speed traps and timer printers
   void CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT);
   bool IsAPrintingTimer() const;

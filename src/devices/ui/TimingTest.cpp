@@ -129,6 +129,8 @@ TTimingTestForm::~TTimingTestForm() {
   TimingHub.hooks.TimerFreeWriteBuffer = nullptr;
   TimingHub.hooks.TimerWrite = nullptr;
   TimingHub.hooks.RawData = nullptr;
+  TimingHub.hooks.LANTimerConnected = nullptr;
+  TimingHub.hooks.LANTimerWrite = nullptr;
   DefaultsHooks.CopyTimingToHub = nullptr;
   Scoreboard.hooks = TScoreboard::Hooks{};
   Scoreboard.TimingData = &Defaults.TimingData;
@@ -175,6 +177,11 @@ void TTimingTestForm::buildControls() {
   LANTimerIPLabel = ui->LANTimerIPLabel;
   USBTimerType = ui->USBTimerType;
   USBTimyStatusLabel = ui->USBTimyStatusLabel;
+  LANConnectButton = ui->LANConnectButton;
+  ChangeIPButton = ui->ChangeIPButton;
+  LANInfoButton = ui->LANInfoButton;
+  USBTimyControlButton = ui->USBTimyControlButton;
+  Label55 = ui->Label55;
   SBPort = ui->SBPort;
   CustomSBPortCombo = ui->CustomSBPortCombo;
 
@@ -210,11 +217,13 @@ void TTimingTestForm::buildControls() {
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
   SBPort->installEventFilter(this);
   buildScoreboardPage();
+  buildLANUSBControls();
 
   // What a rule hides or shows keeps its place, so nothing under the
   // operator's mouse moves when it does.
   for (QWidget* w : std::initializer_list<QWidget*>{
            TimerSerialPanel, TimerLANPanel, TimerUSBPanel, RaceTime2CheckBox, USBTimyStatusLabel, TIMY3GuideButton,
+           LANInfoButton, USBTimyControlButton,
            WaitPanel, TimesGrid, SpeedGrid, ShowSpeedTrapDataCheckbox, SBNotePanel, ALGEradio, TAG980Button,
            DefineRTNMButton, TextOutputHelpButton, MicrographButton, MicrotabPanel, TestSB, StopTestButton,
            SBTestPanel, SBTestLabels[0], SBTestLabels[1]})
@@ -226,7 +235,7 @@ void TTimingTestForm::buildControls() {
 bool TTimingTestForm::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
       (watched == TimerPort || watched == TimerType || watched == SBPort || watched == MicrotabSBScrollSpeedCombo ||
-       watched == MicrotabSBBoardsWide))
+       watched == MicrotabSBBoardsWide || watched == LANTimerType || watched == USBTimerType))
     return true;
   return QDialog::eventFilter(watched, event);
 }
@@ -357,7 +366,7 @@ void TTimingTestForm::Initialize() {
     LANTimerIPLabel->setText(TimingData.LANTimerIP);
     // 8. ports
     SetUpPorts();
-    USBTimyStatusLabel->setVisible(TimingData.USBTimerIndex >= 1);
+    SetUSBTimerStuff();
     // 9.
     QApplication::processEvents();
     TimingTestTimer1->start();
@@ -559,16 +568,19 @@ void TTimingTestForm::TimerSerialRadioClick() {
       TimerPortChange(TimerPort);
     };
     if (usb) {
+      dropLANConnection();
       LANUSBTimer->start();
       TimingData.SerialLAN = kConnectUSB;
       portToNone();
     } else if (lan) {
       TimingData.SerialLAN = kConnectLAN;
+      LANInfoButton->setVisible(TimingData.LANTimerIndex == 1 || TimingData.LANTimerIndex == 2);
       if (TimingData.LANTimerIndex != 0) LANUSBTimer->start();
       else LANUSBTimer->stop();
       portToNone();
     } else {
       TimingData.SerialLAN = kConnectSerial;
+      dropLANConnection();
       LANUSBTimer->stop();
     }
     MappingButton->setEnabled(true);

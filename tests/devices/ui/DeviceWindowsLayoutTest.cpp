@@ -186,7 +186,18 @@ TEST_F(DeviceWindowsLayoutTest, HubOptionalControlsFitWhenShown) {
   form->ArrangeTimerPrinterControls();
   form->PageControl->setCurrentIndex(0);
   QApplication::processEvents();
+  form->LANInfoButton->show();
+  QApplication::processEvents();
   Keep(form.get(), QStringLiteral("TimingHubTimerLAN"));
+  EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{});
+  // The USB connection with the Timy's own controls.
+  form->TimerUSBRadio->setChecked(true);
+  form->TimerSerialRadioClick();
+  form->USBTimyStatusLabel->show();
+  form->USBTimyControlButton->show();
+  QApplication::processEvents();
+  Keep(form.get(), QStringLiteral("TimingHubTimerUSB"));
   EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{});
   EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{});
 }
