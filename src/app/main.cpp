@@ -12,6 +12,8 @@
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
 #include "devices/ui/USBTimy.h"
+#include "devices/ui/DeviceOptionForms.h"
+#include "devices/ui/InputMapping.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
@@ -77,6 +79,9 @@ int main(int argc, char* argv[]) {
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
   USBTimyForm = new TUSBTimyForm(MainForm);
+  SummitSRT1000Form = new TSummitSRT1000Form(MainForm);
+  TIMY3GuideForm = new TTIMY3GuideForm(MainForm);
+  InstallInputMappingHook();
   TimingLogForm = new TTimingLogForm(MainForm);
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
@@ -90,6 +95,8 @@ int main(int argc, char* argv[]) {
   AboutBox = nullptr;
   TimingTestForm = nullptr;
   USBTimyForm = nullptr;
+  SummitSRT1000Form = nullptr;
+  TIMY3GuideForm = nullptr;
   TimingLogForm = nullptr;
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;

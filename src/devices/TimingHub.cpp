@@ -449,6 +449,57 @@ void TTimingHub::PollSummitTimers() {
   }
 }
 
+// ------------------------------------------------------------ device commands
+
+void TTimingHub::ClearTimerMemory() {
+  try {
+    if (PTBOpen) PTB_ClearMemory(PTBHandle);
+    else WriteToTimerPort(QByteArray("C"));
+  } catch (...) {
+    LogCurrentException(QStringLiteral("PTBOptions"), 1);
+  }
+}
+
+QByteArray TTimingHub::TimerClockText(const QDate& today, int32_t hour, int32_t minute) {
+  return ToCp1252(QStringLiteral("BDMY") + today.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char(' ') +
+                  IntToStrZero(hour, 2) + QLatin1Char('h') + IntToStrZero(minute, 2) + QChar(13));
+}
+
+bool TTimingHub::SendTimerClock(const QDate& today, int32_t hour, int32_t minute) {
+  try {
+    if (PTBOpen) {
+      PTB_SetDateTime(PTBHandle, {uint8_t(today.year() % 100), uint8_t(today.month()), uint8_t(today.day()),
+                                  uint8_t(hour), uint8_t(minute), 255});
+      return true;
+    }
+    return WriteToTimerPort(TimerClockText(today, hour, minute));
+  } catch (...) {
+    LogCurrentException(QStringLiteral("PTBOptions"), 2);
+    return false;
+  }
+}
+
+bool TTimingHub::SwitchS4Baud(const QString& currentBaud) {
+  try {
+    const char code = char(currentBaud == QLatin1String("4800") ? 138 : 137);
+    return WriteToTimerPort(QByteArray(1, code) + '\r');
+  } catch (...) {
+    LogCurrentException(kUnit, 23);
+    return false;
+  }
+}
+
+void TTimingHub::SyncTimers(int32_t Method, const QString& Time) {
+  try {
+    QByteArray buffer(kSummitSyncTextLength, '\0');
+    const QByteArray text = ToCp1252(Time.left(kSummitSyncTextLength - 1));
+    buffer.replace(0, text.size(), text);
+    dll_synch_timers(Method, buffer);
+  } catch (...) {
+    LogCurrentException(QStringLiteral("SummitSRT1000"), 1);
+  }
+}
+
 // --------------------------------------------------------------- speed traps
 
 void TTimingHub::CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT) {

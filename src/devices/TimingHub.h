@@ -13,6 +13,7 @@
 // grid instead, and net times are read from there.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -134,6 +135,21 @@ class TTimingHub {
   bool CheckKeyPads(int32_t& DeviceNum, int32_t& InputNum, int32_t& Time);
   // Every 100 ms with timer type 19: one record into the queue.
   void PollSummitTimers();
+
+  // ---- device commands of the option forms
+  // Clears the timer's memory: through the PTB library when it is open,
+  // else a "C" on the timer's serial port.
+  void ClearTimerMemory();
+  // Sets the timer's clock to hour:minute of today, taken at the next input:
+  // through the PTB library when it is open, else "BDMY" + dd.mm.yy + " " +
+  // hh + "h" + mm + CR on the timer's serial port. False when nothing went.
+  bool SendTimerClock(const QDate& today, int32_t hour, int32_t minute);
+  static QByteArray TimerClockText(const QDate& today, int32_t hour, int32_t minute);
+  // The ALGE S4's code to leave the current baud rate ("4800" or "2400"):
+  // 138 from 4800, else 137, then a CR. False when nothing went.
+  bool SwitchS4Baud(const QString& currentBaud);
+  // Summit timers: the text (at most 200 characters) in a zeroed buffer.
+  static void SyncTimers(int32_t Method, const QString& Time);
 
   // ---- speed traps and timer printers
   void CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT);

@@ -218,6 +218,7 @@ void TTimingTestForm::buildControls() {
   SBPort->installEventFilter(this);
   buildScoreboardPage();
   buildLANUSBControls();
+  buildOptionButtons();
 
   // What a rule hides or shows keeps its place, so nothing under the
   // operator's mouse moves when it does.
@@ -416,7 +417,9 @@ void TTimingTestForm::SetUpPorts() {
       }
       if (type == 16) {
         openPTB(port);
-      } else if (type != 19) {
+      } else if (type == 19) {
+        ShowSummitForm();
+      } else {
         if (!TimerSerial->isOpen()) OpenTimerPort();
       }
     }
@@ -643,6 +646,7 @@ void TTimingTestForm::TimingTestTimer1Timer() {
   try {
     const int type = TimingData.Index;
     if (type == 16) TimingHub.PollPTBMessages();
+    else if (type == 19) TimingHub.PollSummitTimers();
     CheckScoreboard();
     if (PortsSetUpOnce && TimerPort->currentText() != kNone && type != 16 && type != 19 && !TimerSerial->isOpen()) {
       const QString port = TimerPort->currentText();

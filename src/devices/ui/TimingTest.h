@@ -243,6 +243,9 @@ class TTimingTestForm : public QDialog {
   void buildControls();
   void buildScoreboardPage();
   void buildLANUSBControls();
+  void buildOptionButtons();
+  // Type 19: the library owns the port; its form starts the timers.
+  void ShowSummitForm();
   // A connected or connecting LAN timer is dropped ("Not Connected").
   void dropLANConnection();
   void S4BaudSwitch();

@@ -22,6 +22,7 @@
 #include "devices/LocalTcp.h"
 #include "devices/SocatPair.h"
 #include "devices/TimerLines.h"
+#include "devices/ui/HubStart.h"
 #include "devices/ui/TimingTest.h"
 #include "devices/ui/USBTimy.h"
 #include "platform/Clock.h"
@@ -41,10 +42,7 @@ class LANUSBHubTest : public ::testing::Test {
     ErrorLogText.clear();
     InitDefaults(Defaults);
     SettingsControls = SettingsControlsType{};
-    TimingHub.TimeQueueClear();
-    TimingHub.InitializeGrids();
-    TimingHub.RawDataText.clear();
-    TimingHub.hooks = TTimingHub::Hooks{};
+    ResetTestHub();
     CurrentDataFolder = folder.path() + QLatin1Char('/');
   }
   void TearDown() override {
@@ -67,12 +65,7 @@ class LANUSBHubTest : public ::testing::Test {
     start();
   }
   void start() {
-    form = std::make_unique<TTimingTestForm>();
-    TimingTestForm = form.get();
-    form->PortManagerTimer->stop();
-    TimingHub.TimingData = Defaults.TimingData;
-    form->Initialize();
-    form->TimingTestTimer1->stop();
+    form = StartTestHub();
     form->LANUSBTimer->stop();  // tests call the handler themselves
   }
   QTemporaryDir folder;
