@@ -32,6 +32,7 @@
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
@@ -142,7 +143,7 @@ TEST_F(RaceWindowTest, EachRaceTypeLaysOutTheGridWithItsHeadingsAndWidths) {
   form->FormResize();
   EXPECT_TRUE(form->LargeTextCheckBox->isEnabled());
   form->LargeTextCheckBox->setChecked(true);
-  EXPECT_EQ(10, Grid().font().pointSize());
+  EXPECT_EQ(DesignPixelSize(10), Grid().font().pixelSize());
   EXPECT_EQ(22, Grid().verticalHeader()->defaultSectionSize());
 }
 
