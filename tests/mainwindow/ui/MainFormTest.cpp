@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QAction>
+#include <QMenu>
+#include <QImage>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +30,11 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/Main.h"
+#include "platform/ui/DesignFont.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
@@ -180,6 +191,108 @@ TEST_F(MainFormTest, StartUpReadsTheFolderWritesTheSamplesAndStartsTheTimers) {
   EXPECT_FALSE(about->isVisible());
   EXPECT_FALSE(about->OKButton->isHidden());
   AboutBox = nullptr;
+}
+
+TEST_F(MainFormTest, TheSplashIsPaintedBeforeItsWait) {
+  auto* about = new TAboutBox(form.get());
+  AboutBox = about;
+  // The wait takes no events, so every paint before the box is hidden again
+  // came before the wait; a grab at that moment holds the box's pixels.
+  struct PaintWatch : QObject {
+    int paints = 0;
+    int paintsBeforeHide = -1;
+    QImage atHide;
+    QWidget* box = nullptr;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      if (e->type() == QEvent::Hide && paintsBeforeHide < 0) {
+        paintsBeforeHide = paints;
+        atHide = box->grab().toImage();
+      }
+      return false;
+    }
+  } watch;
+  watch.box = about;
+  about->installEventFilter(&watch);
+  TMainForm::SplashMs = 30;
+  Show();
+  EXPECT_GE(watch.paintsBeforeHide, 1);
+  ASSERT_FALSE(watch.atHide.isNull());
+  // Not one flat colour: the box's texts are there.
+  const QRgb corner = watch.atHide.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < watch.atHide.height() && !drawn; y += 2)
+    for (int x = 0; x < watch.atHide.width() && !drawn; x += 2) drawn = watch.atHide.pixel(x, y) != corner;
+  EXPECT_TRUE(drawn);
+  AboutBox = nullptr;
+}
+
+TEST_F(MainFormTest, SetupAndTestOpensTheTimingHubAndKeepsWhatWasSetUp) {
+  Show();
+  const QList<QAction*> items = form->Timing1->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(QStringLiteral("SetupTest1"), items[0]->objectName());
+  EXPECT_EQ(QStringLiteral("Setup && &Test..."), items[0]->text());
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_EQ(QStringLiteral("SingleCourseTiming1"), items[2]->objectName());
+
+  const QString defaultsFile = JoinPath(CurrentDataFolder, QStringLiteral("Defaults.xml"));
+  ASSERT_TRUE(QFile::remove(defaultsFile));
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    modal = QApplication::activeModalWidget() == hub.get();
+    // What the operator chose in the hub.
+    TimingHub.TimingData.Port = 4;
+    hub->accept();
+  });
+  items[0]->trigger();
+  EXPECT_TRUE(modal);
+  EXPECT_FALSE(hub->isVisible());
+  EXPECT_EQ(4, Defaults.TimingData.Port);
+  EXPECT_TRUE(QFileInfo::exists(defaultsFile));
+}
+
+// The room a cell's text has in a column: the width less the grid line and
+// the style's text margins on both sides.
+int CellTextRoom(const QTableView& view, int col) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return view.columnWidth(col) - (view.showGrid() ? 1 : 0) - 2 * margin;
+}
+
+int HeadingTextRoom(const QTableView& view, int col) {
+  const QHeaderView* h = view.horizontalHeader();
+  return h->sectionSize(col) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+
+TEST_F(MainFormTest, AtFourteenHundredTheWidestResultAndEveryHeadingFit) {
+  form->resize(1400, 900);
+  Show();
+  RaceOptions.ClassUsed = RaceOptions.TeamUsed = RaceOptions.GenderUsed = true;
+  form->PageControl1->setCurrentWidget(form->CompetitorsPage);
+  const QString widest = QStringLiteral("1:12.91 (5000)");
+  struct Case {
+    int raceType;
+    std::vector<int> resultCols;
+  };
+  for (const Case& c : {Case{kRaceTypeSingle, {7, 8, 9}}, Case{kRaceTypeDual, {7, 8, 9}}}) {
+    RaceOptions.RaceTypeRadio = c.raceType;
+    form->SetStuffBasedOnHeader();
+    QApplication::processEvents();
+    const TCompGrid& grid = *form->CompGrid;
+    EXPECT_EQ(DesignPixelSize(8), grid.font().pixelSize());
+    EXPECT_EQ(20, grid.verticalHeader()->defaultSectionSize());
+    const QFontMetrics cells(grid.font());
+    for (int col : c.resultCols)
+      EXPECT_LE(cells.horizontalAdvance(widest), CellTextRoom(grid, col)) << "race type " << c.raceType << " col " << col;
+    const QFontMetrics headings(grid.horizontalHeader()->font());
+    for (int col = 0; col < grid.Model()->columnCount(); ++col) {
+      const QString text = grid.Data.Cell(col, 0);
+      EXPECT_LE(headings.horizontalAdvance(text), HeadingTextRoom(grid, col))
+          << "race type " << c.raceType << " heading " << text.toStdString();
+    }
+    // The columns fit, so the grid does not scroll sideways.
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+  }
 }
 
 TEST_F(MainFormTest, AFirstStartMakesTheDataFolderAndGoesOnWithoutARace) {
