@@ -1,6 +1,7 @@
 #include "mainwindow/ui/HeaderPage.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +35,29 @@ class DiscardKeys : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+void keepPlaceWhenHidden(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
+void fixColumnWidth(std::initializer_list<QWidget*> column) {
+  int widest = 0;
+  for (QWidget* w : column)
+    if (!qobject_cast<QLabel*>(w)) widest = std::max(widest, w->sizeHint().width());
+  for (QWidget* w : column) {
+    w->setFixedWidth(widest);
+    // A group that gets a caption only for some race types keeps the height
+    // it has with one, so the groups below it stay put.
+    auto* box = qobject_cast<QGroupBox*>(w);
+    if (!box || !box->title().isEmpty()) continue;
+    box->setTitle(QStringLiteral("X"));
+    const int height = box->sizeHint().height();
+    box->setTitle(QString());
+    box->setFixedHeight(height);
+  }
+}
 
 void fillList(QComboBox* c, const QStringList& items, QObject* filter) {
   c->addItems(items);
@@ -189,6 +213,21 @@ void THeaderControls::takeControls() {
   STLengthEdit = {nullptr, ui->STLength1Edit, ui->STLength2Edit, ui->STLength3Edit};
   STDescriptionEdit = {nullptr, ui->STDescription1Edit, ui->STDescription2Edit, ui->STDescription3Edit};
   MappingButton = ui->MappingButton;
+
+  // The race options show and hide many of these; the others stay where
+  // they are. Only the final-result groups share one place by design.
+  for (QWidget* area : {static_cast<QWidget*>(ui->RaceBox), static_cast<QWidget*>(ui->OptionalFieldsBox),
+                        static_cast<QWidget*>(ui->OtherOptionsBox), static_cast<QWidget*>(ui->IntermediatesBox)})
+    for (QWidget* w : area->findChildren<QWidget*>()) keepPlaceWhenHidden(w);
+  for (QWidget* w : {static_cast<QWidget*>(RanksByRunRadio), static_cast<QWidget*>(RankByClassRadio),
+                     static_cast<QWidget*>(ui->RanksNoteLabel), static_cast<QWidget*>(NameFormatRadio),
+                     static_cast<QWidget*>(CourseDescriptionsBox)})
+    keepPlaceWhenHidden(w);
+  // The final-result groups take turns in one place and the course names
+  // come and go below the rank options: both columns keep one width, the
+  // widest their contents need, so a change of race type moves nothing.
+  fixColumnWidth({RaceTypeRadio, SingleCourseOptionsRadio, DualCourseOptionsRadio, XCCourseOptionsRadio});
+  fixColumnWidth({RanksByRunRadio, RankByClassRadio, NameFormatRadio, CourseDescriptionsBox, ui->RanksNoteLabel});
 
   // The lists come from the race options, which read and write their items
   // by text; the operator picks from the short lists and never types.

@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QImage>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QDir>
 #include <QFontMetrics>
@@ -33,6 +36,7 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/ui/DesignFont.h"
 #include "online/KestruneID.h"
@@ -293,6 +297,29 @@ TEST_F(MainFormTest, AtFourteenHundredTheWidestResultAndEveryHeadingFit) {
     // The columns fit, so the grid does not scroll sideways.
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
   }
+}
+
+TEST_F(MainFormTest, OptionsThatComeAndGoOnTheHeaderPageMoveNothingElse) {
+  form->resize(1400, 900);
+  Show();
+  THeaderControls& h = *form->HeaderControls;
+  QWidget* page = form->HeaderPage;
+  auto places = [&] {
+    std::vector<QRect> r;
+    for (QWidget* w : std::vector<QWidget*>{h.AutoAssignBibButton, h.AutoPrintCheckBox, h.USCSACheckBox,
+                                                      h.RTCountryCombo, h.SKResortEdit, h.NameFormatRadio})
+      r.push_back(QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+    return r;
+  };
+  QApplication::processEvents();
+  const std::vector<QRect> single = places();
+  // Dual course shows the drag race box, cross-country the canoe slalom box.
+  for (int type : {kRaceTypeDual, kRaceTypeXC, kRaceTypeSingle}) {
+    h.RaceTypeRadio->Item(type)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(single, places()) << "race type " << type;
+  }
+  EXPECT_TRUE(h.RollingDragRaceCheckBox->isHidden());
 }
 
 TEST_F(MainFormTest, AFirstStartMakesTheDataFolderAndGoesOnWithoutARace) {
