@@ -53,22 +53,6 @@ void say(const QString& line) {
   std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-// Nobody sits at this screen: every box is logged and gets its most
-// cautious answer, and no file dialog opens.
-void AnswerDialogsCautiously() {
-  DialogHandler h;
-  h.message = [](const MessageRequest& r) {
-    say(QStringLiteral("message: ") + QString(r.text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-    if (r.buttons & mbCancel) return mrCancel;
-    if (r.buttons & mbNo) return mrNo;
-    return mrOk;
-  };
-  h.input = [](InputRequest&) { return false; };
-  h.file = [](FileDialogRequest&) { return false; };
-  h.beep = [] {};
-  SetDialogHandler(std::move(h));
-}
-
 // A single-course race: most have two runs, a few one, the last six none
 // yet (they are the ones the timing screen starts).
 bool WriteSampleRace(const QString& path) {
@@ -171,7 +155,10 @@ int main(int argc, char* argv[]) {
     say(QStringLiteral("cannot make ") + out);
     return 1;
   }
-  AnswerDialogsCautiously();
+  // Nobody sits at this screen: each box is logged and answered cautiously.
+  SetDialogHandler(CautiousDialogHandler([](const QString& text) {
+    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+  }));
   InitErrorLog();
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
