@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
@@ -179,7 +180,9 @@ int main(int argc, char* argv[]) {
   ClearRace(Race);
   RaceOptions = RaceOptionsType{};
 
-  TMainForm::SplashMs = 0;
+  // The splash as the display server holds it just before it goes: what
+  // the crew saw during its wait.
+  TMainForm::SplashMs = 300;
   auto mainForm = std::make_unique<TMainForm>();
   MainForm = mainForm.get();
   AboutBox = new TAboutBox(MainForm);
@@ -188,9 +191,24 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
+  struct SplashGrab : QObject {
+    QString file;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      auto* box = qobject_cast<QWidget*>(watched);
+      if (e->type() == QEvent::Close && box && file.size() && box->screen()) {
+        const QPixmap shown = box->screen()->grabWindow(box->winId());
+        say(shown.save(file) ? QStringLiteral("wrote ") + file : QStringLiteral("could not write ") + file);
+        file.clear();
+      }
+      return false;
+    }
+  } splashGrab;
+  splashGrab.file = QDir(out).filePath(QStringLiteral("splash.png"));
+  AboutBox->installEventFilter(&splashGrab);
   MainForm->resize(1400, 900);
   MainForm->move(0, 0);
   MainForm->show();
+  AboutBox->removeEventFilter(&splashGrab);
   say(QStringLiteral("race: %1 competitors from %2").arg(Race.NumComps).arg(RaceOptions.FileNameLabel));
 
   Shooter shooter(out);

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,6 +51,7 @@
 #include "reports/EditCustomReport.h"
 #include "support/DialogScript.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
 #include "timing/TimingScreens.h"
 
 namespace {
@@ -208,7 +212,9 @@ TEST_F(MainFormTest, TheSplashIsPaintedBeforeItsWait) {
     QImage atHide;
     QWidget* box = nullptr;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
+      // A paint counts only once the window system shows the window: one
+      // into a window not yet mapped leaves the screen black.
+      if (e->type() == QEvent::Paint && box->windowHandle() && box->windowHandle()->isExposed()) ++paints;
       if (e->type() == QEvent::Hide && paintsBeforeHide < 0) {
         paintsBeforeHide = paints;
         atHide = box->grab().toImage();
@@ -229,6 +235,67 @@ TEST_F(MainFormTest, TheSplashIsPaintedBeforeItsWait) {
     for (int x = 0; x < watch.atHide.width() && !drawn; x += 2) drawn = watch.atHide.pixel(x, y) != corner;
   EXPECT_TRUE(drawn);
   AboutBox = nullptr;
+}
+
+// Under a window manager a new window is mapped only some time after it was
+// shown; a splash painted before that stays black for its whole wait. This
+// test runs itself again on a display server with a window manager and
+// reads the splash's pixels back from the server just before it goes.
+TEST_F(MainFormTest, TheSplashHasItsPixelsOnAScreenWithAWindowManager) {
+  if (qEnvironmentVariableIsSet("NORRVIK_SPLASH_ON_SCREEN")) {
+    auto* about = new TAboutBox(form.get());
+    AboutBox = about;
+    struct ScreenGrab : QObject {
+      QImage shown;
+      QWidget* box = nullptr;
+      bool eventFilter(QObject*, QEvent* e) override {
+        // Close comes while the window is still mapped, Hide after.
+        if (e->type() == QEvent::Close && shown.isNull() && box->screen())
+          shown = box->screen()->grabWindow(box->winId()).toImage();
+        return false;
+      }
+    } grab;
+    grab.box = about;
+    about->installEventFilter(&grab);
+    TMainForm::SplashMs = 200;
+    Show();
+    ASSERT_FALSE(grab.shown.isNull());
+    int lit = 0;
+    for (int y = 0; y < grab.shown.height(); ++y)
+      for (int x = 0; x < grab.shown.width(); ++x) lit += qGray(grab.shown.pixel(x, y)) > 128;
+    // A painted box is mostly its light background; an unpainted one black.
+    EXPECT_GT(lit, grab.shown.width() * grab.shown.height() / 2);
+    AboutBox = nullptr;
+    return;
+  }
+  NORRVIK_REQUIRE_TOOL("xvfb-run");
+  NORRVIK_REQUIRE_TOOL("openbox");
+  NORRVIK_REQUIRE_TOOL("xprop");
+  const QString session = tmp.filePath(QStringLiteral("session"));
+  {
+    QFile script(session);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("openbox >/dev/null 2>&1 &\nwm=$!\n"
+                 // Until the window manager has taken the screen.
+                 "for i in $(seq 100); do\n"
+                 "  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05\n"
+                 "done\n"
+                 "\"$@\"; status=$?\nkill $wm\nexit $status\n");
+  }
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("NORRVIK_SPLASH_ON_SCREEN"), QStringLiteral("1"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("bash"),
+             session, QCoreApplication::applicationFilePath(),
+             QStringLiteral("--gtest_filter=MainFormTest.TheSplashHasItsPixelsOnAScreenWithAWindowManager")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(0, run.exitCode()) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(MainFormTest, SetupAndTestOpensTheTimingHubAndKeepsWhatWasSetUp) {
