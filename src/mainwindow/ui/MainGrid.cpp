@@ -4,12 +4,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QSpacerItem>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>

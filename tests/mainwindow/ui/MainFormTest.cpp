@@ -343,23 +343,30 @@ TEST_F(MainFormTest, AtFourteenHundredTheWidestResultAndEveryHeadingFit) {
   const QString widest = QStringLiteral("1:12.91 (5000)");
   struct Case {
     int raceType;
-    std::vector<int> resultCols;
+    bool largeText;
+    int pointSize;
+    int rowHeight;
   };
-  for (const Case& c : {Case{kRaceTypeSingle, {7, 8, 9}}, Case{kRaceTypeDual, {7, 8, 9}}}) {
+  for (const Case& c : {Case{kRaceTypeSingle, false, 8, 20}, Case{kRaceTypeDual, false, 8, 20},
+                        Case{kRaceTypeSingle, true, 10, 22}, Case{kRaceTypeDual, true, 10, 22}}) {
     RaceOptions.RaceTypeRadio = c.raceType;
     form->SetStuffBasedOnHeader();
+    ASSERT_TRUE(form->LargeTextCheckBox->isEnabled());
+    form->LargeTextCheckBox->setChecked(c.largeText);
     QApplication::processEvents();
     const TCompGrid& grid = *form->CompGrid;
-    EXPECT_EQ(DesignPixelSize(8), grid.font().pixelSize());
-    EXPECT_EQ(20, grid.verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(DesignPixelSize(c.pointSize), grid.font().pixelSize());
+    EXPECT_EQ(c.rowHeight, grid.verticalHeader()->defaultSectionSize());
     const QFontMetrics cells(grid.font());
-    for (int col : c.resultCols)
-      EXPECT_LE(cells.horizontalAdvance(widest), CellTextRoom(grid, col)) << "race type " << c.raceType << " col " << col;
+    for (int col : {7, 8, 9})
+      EXPECT_LE(cells.horizontalAdvance(widest), CellTextRoom(grid, col))
+          << "race type " << c.raceType << " large " << c.largeText << " col " << col;
     const QFontMetrics headings(grid.horizontalHeader()->font());
+    EXPECT_LE(headings.height(), grid.horizontalHeader()->height());
     for (int col = 0; col < grid.Model()->columnCount(); ++col) {
       const QString text = grid.Data.Cell(col, 0);
       EXPECT_LE(headings.horizontalAdvance(text), HeadingTextRoom(grid, col))
-          << "race type " << c.raceType << " heading " << text.toStdString();
+          << "race type " << c.raceType << " large " << c.largeText << " heading " << text.toStdString();
     }
     // The columns fit, so the grid does not scroll sideways.
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
