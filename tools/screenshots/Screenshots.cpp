@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -215,6 +217,14 @@ int main(int argc, char* argv[]) {
   // The competitor rows fill a few per tick; all of them first.
   for (int k = 0; k <= kCompetitors / 5 + 2; ++k) MainForm->Timer2Timer();
   ShootPages(shooter, MainForm, MainForm->PageControl1, QStringLiteral("main"));
+  MainForm->PageControl1->setCurrentWidget(MainForm->CompetitorsPage);
+  MainForm->LargeTextCheckBox->setChecked(true);
+  shooter.Shot(MainForm, QStringLiteral("main-competitors-larger-text"));
+  MainForm->LargeTextCheckBox->setChecked(false);
+  MainForm->PageControl1->setCurrentWidget(MainForm->HeaderPage);
+  MainForm->Timing1->popup(MainForm->mapToGlobal(QPoint(100, 20)));
+  shooter.Shot(MainForm->Timing1, QStringLiteral("main-timing-menu"));
+  MainForm->Timing1->hide();
 
   AboutBox->show();
   shooter.Shot(AboutBox, QStringLiteral("about"));
