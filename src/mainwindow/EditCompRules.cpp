@@ -362,9 +362,12 @@ int32_t EditCompNumIntermediates(const QString& overrideText) {
 QStringList SplitLookupReply(const QString& reply) {
   QStringList fields;
   QString rest = reply;
-  if (!rest.endsWith(QLatin1Char('|'))) rest += QLatin1Char('|');
   while (fields.size() < 50 && !rest.trimmed().isEmpty()) {
     const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    if (bar < 0) {  // the last field without its "|"
+      fields << rest;
+      break;
+    }
     fields << rest.left(bar);
     rest = rest.mid(bar + 1);
   }
