@@ -127,7 +127,6 @@ TEditCompForm::TEditCompForm(QWidget* parent)
   PageDownButton = ui->PageDownButton;
 
   // Field limits the combos' line edits carry (the edits' own are in the form).
-  StateCombo->lineEdit()->setMaxLength(2);
   CountryCombo->lineEdit()->setMaxLength(15);
   ClassCombo->lineEdit()->setMaxLength(20);
   TeamCombo->lineEdit()->setMaxLength(20);
@@ -748,6 +747,8 @@ bool TEditCompForm::fieldKey(QWidget* field, QKeyEvent* key) {
     if (up == QLatin1Char('F') || up == QLatin1Char('M')) setComboText(GenderCombo, QString(up));
     return true;
   }
+  // Two typed letters; the list items are longer, so no length limit on the field itself.
+  if (field == StateCombo && line->text().size() - line->selectedText().size() >= 2) return true;
   const bool upper = field == BibEdit || field == InitialEdit || field == StateCombo;
   const bool words = field == LastNameEdit || field == FirstNameEdit || field == AddressEdit || field == CityEdit ||
                      std::find(CustomEdit + 1, CustomEdit + 7, field) != CustomEdit + 7;
