@@ -29,6 +29,7 @@
 #include "mainwindow/ui/TimeOptions.h"
 #include "online/KestruneHTTPS.h"
 #include "platform/SettingsStore.h"
+#include "reports/USCSALib.h"
 #include "support/KeyClick.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
@@ -152,6 +153,13 @@ TEST_F(EditCompFormTest, BibChecksOnLeavingAndOnOk) {
   editor->BibEdit->setText(QString());
   editor->NewCompButton->click();
   EXPECT_EQ(mrAll, editor->result());
+
+  // Paging saves too: checked like OK, then closed with Cancel.
+  Open(QStringLiteral("K9"));
+  KeyClick(editor->LastNameEdit, Qt::Key_PageDown);
+  EXPECT_TRUE(editor->WantNext);
+  EXPECT_FALSE(editor->WantPrevious);
+  EXPECT_EQ(mrCancel, editor->result());
 }
 
 TEST_F(EditCompFormTest, FieldRules) {
@@ -219,6 +227,27 @@ TEST_F(EditCompFormTest, UscsaRules) {
   DialogScript::ExpectMessage(QString::fromUtf8(kUSCSATeamBlankMessage));
   editor->ClassOrTeamExit();
   EXPECT_TRUE(editor->TeamCombo->currentText().isEmpty());
+
+  // With a list: matches by last name, a click fills the fields; a number
+  // not in the list is refused.
+  AddUSCSAEntry({QStringLiteral("501"), QStringLiteral("Berg"), QStringLiteral("Ann"), QStringLiteral("UVM")});
+  AddUSCSAEntry({QStringLiteral("502"), QStringLiteral("Bergman"), QStringLiteral("Bo"), QStringLiteral("MIT")});
+  editor->LastNameEdit->clear();
+  TypeKeys(editor->LastNameEdit, QStringLiteral("ber"));
+  EXPECT_FALSE(editor->USCSAMatchBox->isHidden());
+  EXPECT_EQ(QStringLiteral("USCSA Competitors (2 matches, click to select)"), editor->USCSAMatchBox->title());
+  EXPECT_EQ(QStringLiteral("Bo"), editor->MatchGrid->model()->index(1, 1).data().toString());
+  editor->MatchGridClick(2);
+  EXPECT_EQ(QStringLiteral("502"), editor->MemberEdit->text());
+  EXPECT_EQ(QStringLiteral("Bergman"), editor->LastNameEdit->text());
+  EXPECT_EQ(QStringLiteral("MIT"), editor->TeamCombo->currentText());
+  EXPECT_TRUE(editor->USCSAMatchBox->isHidden());
+  editor->MemberEdit->setText(QStringLiteral("999"));
+  DialogScript::ExpectMessage(
+      QStringLiteral("999\r\rThis is not a valid USCSA number in the current USCSA Competitor List!"));
+  editor->MemberEditExit();
+  EXPECT_TRUE(editor->MemberEdit->text().isEmpty());
+  ClearUSCSAList();
 }
 
 TEST_F(EditCompFormTest, ResultGridClicksRunTheDialogs) {
@@ -477,5 +506,24 @@ TEST_F(EditCompFormTest, OptionalFieldsHideInPlaceAndGridsFollowTheRaceType) {
   Open(QStringLiteral("1"));
   EXPECT_FALSE(editor->IntermediatesComboBox->isHidden());
   EXPECT_EQ(QStringLiteral(" 9:00:00.0"), editor->ResultData->Cell(2, 1).right(10));
+
+  // Every field in use: nothing overlaps another.
+  RaceOptions.USCSACheckBox = true;
+  for (bool* used : {&RaceOptions.AddressUsed, &RaceOptions.CityUsed, &RaceOptions.StateUsed, &RaceOptions.ZipUsed,
+                     &RaceOptions.CountryUsed, &RaceOptions.EMailUsed, &RaceOptions.AgeUsed, &RaceOptions.GenderUsed,
+                     &RaceOptions.DistanceUsed, &RaceOptions.BirthdateUsed, &RaceOptions.MemberUsed})
+    *used = true;
+  for (int n = 1; n <= 6; ++n) RaceOptions.CustomUsed(n) = true;
+  Open(QStringLiteral("1"));
+  editor->show();
+  QList<QWidget*> shown;
+  for (QWidget* w : editor->EditPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) shown << w;
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+          << shown[i]->objectName().toStdString() << " " << shown[j]->objectName().toStdString();
+  Grab(editor.get(), QStringLiteral("EditCompAll"));
+  editor->hide();
 }
 }  // namespace
