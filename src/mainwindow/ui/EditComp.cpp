@@ -126,10 +126,14 @@ TEditCompForm::TEditCompForm(QWidget* parent)
   PageUpButton = ui->PageUpButton;
   PageDownButton = ui->PageDownButton;
 
-  // Field limits the combos' line edits carry (the edits' own are in the form).
-  CountryCombo->lineEdit()->setMaxLength(15);
-  ClassCombo->lineEdit()->setMaxLength(20);
-  TeamCombo->lineEdit()->setMaxLength(20);
+  // The limits are on typing only: a field's own setText would cut a longer
+  // text that the race already holds (from an import), and the cut would
+  // then be written back as a change.
+  typedLimits_ = {{BibEdit, 4},       {LastNameEdit, 20}, {FirstNameEdit, 20}, {InitialEdit, 1},
+                  {AddressEdit, 60},  {ZipEdit, 10},      {CityEdit, 40},      {StateCombo, 2},
+                  {CountryCombo, 15}, {EMailEdit, 50},    {AgeEdit, 2},        {ClassCombo, 20},
+                  {TeamCombo, 20}};
+  for (int k = 1; k <= 6; ++k) typedLimits_[CustomEdit[k]] = 60;
   StateCombo->addItems(EditCompStateItems());
   CountryCombo->addItems(EditCompCountryItems());
   GenderCombo->addItems({QStringLiteral("F"), QStringLiteral("M")});
@@ -747,8 +751,9 @@ bool TEditCompForm::fieldKey(QWidget* field, QKeyEvent* key) {
     if (up == QLatin1Char('F') || up == QLatin1Char('M')) setComboText(GenderCombo, QString(up));
     return true;
   }
-  // Two typed letters; the list items are longer, so no length limit on the field itself.
-  if (field == StateCombo && line->text().size() - line->selectedText().size() >= 2) return true;
+  if (const auto limit = typedLimits_.find(field); limit != typedLimits_.end()) {
+    if (line->text().size() - line->selectedText().size() >= limit->second) return true;
+  }
   const bool upper = field == BibEdit || field == InitialEdit || field == StateCombo;
   const bool words = field == LastNameEdit || field == FirstNameEdit || field == AddressEdit || field == CityEdit ||
                      std::find(CustomEdit + 1, CustomEdit + 7, field) != CustomEdit + 7;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,7 @@ class TEditCompForm : public QDialog {
   std::unique_ptr<TSKIDLookup> lookup_;
   EditCompFieldsType loaded_;
   std::vector<QWidget*> fields_;  // the panel's edits and combos in tab order
+  std::map<QWidget*, int> typedLimits_;  // characters a field takes by typing
   bool filling_ = false;
 };
 

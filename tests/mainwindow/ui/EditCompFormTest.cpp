@@ -179,6 +179,17 @@ TEST_F(EditCompFormTest, FieldRules) {
   TypeKeys(editor->GenderCombo, QStringLiteral("xf"));
   EXPECT_EQ(QStringLiteral("F"), editor->GenderCombo->currentText());
 
+  // Limits hold for typing; a longer name the race holds stays whole.
+  TypeKeys(editor->LastNameEdit, QStringLiteral("sson and more letters"));
+  EXPECT_EQ(20, editor->LastNameEdit->text().size());
+  Comp(QStringLiteral("2")).LastName = QStringLiteral("Abcdefghij Klmnopqrstuvw");
+  Open(QStringLiteral("2"));
+  EXPECT_EQ(QStringLiteral("Abcdefghij Klmnopqrstuvw"), editor->LastNameEdit->text());
+  editor->OKButton->click();
+  editor->CompFromEditForm(Comp(QStringLiteral("2")));
+  EXPECT_EQ(QStringLiteral("Abcdefghij Klmnopqrstuvw"), Comp(QStringLiteral("2")).LastName);
+  Open(QStringLiteral("1"));
+
   editor->EMailEdit->setText(QStringLiteral("ann.example"));
   DialogScript::ExpectMessage(QStringLiteral("ann.example\r\rInvalid EMail address"));
   editor->EMailEditExit();
