@@ -69,10 +69,10 @@ bool ReadTimeText(const QString& text, int32_t& ms, bool showMessages) {
 
 QString TimeEditText(const TimeType& run) { return FormatRunResult(run).trimmed(); }
 
-void TimeEditOk(TimeType& run, const QString& text, const QString& shownText, int32_t course) {
+void TimeEditOk(TimeType& run, const QString& text, const QString& shownText, int32_t course, int32_t shownCourse) {
   try {
     if (text != shownText) SetResultFromText(run, text);
-    run.Course = course;
+    if (course != shownCourse) run.Course = course;
   } catch (...) {
     LogCurrentException(QStringLiteral("EditTime"), 1);
   }

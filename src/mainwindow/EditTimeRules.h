@@ -27,9 +27,9 @@ bool ReadTimeText(const QString& text, int32_t& ms, bool showMessages = true);
 // ---- the time edit
 // What the elapsed field shows: the run's result text, trimmed.
 QString TimeEditText(const TimeType& run);
-// OK: the elapsed text into the run unless it is still the shown one, then
-// the course.
-void TimeEditOk(TimeType& run, const QString& text, const QString& shownText, int32_t course);
+// OK: the elapsed text into the run unless it is still the shown one, and
+// the course unless it is still the shown one.
+void TimeEditOk(TimeType& run, const QString& text, const QString& shownText, int32_t course, int32_t shownCourse);
 
 // ---- the time-of-day edits
 struct TodFieldsType {

@@ -230,7 +230,7 @@ TEST_F(EditCompRulesTest, TimeEditStoresTheTypedResult) {
       {"1:23.45", StatusTime, 0, 83450}, {"0", StatusNone, 0, 0}, {"q", StatusDSQ, 0, 0}, {"dnf", StatusDNF, 0, 0}};
   for (const Case& c : cases) {
     TimeType t;
-    TimeEditOk(t, QString::fromLatin1(c.text), QString(), 0);
+    TimeEditOk(t, QString::fromLatin1(c.text), QString(), 0, 0);
     EXPECT_EQ(c.status, t.Status) << c.text;
     EXPECT_EQ(c.finish, t.Finish) << c.text;
   }
@@ -241,8 +241,10 @@ TEST_F(EditCompRulesTest, TimeEditStoresTheTypedResult) {
   const QString shown = TimeEditText(t);
   EXPECT_EQ(QStringLiteral("1:03.34"), shown);
   TimeType kept = t;
-  TimeEditOk(kept, shown, shown, 1);
+  TimeEditOk(kept, shown, shown, 0, 0);
   EXPECT_EQ(62345, kept.Finish);
+  EXPECT_TRUE(SameTimeRecord(t, kept));
+  TimeEditOk(kept, shown, shown, 1, 0);
   EXPECT_EQ(1, kept.Course);
 }
 

@@ -56,7 +56,8 @@ void TEditTimeForm::FormShow() {
     CourseRadio->setVisible(RaceOptions.RaceTypeRadio == kRaceTypeDual);
     CourseRadio0->setText(CourseName(1));
     CourseRadio1->setText(CourseName(2));
-    (T.Course == 1 ? CourseRadio1 : CourseRadio0)->setChecked(true);
+    shownCourse_ = T.Course == 1 ? 1 : 0;
+    (shownCourse_ == 1 ? CourseRadio1 : CourseRadio0)->setChecked(true);
     shownText_ = TimeEditText(T);
     ElapsedEdit->setText(shownText_);
     ElapsedEdit->setFocus();
@@ -68,7 +69,7 @@ void TEditTimeForm::FormShow() {
 
 void TEditTimeForm::OKButtonClick() {
   try {
-    TimeEditOk(T, ElapsedEdit->text(), shownText_, CourseRadio1->isChecked() ? 1 : 0);
+    TimeEditOk(T, ElapsedEdit->text(), shownText_, CourseRadio1->isChecked() ? 1 : 0, shownCourse_);
   } catch (...) {
     LogCurrentException(kUnit, 2);
   }

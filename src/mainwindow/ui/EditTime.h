@@ -49,4 +49,5 @@ class TEditTimeForm : public QDialog {
  private:
   std::unique_ptr<Ui::TEditTimeForm> ui;
   QString shownText_;
+  int32_t shownCourse_ = 0;
 };
