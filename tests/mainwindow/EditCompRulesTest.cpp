@@ -301,6 +301,23 @@ TEST_F(EditCompRulesTest, TimeOfDayRules) {
   EXPECT_EQ(36'061'234, same.Finish);
 }
 
+TEST_F(EditCompRulesTest, SpeedTrapFieldsStoreAtOnceInMilliOrMicroSeconds) {
+  TimeType run;
+  QString text = QStringLiteral("1.000001");
+  ASSERT_TRUE(TrapEntered(run, text, 1, false, true));
+  EXPECT_EQ(1'000'001, run.MicroStartOfSpeed1);
+  EXPECT_EQ(QStringLiteral("1.000001"), text);
+  EXPECT_EQ(QStringLiteral("1.000001"), TodFieldsFromRun(run, true).TrapStart[1]);
+  text = QStringLiteral("10:00:01");
+  ASSERT_TRUE(TrapEntered(run, text, 2, true, false));
+  EXPECT_EQ(36'001'000, run.EndOfSpeed2);
+  EXPECT_EQ(QStringLiteral("10:00:01.000"), text);
+  text = QStringLiteral("1x");
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Invalid characters in Time"));
+  EXPECT_FALSE(TrapEntered(run, text, 3, false, false));
+  EXPECT_EQ(0, run.StartOfSpeed3);
+}
+
 TEST_F(EditCompRulesTest, LapLabelsInCrossCountry) {
   TodFieldsType f;
   f.Start = QStringLiteral("10:00:00");
