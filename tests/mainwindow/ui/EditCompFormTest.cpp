@@ -129,10 +129,11 @@ TEST_F(EditCompFormTest, BibChecksOnLeavingAndOnOk) {
   EXPECT_EQ(QStringLiteral("Edit Competitor"), editor->windowTitle());
   editor->BibEdit->clear();
   TypeKeys(editor->BibEdit, QStringLiteral("2"));
-  MessageBeep();  // the fixture's beep count is not ours
+  const int beeps = DialogScript::BeepCount();
   DialogScript::ExpectMessage(QStringLiteral("2\r\rThis Bib already exists"));
   editor->BibEditExit();
   EXPECT_EQ(QStringLiteral("1"), editor->BibEdit->text());
+  EXPECT_EQ(beeps + 1, DialogScript::BeepCount());
 
   // The competitor's own bib typed in lower case is taken, upper-cased.
   Open(QStringLiteral("K9"));
