@@ -12,6 +12,7 @@ struct Expected {
   std::optional<QString> value;
   bool prefixOnly = false;
   FileDialogRequest::Kind fileKind = FileDialogRequest::Open;
+  int filterIndex = 0;  // 0: the filter the program proposed
 };
 
 struct State {
@@ -73,6 +74,7 @@ bool onFile(FileDialogRequest& r) {
   EXPECT_EQ(int(e.fileKind), int(r.kind)) << "file dialog kind";
   if (!e.value) return false;
   r.fileName = *e.value;
+  if (e.filterIndex > 0) r.filterIndex = e.filterIndex;
   return true;
 }
 
@@ -104,9 +106,10 @@ void ExpectInput(const QString& prompt, std::optional<QString> value) {
   state().script.push_back({Expected::Input, prompt, mrOk, std::move(value)});
 }
 
-void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path) {
+void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path, int filterIndex) {
   Expected e{Expected::File, QString(), mrOk, std::move(path)};
   e.fileKind = kind;
+  e.filterIndex = filterIndex;
   state().script.push_back(e);
 }
 
