@@ -108,12 +108,11 @@ void drawPage(QPainter& p, const ReportEngineOptions& o, int page, int pages, do
       const QString& text = row.Field[k];
       if (text.isEmpty()) continue;
       const ReportColumnType& c = s.Columns[k];
-      p.setFont(c.Bold ? smallBold : small);
-      const QRectF cell(c.Left, y, c.Width, kRowHeight);
-      p.save();
-      p.setClipRect(cell);
-      p.drawText(cell, justify(c.Justify) | Qt::AlignVCenter | Qt::TextSingleLine, text);
-      p.restore();
+      const QFont& font = c.Bold ? smallBold : small;
+      if (p.font() != font) p.setFont(font);
+      // Text drawn into a rectangle is clipped to it: a long name stays in its column.
+      p.drawText(QRectF(c.Left, y, c.Width, kRowHeight), justify(c.Justify) | Qt::AlignVCenter | Qt::TextSingleLine,
+                 text);
     }
     y += kRowHeight;
   }
