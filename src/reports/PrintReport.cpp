@@ -26,6 +26,14 @@ bool singleCourse() { return RaceOptions.RaceTypeRadio == kRaceTypeSingle; }
 bool oneRunRace() { return singleCourse() && RaceOptions.SingleCourseOptionsRadio == kOneRunRace; }
 bool dualCourse() { return RaceOptions.RaceTypeRadio == kRaceTypeDual; }
 
+// The team method as an item of its list; -1 for none.
+int32_t teamMethod() {
+  const int32_t m = RaceOptions.TeamScoringMethodCombo;
+  return m >= 0 && m < TeamScoringMethodItems().size() ? m : -1;
+}
+
+QString members(int32_t count) { return Pluralize(QStringLiteral("member"), count); }
+
 QString rankRight(int32_t rank, int width) { return IntToStrRightBlank(rank, width); }
 
 // The better of runs n and n + 1 under the best-of-pairs method.
@@ -49,6 +57,7 @@ const QChar L = QLatin1Char('L');
 }  // namespace
 
 TPrintReport PrintReport;
+TeamReportOptionsType TeamReportOptions;
 std::function<QString()> TPrintReport::FooterDateTime;
 
 const QString& PageMarker() {
@@ -161,7 +170,29 @@ QString TPrintReport::ReportTitle() const {
     case kReportRollingDrag:
       return QStringLiteral("DUAL ROLLING DRAG RACING RESULTS");
     case kReportTeamResults:
-      return singleCourse() ? QStringLiteral("SINGLE COURSE - TEAM RACE") : QStringLiteral("DUAL COURSE - TEAM RACE");
+      switch (teamMethod()) {
+        case 1:
+          return QStringLiteral("MI Team Scoring");
+        case 2:
+        case 9:
+          return QStringLiteral("MN Team Scoring");
+        case 3:
+          return QStringLiteral("Oregon Team Scoring");
+        case 4:
+          return QStringLiteral("USCSA Team Scoring");
+        case 5:
+          return QStringLiteral("PACRAT Team Scoring");
+        case 6:
+          return QStringLiteral("NH Team Scoring");
+        case 7:
+          return QStringLiteral("CO Team Scoring");
+        case 8:
+          return QStringLiteral("New York Sec. 2 Team Scoring");
+        case 10:
+          return QStringLiteral("U.S. Ski and Snowboard Team Scoring");
+        default:
+          return singleCourse() ? QStringLiteral("SINGLE COURSE - TEAM RACE") : QStringLiteral("DUAL COURSE - TEAM RACE");
+      }
     default:
       return singleCourse() ? QStringLiteral("SINGLE COURSE RACE") : QStringLiteral("DUAL COURSE RACE");
   }
@@ -185,7 +216,10 @@ void TPrintReport::BuildReportHeader(int32_t page) {
     for (const QString* h : {&o.HeaderLine1, &o.HeaderLine2, &o.HeaderLine3})
       if (!h->trimmed().isEmpty()) AddLine(centred80(*h));
     AddLine(QString());
-    AddColumnHeadings();
+    const int32_t method = teamMethod();
+    if (ReportType == kReportTeamResults) teamRuleLines(method);
+    // Those two team methods print headings of their own.
+    if (ReportType != kReportTeamResults || (method != 9 && method != 10)) AddColumnHeadings();
   } catch (...) {
     LogCurrentException(kUnit, 3);
   }
@@ -250,10 +284,146 @@ void TPrintReport::AddColumnHeadings() {
       classHeading();
       AddLine(lead + PadRight(o.Custom1Edit, 7) + QStringLiteral(" Course     Result    Final Result"));
       AddLine(rule);
+    } else if (ReportType == kReportTeamResults && CurrentTeam != sentinel()) {
+      const int32_t method = teamMethod();
+      AddLine(QString());
+      QString line = QStringLiteral("Team : ") + CurrentTeam;
+      if (TeamTotal == 0) {
+        AddLine(line + QStringLiteral("    Team requirements were not met - no team score"));
+        teamHeadings(method);
+        return;
+      }
+      if (method == 4) {
+        AddLine(line);
+        line.clear();
+      }
+      auto time = [](int32_t ms) { return MsToTimeText(ms, 8, 2).trimmed(); };
+      // Average over the members, or the scorers; never over none.
+      int32_t d = o.TeamScoreNumCompsCombo == QLatin1String("ALL") ? CountTeamMembers(Race, CurrentTeam)
+                                                                     : StrToIntSafe(o.TeamScoreNumCompsCombo);
+      if (d <= 0) d = 1;
+      const QString& scoring = o.TeamScoreTotalAverageCombo;
+      switch (method) {
+        case 1:
+        case 2:
+        case 5:
+        case 6:
+        case 8:
+          line += QStringLiteral("   Total Points : ") + FixedPointToText(TeamTotal / 100, 0, 1);
+          break;
+        case 7:
+          line += QStringLiteral("   Total Points : ") + FixedPointToText(TeamTotal / 10, 0, 2);
+          break;
+        case 3:
+        case 4:
+          line += QStringLiteral("   Total Time : ") + time(TeamTotal);
+          break;
+        default:
+          if (scoring == QLatin1String("Total Time")) line += QStringLiteral("   Total Time : ") + time(TeamTotal);
+          else if (scoring == QLatin1String("Average Time"))
+            line += QStringLiteral("   Average Time : ") + time(TeamTotal / d);
+          else if (scoring.startsWith(QLatin1String("Total Points")))
+            line += QStringLiteral("   Total Points : ") + QString::number(TeamTotal / 1000);
+          else if (scoring.startsWith(QLatin1String("Average Points")))
+            line += QStringLiteral("   Average Points : ") + FixedPointToText((TeamTotal / 10) / d, 0, 2);
+          else if (scoring == QLatin1String("Lowest Total of Place"))
+            line += QStringLiteral("   Total Score : ") + QString::number(TeamTotal);
+      }
+      line += QStringLiteral("   Rank : ") + OrdinalText(QString::number(TeamRank));
+      if (method == 4) {
+        if (USCSANumUsed == 2) line += QStringLiteral("  1 Ghost Time Used");
+        else if (USCSANumUsed < 2)
+          line += QStringLiteral("   ") + QString::number(3 - USCSANumUsed) + QStringLiteral(" Ghost Times Used");
+        line += QStringLiteral("   ") + QString::number(USCSAPlacePoints) + QStringLiteral(" Place Points");
+        line = line.trimmed();
+      } else if (method == 3) line += QStringLiteral("   * = Run Used");
+      AddLine(line);
+      teamHeadings(method);
     }
   } catch (...) {
     LogCurrentException(kUnit, 4);
   }
+}
+
+void TPrintReport::teamRuleLines(int32_t method) {
+  const RaceOptionsType& o = RaceOptions;
+  switch (method) {
+    case 1:
+    case 2:
+    case 8:
+      AddLine(centred80(QStringLiteral("Current Class : ") + CurrentSex));
+      break;
+    case 3:
+      AddLine(centred80(QStringLiteral("The team's Total Time is the sum of best three times from each course.")));
+      break;
+    case 4:
+      AddLine(centred80(QStringLiteral("Best three 'A' team member's combined times make up a team's total time.")));
+      AddLine(centred80(QStringLiteral("If needed ghost times of ") +
+                        MsToTimeText(TeamReportOptions.USCSAGhostTime, 8, 2).trimmed() + QStringLiteral(" will be used.")));
+      break;
+    case 5:
+      AddLine(centred80(QStringLiteral("The team's score is the total of all members of each team")));
+      break;
+    case 6:
+      AddLine(centred80(QStringLiteral("The team's score is the total of the best 4 scores.")));
+      break;
+    case 7:
+      AddLine(centred80(QStringLiteral("The team's score is the total of the best 3 scores.")));
+      break;
+    case 9:
+      break;
+    case 10:
+      AddLine(centred80((TeamReportOptions.FormatRadioGroup == 1 ? QStringLiteral("Performance Based Format, ")
+                                                                 : QStringLiteral("Participation Based Format, ")) +
+                        QStringLiteral("Best ") + QString::number(TeamReportOptions.BasedOnRadioGroup + 3) +
+                        QStringLiteral(" Competitors")));
+      AddLine(QString());
+      break;
+    default: {
+      const QString scoring = StripParenthesis(o.TeamScoreTotalAverageCombo);
+      if (o.TeamScoreNumCompsCombo == QLatin1String("ALL"))
+        AddLine(centred80(QStringLiteral("All team members count and team is scored by ") + scoring));
+      else {
+        const int32_t n = StrToIntSafe(o.TeamScoreNumCompsCombo);
+        AddLine(centred80(QStringLiteral("Each team must have ") + o.TeamScoreNumCompsCombo + QLatin1Char(' ') +
+                          members(n) + QStringLiteral(" and is scored by ") + scoring));
+      }
+      if (o.TeamScoreIncludeCheckBox) {
+        AddLine(centred80(QStringLiteral("Each team must include at least ") + o.TeamScoreAtLeastCompsCombo +
+                          QLatin1Char(' ') + members(StrToIntSafe(o.TeamScoreAtLeastCompsCombo)) +
+                          QStringLiteral(" whose Class ") + o.TeamScoreClassOptionCombo + QLatin1Char(' ') +
+                          o.TeamScoreMatchEdit));
+        if (o.TeamScoreInclude2CheckBox)
+          AddLine(centred80(QStringLiteral("Each team must also include at least ") + o.TeamScoreAtLeastComps2Combo +
+                            QLatin1Char(' ') + members(StrToIntSafe(o.TeamScoreAtLeastComps2Combo)) +
+                            QStringLiteral(" whose Class ") + o.TeamScoreClassOption2Combo + QLatin1Char(' ') +
+                            o.TeamScoreMatch2Edit));
+      }
+    }
+  }
+}
+
+void TPrintReport::teamHeadings(int32_t method) {
+  const RaceOptionsType& o = RaceOptions;
+  const QString& scoring = o.TeamScoreTotalAverageCombo;
+  const bool points = scoring.contains(QLatin1String("Points"));
+  QString line;
+  if (method == 3)
+    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(o.Course1Edit, 15) + PadCentre(o.Course2Edit, 15) +
+           QStringLiteral("   ") + PadCentre(QStringLiteral("Result"), 8);
+  else
+    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(o.Course1Edit, 13) + PadCentre(o.Course2Edit, 13) +
+           QStringLiteral("  ") + PadCentre(QStringLiteral("Result"), 8);
+  if (method == 4) line += QStringLiteral("      Used");
+  else if (method != 3) {
+    line += method != 0 || points ? QStringLiteral("  Points") : Spaces(5);
+    if (method != 5 && method != 6 && method != 7) line += QStringLiteral(" Used");
+  }
+  AddLine(line);
+  int rule = points ? 82 : 79;
+  if (method == 1 || method == 2 || method == 8) rule = 82;
+  else if (method == 3) rule = 78;
+  AddLine(RepeatChar(QLatin1Char('_'), rule));
 }
 
 // ------------------------------------------------------------ results

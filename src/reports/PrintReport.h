@@ -30,6 +30,16 @@ inline constexpr int32_t kIncludeFinalResult = 0;
 inline constexpr int32_t kIncludeAnyResult = 1;
 inline constexpr int32_t kIncludeAll = 2;
 
+// What the team report header states beside the race options: the options
+// of the U.S. Ski & Snowboard team scoring and the USCSA ghost time, set by
+// team scoring before a team report is built.
+struct TeamReportOptionsType {
+  int32_t FormatRadioGroup = 0;   // 0 participation-based, 1 performance-based
+  int32_t BasedOnRadioGroup = 0;  // 0..2: the best 3..5 competitors
+  int32_t USCSAGhostTime = 0;     // ms
+};
+extern TeamReportOptionsType TeamReportOptions;
+
 // 35 "~", " NEW PAGE ", 35 "~": the end of every page.
 const QString& PageMarker();
 
@@ -77,6 +87,8 @@ class TPrintReport {
 
  private:
   void resultsReport(int32_t reportType, int32_t Start, int32_t Fini, bool SplitByClass);
+  void teamRuleLines(int32_t method);
+  void teamHeadings(int32_t method);
   bool includeCompetitor(const CompType& comp, bool twoRunReport) const;
   void twoRunLine(int32_t slot, int32_t place);
   void allRunsLines(int32_t slot, int32_t place);

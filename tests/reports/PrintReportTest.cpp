@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "ReportsFixture.h"
@@ -342,5 +343,85 @@ TEST_F(StartListTest, TwoColumnsFillPagesColumnByColumn) {
   EXPECT_EQ(ReportHeaderFields.value(QStringLiteral("H4")).Text, QStringLiteral("Order"));
   EXPECT_EQ(ReportStyles[1].Columns[1].Justify, QLatin1Char('R'));
   EXPECT_EQ(ReportStyles[1].Columns[3].Justify, QLatin1Char('L'));
+}
+}  // namespace
+
+namespace {
+// ------------------------------------------------------------ team header
+
+class TeamHeader : public ReportsFixture {
+ public:
+  // The page header of a team report for the team being printed.
+  static QStringList Header(int32_t method) {
+    RaceOptions.TeamScoringMethodCombo = method;
+    PrintReport.StartReport(kReportTeamResults);
+    PrintReport.CurrentTeam = QStringLiteral("Ridge");
+    PrintReport.BuildReportHeader(1);
+    return PrintReport.Lines;
+  }
+  static QString TeamLine(const QStringList& lines) {
+    for (const QString& l : lines)
+      if (l.contains(QStringLiteral("Rank : ")) || l.startsWith(QStringLiteral("Team : "))) return l;
+    return QString();
+  }
+};
+
+TEST_F(TeamHeader, TitlesAndRuleSentences) {
+  struct Case {
+    int32_t method;
+    const char* title;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {1, "MI Team Scoring", "Current Class : Girls"},
+      {3, "Oregon Team Scoring", "The team's Total Time is the sum of best three times from each course."},
+      {7, "CO Team Scoring", "The team's score is the total of the best 3 scores."},
+      {9, "MN Team Scoring", nullptr},
+      {0, "SINGLE COURSE - TEAM RACE", "Each team must have 2 members and is scored by Total Time"},
+  };
+  for (const Case& c : cases) {
+    PrintReport = TPrintReport{};
+    PrintReport.CurrentSex = QStringLiteral("Girls");
+    PrintReport.TeamTotal = 61'000;
+    const QStringList lines = Header(c.method);
+    EXPECT_TRUE(lines[0].startsWith(PadCentre(QString::fromLatin1(c.title) + QStringLiteral("  ") +
+                                                  QLocale().toString(RaceOptions.RaceDatePicker, QLocale::ShortFormat),
+                                              80)
+                                        .left(70)))
+        << c.method;
+    if (c.sentence) {
+      EXPECT_TRUE(lines.contains(PadCentre(QString::fromLatin1(c.sentence), 80))) << c.method;
+    }
+    // Method 9 prints headings of its own.
+    EXPECT_EQ(TeamLine(lines).isEmpty(), c.method == 9) << c.method;
+  }
+}
+
+TEST_F(TeamHeader, TeamBlock) {
+  struct Case {
+    int32_t method, total, used;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, 0, 0, "Team : Ridge    Team requirements were not met - no team score"},
+      {1, 123'456, 0, "Team : Ridge   Total Points : 123.4   Rank : 2nd"},
+      {4, 61'000, 2, "Total Time : 1:01.00   Rank : 2nd  1 Ghost Time Used   7 Place Points"},
+      {4, 61'000, 1, "Total Time : 1:01.00   Rank : 2nd   2 Ghost Times Used   7 Place Points"},
+      {4, 61'000, 3, "Total Time : 1:01.00   Rank : 2nd   7 Place Points"},
+      {3, 61'000, 0, "Team : Ridge   Total Time : 1:01.00   Rank : 2nd   * = Run Used"},
+  };
+  for (const Case& c : cases) {
+    PrintReport = TPrintReport{};
+    PrintReport.TeamTotal = c.total;
+    PrintReport.TeamRank = 2;
+    PrintReport.USCSANumUsed = c.used;
+    PrintReport.USCSAPlacePoints = 7;
+    const QStringList lines = Header(c.method);
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(c.line))) << c.method << " " << c.used << "\n"
+                                                             << lines.join(QLatin1Char('\n')).toStdString();
+    if (c.method == 4) {
+      EXPECT_TRUE(lines.contains(QStringLiteral("Team : Ridge")));
+    }
+  }
 }
 }  // namespace
