@@ -16,6 +16,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/PrintLines.h"
+#include "reports/ui/GraphicsReportProgress.h"
+#include "reports/ui/PrintGraphicsNew.h"
+#include "reports/ui/StartListOptions.h"
 #include "ui_Print.h"
 
 namespace {
@@ -169,4 +172,11 @@ void TPrintForm::SaveToFileButtonClick() {
     }
     return;
   }
+}
+
+void CreateReportForms(QWidget* parent) {
+  if (!PrintForm) PrintForm = new TPrintForm(parent);
+  if (!PrintGraphicsNewForm) PrintGraphicsNewForm = new TPrintGraphicsNewForm(parent);
+  if (!GraphicsReportProgressForm) GraphicsReportProgressForm = new TGraphicsReportProgressForm(parent);
+  if (!StartListOptionsForm) StartListOptionsForm = new TStartListOptionsForm(parent);
 }

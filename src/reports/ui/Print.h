@@ -62,3 +62,7 @@ class TPrintForm : public QDialog {
 };
 
 extern TPrintForm* PrintForm;
+
+// The report windows that live for the whole run, made once at start-up:
+// the text preview, the graphics options and progress, the start-list options.
+void CreateReportForms(QWidget* parent);

@@ -1,6 +1,7 @@
 #include "reports/ui/PrintGraphicsNew.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
 #include "reports/PrintReport.h"
+#include "reports/ui/GraphicsReportProgress.h"
 #include "ui_PrintGraphicsNew.h"
 
 namespace {
@@ -307,4 +309,31 @@ void TPrintGraphicsNewForm::showPreviewDialog() {
     });
   }
   preview.exec();
+}
+
+std::function<int(QDialog&)> ExecReportDialog;
+
+bool RunGraphicsReport(const QString& title, const std::function<void()>& build) {
+  struct ModeScope {
+    ModeScope() { GraphicsReportMode = true; }
+    ~ModeScope() { GraphicsReportMode = false; }
+  } mode;
+  try {
+    if (!PrintGraphicsNewForm) PrintGraphicsNewForm = new TPrintGraphicsNewForm(QApplication::activeWindow());
+    if (!GraphicsReportProgressForm) GraphicsReportProgressForm = new TGraphicsReportProgressForm(QApplication::activeWindow());
+    GraphicsReportTitle = title;
+    QDialog& options = *PrintGraphicsNewForm;
+    const int result = ExecReportDialog ? ExecReportDialog(options) : options.exec();
+    if (result != QDialog::Accepted) return false;
+    GraphicsReportProgressForm->show();
+    struct ProgressScope {
+      ~ProgressScope() { GraphicsReportProgressForm->hide(); }
+    } progress;
+    if (build) build();
+    PrintGraphicsNewForm->GenerateReport();
+    return true;
+  } catch (...) {
+    LogCurrentException(kUnit, 24);
+    return false;
+  }
 }

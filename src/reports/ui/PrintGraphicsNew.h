@@ -73,3 +73,11 @@ class TPrintGraphicsNewForm : public QDialog {
 };
 
 extern TPrintGraphicsNewForm* PrintGraphicsNewForm;
+
+// A graphics report from start to end, as the report menus run it: the mode
+// switched on, the options shown under the title, and after "Generate
+// Report" the progress window, the builder, the preview; the mode is off
+// again afterwards whatever happens. False when the operator cancelled.
+bool RunGraphicsReport(const QString& title, const std::function<void()>& build);
+// Runs a modal window; unset: its exec(). Tests answer it.
+extern std::function<int(QDialog&)> ExecReportDialog;

@@ -365,3 +365,44 @@ TEST_F(ReportWindows, StartListOptionsCountTheWidth) {
   EXPECT_EQ(form.Label3->text(), QStringLiteral("3 Columns - VERY Limited Space"));
 }
 }  // namespace
+
+namespace {
+TEST_F(ReportWindows, AGraphicsReportFromOptionsToPreview) {
+  CreateReportForms(nullptr);
+  ASSERT_NE(PrintGraphicsNewForm, nullptr);
+  ASSERT_NE(StartListOptionsForm, nullptr);
+  Racers(5);
+  BuildStartListItems(StartListOptions);
+  UpdateStartListWidths(StartListOptions);
+  int previews = 0;
+  bool progressShown = false;
+  TPrintGraphicsNewForm::ShowPreview = [&](TPrintGraphicsNewForm& form) {
+    ++previews;
+    progressShown = GraphicsReportProgressForm->isVisible();
+    EXPECT_EQ(form.SKNameEdit->text(), QStringLiteral("Start List"));
+    EXPECT_EQ(ReportRows.Count, 5);
+  };
+  for (const int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+    ExecReportDialog = [&](QDialog& d) {
+      EXPECT_TRUE(GraphicsReportMode);
+      d.show();
+      if (answer == QDialog::Accepted) PrintGraphicsNewForm->GenerateReportButton->click();
+      else d.reject();
+      return d.result();
+    };
+    const bool done = RunGraphicsReport(QStringLiteral("Start List"), [] { PrintReport.StartList(1, Race.NumComps, 1); });
+    EXPECT_EQ(done, answer == QDialog::Accepted);
+    EXPECT_FALSE(GraphicsReportMode);
+  }
+  ExecReportDialog = nullptr;
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(progressShown);
+  EXPECT_FALSE(GraphicsReportProgressForm->isVisible());
+  for (QWidget* w : std::initializer_list<QWidget*>{PrintForm, PrintGraphicsNewForm, GraphicsReportProgressForm, StartListOptionsForm})
+    delete w;
+  PrintForm = nullptr;
+  PrintGraphicsNewForm = nullptr;
+  GraphicsReportProgressForm = nullptr;
+  StartListOptionsForm = nullptr;
+}
+}  // namespace
