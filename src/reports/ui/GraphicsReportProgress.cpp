@@ -15,7 +15,8 @@ TGraphicsReportProgressForm::TGraphicsReportProgressForm(QWidget* parent)
   GeneratingReportDone = ui->GeneratingReportDone;
   UploadingLabel = ui->UploadingLabel;
   UploadingDone = ui->UploadingDone;
-  for (QLabel* mark : {GeneratingReportDone, UploadingDone}) {
+  // The upload line shows only while a report is being uploaded.
+  for (QLabel* mark : {GeneratingReportDone, UploadingLabel, UploadingDone}) {
     QSizePolicy keep = mark->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     mark->setSizePolicy(keep);

@@ -17,7 +17,7 @@ class TGraphicsReportProgressForm : public QDialog {
   explicit TGraphicsReportProgressForm(QWidget* parent = nullptr);
   ~TGraphicsReportProgressForm() override;
 
-  // The "done" marks keep their place while hidden.
+  // The "done" marks and the upload line keep their place while hidden.
   void FormShow();
 
   QFrame* ProgressPanel;

@@ -261,6 +261,8 @@ ReportEngineOptions TPrintGraphicsNewForm::EngineOptions() const {
   o.TopLogo = logo(1);
   o.BottomCenterLogo = logo(2);
   o.BottomRightLogo = logo(3);
+  o.Title = RaceOptions.HeaderLine1;
+  o.Author = RaceOptions.SKResortEdit;
   return o;
 }
 
@@ -272,6 +274,10 @@ void TPrintGraphicsNewForm::GenerateReport() {
   try {
     if (ReportRows.TooManyFields) return;
     ReportTopGraphicShown = !EngineOptions().TopLogo.isEmpty();
+    if (GraphicsReportProgressForm && GraphicsReportProgressForm->isVisible()) {
+      GraphicsReportProgressForm->GeneratingReportDone->show();
+      QCoreApplication::processEvents();
+    }
     if (ShowPreview) ShowPreview(*this);
     else showPreviewDialog();
   } catch (...) {

@@ -134,6 +134,20 @@ void drawPage(QPainter& p, const ReportEngineOptions& o, int page, int pages, do
   p.drawText(QRectF(0, f + 53, width, 15), Qt::AlignRight | Qt::AlignVCenter,
              QStringLiteral("Page ") + QString::number(page) + QLatin1Char('/') + QString::number(pages));
 }
+// The author, subject and keywords travel in the document's XMP packet.
+QByteArray documentProperties(const ReportEngineOptions& o, const QString& creator) {
+  auto x = [](const QString& t) { return t.toHtmlEscaped().toUtf8(); };
+  return QByteArrayLiteral("<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                           "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
+         x(o.Title) + "</rdf:li></rdf:Alt></dc:title>\n<dc:creator><rdf:Seq><rdf:li>" + x(o.Author) +
+         "</rdf:li></rdf:Seq></dc:creator>\n<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + x(o.Subject) +
+         "</rdf:li></rdf:Alt></dc:description>\n<pdf:Keywords>" + x(o.Keywords) + "</pdf:Keywords>\n<xmp:CreatorTool>" +
+         x(creator) + "</xmp:CreatorTool>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
 }  // namespace
 
 int GraphicsReportPageCount() {
@@ -181,8 +195,10 @@ bool ExportGraphicsReportPdf(const QString& fileName, const ReportEngineOptions&
   {
     QPdfWriter writer(&file);
     writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Kestrune Norrvik Velbrand Software"));
-    writer.setTitle(ReportHeaderFields.value(QStringLiteral("ReportTypeEdit")).Text);
+    const QString creator = QStringLiteral("Kestrune Norrvik Velbrand Software");
+    writer.setCreator(creator);
+    writer.setTitle(options.Title);
+    writer.setDocumentXmpMetadata(documentProperties(options, creator));
     if (!RenderGraphicsReport(writer, options, error)) {
       file.cancelWriting();
       return false;

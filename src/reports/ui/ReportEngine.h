@@ -16,6 +16,11 @@ struct ReportEngineOptions {
   QString TopLogo;
   QString BottomCenterLogo;
   QString BottomRightLogo;
+  // Document properties of an exported PDF.
+  QString Title;
+  QString Author;
+  QString Subject = QStringLiteral("Results");
+  QString Keywords = QStringLiteral("Kestrune, Skarvo, Timing Software");
 };
 
 // Pages the report takes: the rows cut into pages of ReportRowsPerPage().

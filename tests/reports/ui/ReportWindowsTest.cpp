@@ -203,6 +203,7 @@ class GraphicsReports : public ReportWindows {
 TEST_F(GraphicsReports, ResultsPdfHasTitlesRowsAndPageNumbers) {
   NORRVIK_REQUIRE_TOOL("pdftotext");
   Racers(100);
+  RaceOptions.SKResortEdit = QStringLiteral("Snow & Pine");
   PrintReport.PrintIncludeRadio = kIncludeAll;
   TPrintGraphicsNewForm options;
   options.GenerateReportButtonClick();
@@ -216,6 +217,13 @@ TEST_F(GraphicsReports, ResultsPdfHasTitlesRowsAndPageNumbers) {
   for (const char* text : {"Valley Cup", "SINGLE COURSE RACE", "Place", "Result", "First1 Last1", "First100 Last100",
                            "Page 1/3", "Page 3/3", "Norrvik Velbrand Ver. 27.01"})
     EXPECT_TRUE(all.contains(QString::fromLatin1(text))) << text;
+  QFile raw(pdf);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  for (const char* property : {"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Valley Cup</rdf:li>",
+                               "<rdf:li>Snow &amp; Pine</rdf:li>", "<pdf:Keywords>Kestrune, Skarvo, Timing Software",
+                               "Kestrune Norrvik Velbrand Software"})
+    EXPECT_TRUE(bytes.contains(property)) << property;
   const QString page1 = PdfText(pdf, 1);
   EXPECT_TRUE(page1.contains(QStringLiteral("First44 Last44")));
   EXPECT_FALSE(page1.contains(QStringLiteral("First45 Last45")));
@@ -378,7 +386,8 @@ TEST_F(ReportWindows, AGraphicsReportFromOptionsToPreview) {
   bool progressShown = false;
   TPrintGraphicsNewForm::ShowPreview = [&](TPrintGraphicsNewForm& form) {
     ++previews;
-    progressShown = GraphicsReportProgressForm->isVisible();
+    progressShown = GraphicsReportProgressForm->isVisible() && GraphicsReportProgressForm->GeneratingReportDone->isVisible();
+    EXPECT_FALSE(GraphicsReportProgressForm->UploadingLabel->isVisible());
     EXPECT_EQ(form.SKNameEdit->text(), QStringLiteral("Start List"));
     EXPECT_EQ(ReportRows.Count, 5);
   };
