@@ -279,6 +279,21 @@ TEST_F(GraphicsReports, TopLogoIsShrunkInProportionAndTakesFourRows) {
   EXPECT_FALSE(red(left - 3, 40));
   EXPECT_FALSE(red(left + 643, 40));
   EXPECT_FALSE(red(left + 320, 83));
+
+  // A two-column start list under the logo: 40 rows a page, as the engine draws them.
+  NORRVIK_REQUIRE_TOOL("pdftotext");
+  Racers(59);  // 100 in all
+  BuildStartListItems(StartListOptions);
+  UpdateStartListWidths(StartListOptions);
+  PrintReport.StartList(1, Race.NumComps, 2);
+  ASSERT_EQ(ReportRows.Count, 60);
+  const QString list = Export(options.EngineOptions(), QStringLiteral("startlist.pdf"));
+  Keep(list);
+  const QString page2 = PdfText(list, 2);
+  EXPECT_TRUE(page2.contains(QStringLiteral("Page 2/2")));
+  EXPECT_TRUE(page2.contains(QStringLiteral("First81 Last81")));
+  EXPECT_FALSE(page2.contains(QStringLiteral("First80 Last80")));
+  EXPECT_TRUE(PdfText(list, 1).contains(QStringLiteral("First80 Last80")));
 }
 
 TEST_F(GraphicsReports, OptionsWindow) {
