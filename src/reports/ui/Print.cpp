@@ -40,10 +40,8 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   PrintButton = ui->PrintButton;
   SaveToFileButton = ui->SaveToFileButton;
   CancelButton = ui->CancelButton;
-  // The please-wait panel keeps its room so the buttons never move.
-  QSizePolicy keep = PleaseWaitPanel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  PleaseWaitPanel->setSizePolicy(keep);
+  // The please-wait panel lies over the preview, so showing it moves nothing.
+  PleaseWaitPanel->raise();
   connect(PrintButton, &QPushButton::clicked, this, [this] {
     PrintButtonClick();
     accept();  // Print is the window's OK button

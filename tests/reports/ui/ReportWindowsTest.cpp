@@ -101,6 +101,13 @@ TEST_F(ReportWindows, PrintsTheChosenPagesOneJobEach) {
   EXPECT_EQ(form.PrintPreviewEdit->textCursor().position(), 0);
   EXPECT_FALSE(form.AttachRTButton->isEnabled());  // not registered
   Grab(form, "PrintForm");
+  // The please-wait panel shows over the preview and moves nothing.
+  const QRect buttons = form.PrintButton->geometry();
+  form.PleaseWaitPanel->show();
+  EXPECT_EQ(form.PrintButton->geometry(), buttons);
+  EXPECT_TRUE(form.PrintPreviewEdit->geometry().contains(form.PleaseWaitPanel->geometry()));
+  Grab(form, "PrintFormWaiting");
+  form.PleaseWaitPanel->hide();
 
   TPrintForm::ExecPrintDialog = [](TimingLogPrintChoice& c) {
     EXPECT_EQ(c.MaxPage, 3);
