@@ -494,9 +494,9 @@ void TPrintReport::twoRunLine(int32_t slot, int32_t place) {
     row.Field[5] = FormatCompName(c);
     if (!oneRunRace()) {
       row.Field[6] = ra;
-      row.Field[7] = dualCourse() ? (fa ? QString::number(fa) : QString()) : rankRight(fa, 5);
+      row.Field[7] = dualCourse() ? QString::number(fa) : rankRight(fa, 5);
       row.Field[8] = rb;
-      row.Field[9] = dualCourse() ? (fb ? QString::number(fb) : QString()) : rankRight(fb, 5);
+      row.Field[9] = dualCourse() ? QString::number(fb) : rankRight(fb, 5);
     }
     row.Field[10] = FormatResult(c, finalRun);
     row.Field[11] = rankRight(CalcRank(c, slot, finalRun), 5);

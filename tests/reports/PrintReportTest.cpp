@@ -425,3 +425,32 @@ TEST_F(TeamHeader, TeamBlock) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(Report, DualCourseColumnsShowEachCourse) {
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  const int32_t a = Racer(1);
+  SetRuns(a, {T(31'000, 0), T(32'000, 1), T(30'500, 0)});
+  const int32_t b = Racer(2);
+  SetRuns(b, {T(33'000, 1), T(34'000, 0)});
+  PrintReport.PrintIncludeRadio = kIncludeAll;
+  PrintReport.RaceResults(1, 2, false);
+  const QStringList lines = PrintedLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].mid(39, 14), PadRight(FormatCourseResultWithBestRank(Race.Comps[a], a, 1, 2), 14));
+  EXPECT_TRUE(lines[0].mid(39, 14).contains(QStringLiteral("30.50")));
+  EXPECT_TRUE(lines[0].mid(53, 14).contains(QStringLiteral("32.00")));
+  EXPECT_TRUE(lines[1].mid(39, 14).contains(QStringLiteral("34.00")));
+
+  PrintReport = TPrintReport{};
+  PrintReport.PrintIncludeRadio = kIncludeAll;
+  PrintReport.RaceResultsUnlimited(1, 1, false);
+  const int at = int(PrintReport.Lines.indexOf(PrintedLines().value(0)));
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(PrintReport.Lines[at].mid(47, 6), QStringLiteral("Red   "));
+  EXPECT_EQ(PrintReport.Lines[at + 1].left(47), Spaces(47));
+  EXPECT_EQ(PrintReport.Lines[at + 1].mid(47, 6), QStringLiteral("Blue  "));
+  EXPECT_EQ(PrintReport.Lines[at + 2].mid(47, 6), QStringLiteral("Red   "));
+  EXPECT_TRUE(PrintReport.Lines[at + 3].isEmpty());
+}
+}  // namespace
