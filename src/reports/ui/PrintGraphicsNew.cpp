@@ -285,36 +285,44 @@ void TPrintGraphicsNewForm::GenerateReport() {
   }
 }
 
-void TPrintGraphicsNewForm::showPreviewDialog() {
+QPrintPreviewDialog* TPrintGraphicsNewForm::CreatePreviewDialog(QPrinter* printer) {
   const ReportEngineOptions options = EngineOptions();
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, this);
-  preview.setWindowTitle(QStringLiteral("Report Preview"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&options](QPrinter* p) {
+  const QString pdfName = PreviewPdfName();
+  auto* preview = new QPrintPreviewDialog(printer, this);
+  preview->setWindowTitle(QStringLiteral("Report Preview"));
+  preview->resize(820, 900);  // room for a page and every tool
+  connect(preview, &QPrintPreviewDialog::paintRequested, preview, [options](QPrinter* p) {
     QString error;
     if (!RenderGraphicsReport(*p, options, error)) MessageDlg(error, TMsgDlgType::mtError, mbOK);
   });
-  if (auto* bar = preview.findChild<QToolBar*>()) {
-    QAction* exportPdf = bar->addAction(QStringLiteral("Export PDF"));
-    connect(exportPdf, &QAction::triggered, &preview, [this, &options] {
-      FileDialogRequest request;
-      request.kind = FileDialogRequest::Save;
-      request.title = QStringLiteral("Export PDF");
-      request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
-      request.defaultExt = QStringLiteral("pdf");
-      request.fileName = PreviewPdfName();
-      if (!ExecuteFileDialog(request) || request.fileName.isEmpty()) return;
-      if (QFileInfo::exists(request.fileName) &&
-          MessageDlg(request.fileName + QStringLiteral(" already exists") + QStringLiteral("\r\r") +
-                         QStringLiteral("Do you want to overwrite this file ?"),
-                     TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
-        return;
-      QString error;
-      if (!ExportGraphicsReportPdf(request.fileName, options, error))
-        MessageDlg(QStringLiteral("Unable to save report.\r\r") + error, TMsgDlgType::mtError, mbOK);
-    });
-  }
-  preview.exec();
+  auto* exportPdf = new QAction(QStringLiteral("Export PDF"), preview);
+  exportPdf->setObjectName(QStringLiteral("ExportPdfAction"));
+  if (auto* bar = preview->findChild<QToolBar*>()) bar->addAction(exportPdf);
+  else preview->addAction(exportPdf);
+  connect(exportPdf, &QAction::triggered, preview, [options, pdfName] {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = QStringLiteral("Export PDF");
+    request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
+    request.defaultExt = QStringLiteral("pdf");
+    request.fileName = pdfName;
+    if (!ExecuteFileDialog(request) || request.fileName.isEmpty()) return;
+    if (QFileInfo::exists(request.fileName) &&
+        MessageDlg(request.fileName + QStringLiteral(" already exists") + QStringLiteral("\r\r") +
+                       QStringLiteral("Do you want to overwrite this file ?"),
+                   TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+      return;
+    QString error;
+    if (!ExportGraphicsReportPdf(request.fileName, options, error))
+      MessageDlg(QStringLiteral("Unable to save report.\r\r") + error, TMsgDlgType::mtError, mbOK);
+  });
+  return preview;
+}
+
+void TPrintGraphicsNewForm::showPreviewDialog() {
+  QPrinter printer(QPrinter::HighResolution);
+  std::unique_ptr<QPrintPreviewDialog> preview(CreatePreviewDialog(&printer));
+  preview->exec();
 }
 
 std::function<int(QDialog&)> ExecReportDialog;

@@ -15,6 +15,8 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPrintPreviewDialog;
+class QPrinter;
 class QPushButton;
 namespace Ui {
 class TPrintGraphicsNewForm;
@@ -44,6 +46,9 @@ class TPrintGraphicsNewForm : public QDialog {
   ReportEngineOptions EngineOptions() const;
   // The name the preview's PDF export proposes.
   QString PreviewPdfName() const;
+  // The preview of the drawn report on the printer, with an "Export PDF"
+  // action (object name "ExportPdfAction"); the caller owns it.
+  QPrintPreviewDialog* CreatePreviewDialog(QPrinter* printer);
 
   QCheckBox* DisplayCheckBox[4] = {};  // [1..3]
   QPushButton* LoadButton[4] = {};

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPrintPreviewDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -358,6 +361,23 @@ TEST_F(GraphicsReports, OptionsWindow) {
   ReportRows.TooManyFields = true;
   form.GenerateReport();
   EXPECT_EQ(previews, 1);
+
+  // The preview draws the report and exports it under the proposed name.
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> preview(form.CreatePreviewDialog(&printer));
+    preview->show();
+    QCoreApplication::processEvents();
+    auto* exportPdf = preview->findChild<QAction*>(QStringLiteral("ExportPdfAction"));
+    ASSERT_NE(exportPdf, nullptr);
+    DialogScript::ExpectFile(FileDialogRequest::Save, form.PreviewPdfName());
+    exportPdf->trigger();
+    EXPECT_TRUE(QFileInfo::exists(form.PreviewPdfName()));
+    Grab(*preview, "ReportPreview");
+    DialogScript::ExpectFile(FileDialogRequest::Save, form.PreviewPdfName());
+    DialogScript::ExpectMessage(form.PreviewPdfName() + QStringLiteral(" already exists\r\rDo you want to overwrite this file ?"), mrNo);
+    exportPdf->trigger();
+  }
 
   TGraphicsReportProgressForm progress;
   progress.show();
