@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QBuffer>
 #include <cmath>
 
 #include "platform/ui/DesignFont.h"

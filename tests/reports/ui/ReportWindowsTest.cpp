@@ -457,3 +457,28 @@ TEST_F(ReportWindows, AGraphicsReportFromOptionsToPreview) {
   StartListOptionsForm = nullptr;
 }
 }  // namespace
+
+namespace {
+TEST_F(GraphicsReports, IntermediateReportPdf) {
+  NORRVIK_REQUIRE_TOOL("pdftotext");
+  Race.Intermediates.NumST = 1;
+  Race.Intermediates.STLength1 = 1500;
+  Race.Intermediates.STDescription1 = QStringLiteral("Speed trap at the flats");
+  for (int n = 1; n <= 12; ++n) {
+    const int32_t s = Racer(n);
+    TimeType r = T(45'000 + n * 37);
+    for (int k = 1; k <= 3; ++k) r.Int(k) = r.Start + k * 10'000 + n * 11;
+    r.StartOfSpeed1 = r.Start + 2000;
+    r.EndOfSpeed1 = r.Start + 2000 + 200 + n;
+    SetRuns(s, {r, T(46'000 + n)});
+  }
+  PrintReport.IntermediatesGraphicsIncludeSpeeds = true;
+  PrintReport.GraphicsIntermediateReports(6, 1, Race.NumComps);
+  const QString pdf = Export(ReportEngineOptions{}, QStringLiteral("intermediates.pdf"));
+  Keep(pdf);
+  const QString text = PdfText(pdf);
+  for (const char* t : {"INTERMEDIATES REPORT", "Int2 to Int3", "Int3 to Fin", "Speed", "Run 2", "Speed Description",
+                        "Speed trap at the flats", "15.00 ft", "First12 Last12"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(t))) << t;
+}
+}  // namespace
