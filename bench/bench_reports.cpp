@@ -45,6 +45,7 @@ void BM_ResultsReportPdf(benchmark::State& state) {
   PrintReport.PrintIncludeRadio = kIncludeAll;
   int pages = 0;
   for (auto _ : state) {
+    ClearReportRows();  // as "Generate Report" does before the builder runs
     GraphicsReportMode = true;
     PrintReport.RaceResults(1, Race.NumComps, false);
     GraphicsReportMode = false;
