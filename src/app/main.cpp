@@ -29,21 +29,13 @@ namespace {
 // to it, one line each, and gets the most cautious answer instead of
 // waiting for a click. Input boxes and file dialogs are cancelled.
 void InstallDialogTranscript(const QString& fileName) {
-  DialogHandler h;
-  h.message = [fileName](const MessageRequest& r) {
+  SetDialogHandler(CautiousDialogHandler([fileName](const QString& text) {
     QFile file(fileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-      file.write(r.text.toUtf8() + '\n');
+      file.write(text.toUtf8() + '\n');
       file.flush();
     }
-    if (r.buttons & mbCancel) return mrCancel;
-    if (r.buttons & mbNo) return mrNo;
-    return mrOk;
-  };
-  h.input = [](InputRequest&) { return false; };
-  h.file = [](FileDialogRequest&) { return false; };
-  h.beep = [] {};
-  SetDialogHandler(std::move(h));
+  }));
 }
 }  // namespace
 
