@@ -119,6 +119,11 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
     };
     // Settings -> hub once, when the settings file has been read.
     DefaultsHooks.CopyTimingToHub = [](const TimingDataType& data) { TimingHub.TimingData = data; };
+    // Clearing the race or the timing log empties the raw data with it.
+    RaceWindowHooks.ClearRawDataMemo = [this] {
+      TimingHub.RawDataText.clear();
+      RawData->clear();
+    };
     PortManagerTimer->start();
   } catch (...) {
     LogCurrentException(kUnit, 100);
@@ -132,6 +137,7 @@ TTimingTestForm::~TTimingTestForm() {
   TimingHub.hooks.LANTimerConnected = nullptr;
   TimingHub.hooks.LANTimerWrite = nullptr;
   DefaultsHooks.CopyTimingToHub = nullptr;
+  RaceWindowHooks.ClearRawDataMemo = nullptr;
   Scoreboard.hooks = TScoreboard::Hooks{};
   Scoreboard.TimingData = &Defaults.TimingData;
   if (TimingTestForm == this) TimingTestForm = nullptr;

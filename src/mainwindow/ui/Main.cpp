@@ -127,7 +127,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Notes1 = ui->Notes1;
 
   connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
-  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
@@ -258,6 +257,11 @@ void TMainForm::FormShow() {
     step(3526, [&] {
       DoingTeamCalculation = false;
       TeamTimer->start();
+    });
+    step(3529, [&] {
+      // A LAN timer set up last time is connected again at start.
+      const TimingDataType& t = TimingHub.TimingData;
+      if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
     });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
