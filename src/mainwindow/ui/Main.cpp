@@ -32,6 +32,7 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/HeaderLayout.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
@@ -334,6 +335,10 @@ QString TMainForm::ErrorLogUploadBody() {
 void TMainForm::CreateDakForm() {
   DakAvailable = true;
   if (!DakForm) DakForm = new TDakForm(this);
+  // Its buttons show from now on, and each layout for the race keeps them.
+  HeaderLayoutHooks.DakAvailable = [] { return DakAvailable; };
+  for (QPushButton* b : {DakButton1, DakButton2, ToDakButton})
+    if (b) b->setVisible(true);
   if (TimingTestForm) {
     QStringList items;
     for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);
