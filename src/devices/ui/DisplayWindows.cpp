@@ -1,0 +1,147 @@
+#include "devices/ui/DisplayWindows.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+#include "devices/DSTimingQueue.h"
+#include "devices/ui/DSLogoExplanation.h"
+#include "devices/ui/DSLogos.h"
+#include "devices/ui/DSPostingBoard.h"
+#include "devices/ui/DSTOD.h"
+#include "devices/ui/DSTODEdit.h"
+#include "devices/ui/DSTiming.h"
+#include "platform/ui/DesignFont.h"
+#include "timing/ui/SingleCourse.h"
+
+namespace {
+QWidget* Anchor = nullptr;  // the main window
+
+void Toggle(QWidget* window) {
+  if (window->isVisible()) {
+    window->close();
+  } else {
+    window->show();
+    window->raise();
+  }
+}
+
+DisplayWindowHooksType::Window WindowHooks(QWidget* window) {
+  return {[window] { return window->isVisible(); }, [window] { Toggle(window); }};
+}
+}  // namespace
+
+void SetUpDisplayWindow(QWidget* window) {
+  window->setWindowFlag(Qt::Tool, true);
+  window->setMinimumSize(1880, 1040);
+  window->setMaximumSize(1960, 1120);
+  window->resize(1920, 1080);
+}
+
+void PlaceDisplayWindow(QWidget* window) {
+  if (Anchor != nullptr) window->move(Anchor->pos() + QPoint(30, 30));
+}
+
+void SyncVisible(QWidget* widget, bool visible) {
+  if (widget->isHidden() == visible) widget->setVisible(visible);
+}
+
+void SyncLabel(QLabel* label, const DSLabel& state, bool withVisibility) {
+  if (label->text() != state.Text) label->setText(state.Text);
+  if (withVisibility) SyncVisible(label, state.Visible);
+}
+
+QColor DSColour(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+TDSGridModel::TDSGridModel(DSColourGrid* grid, QObject* parent) : QIdentityProxyModel(parent), grid_(grid) {
+  setSourceModel(grid);
+}
+
+QVariant TDSGridModel::data(const QModelIndex& index, int role) const {
+  const int col = index.column();
+  switch (role) {
+    case Qt::ForegroundRole:
+      return DSColour(grid_->CellColour(col, index.row() + grid_->FixedRows()));
+    case Qt::BackgroundRole:
+      if (WhiteColumns.contains(col)) return QColor(Qt::white);
+      return {};
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue((col < Alignments.size() ? Alignments[col] : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::FontRole:
+      if (col < CellFontPoints.size() && CellFontPoints[col] > 0) return DesignFont(Family, CellFontPoints[col]);
+      return {};
+    default:
+      return QIdentityProxyModel::data(index, role);
+  }
+}
+
+QVariant TDSGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+    return QVariant::fromValue((section < Alignments.size() ? Alignments[section] : Qt::AlignLeft) | Qt::AlignVCenter);
+  return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+void SetUpBoardGrid(QTableView* view, TDSGridModel* model, const QString& family, int pointSize, int rowHeight,
+                    const QString& background) {
+  model->Family = family;
+  view->setModel(model);
+  ApplyGridDesign(view, pointSize, rowHeight, family);
+  // A public board: no frame, lines, selection or scroll bars; the rows are
+  // laid out to fit.
+  view->setFrameShape(QFrame::NoFrame);
+  view->setShowGrid(false);
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const auto* grid = static_cast<const DSColourGrid*>(model->sourceModel());
+  for (int c = 0; c < grid->ColCount(); ++c) view->setColumnWidth(c, grid->ColWidth(c));
+  view->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: white; border: none; }"
+                                     "QHeaderView::section { background-color: %1; color: white; border: none; "
+                                     "padding: 0px; }")
+                          .arg(background));
+}
+
+void CreateDisplayWindows(QWidget* mainForm) {
+  Anchor = mainForm;
+  DSDisplayImageForm = new TDSDisplayImageForm(mainForm);
+  DualDSDisplayImageForm = new TDualDSDisplayImageForm(mainForm);
+  DSTimingForm = new TDSTimingForm(mainForm);
+  DSPostingBoardForm = new TDSPostingBoardForm(mainForm);
+  DSTODForm = new TDSTODForm(mainForm);
+  DSTODEditForm = new TDSTODEditForm(mainForm);
+  DSLogosForm = new TDSLogosForm(mainForm);
+  DSLogoExplanationForm = new TDSLogoExplanationForm(mainForm);
+
+  DisplayWindowHooksType& h = DisplayWindowHooks;
+  h.DigitalScoreboard = WindowHooks(DSTimingForm);
+  h.PostingBoard = WindowHooks(DSPostingBoardForm);
+  h.TimeOfDay = WindowHooks(DSTODForm);
+  h.Logos = WindowHooks(DSLogosForm);
+  h.DisplayImageInsteadOfRankings = [] { DSDisplayImageForm->exec(); };
+  h.TeamInsteadOfClass = [](bool on) { PBTeamInsteadOfClass = on; };
+  h.EditTextOnDisplay = [] {
+    DSTODEditForm->show();
+    DSTODEditForm->raise();
+  };
+  h.LogoInformation = [] { DSLogoExplanationForm->exec(); };
+}
+
+void ForgetDisplayWindows() {
+  DisplayWindowHooks = DisplayWindowHooksType{};
+  DSTimingQueue.Showing = false;
+  DSDisplayImageForm = nullptr;
+  DualDSDisplayImageForm = nullptr;
+  DSTimingForm = nullptr;
+  DSPostingBoardForm = nullptr;
+  DSTODForm = nullptr;
+  DSTODEditForm = nullptr;
+  DSLogosForm = nullptr;
+  DSLogoExplanationForm = nullptr;
+  Anchor = nullptr;
+}
