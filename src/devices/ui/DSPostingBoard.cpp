@@ -45,8 +45,9 @@ TDSPostingBoardForm::TDSPostingBoardForm(QWidget* parent)
   model_ = new TDSGridModel(&DSPostingBoard.LeadersGrid, this);
   const Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight;
   model_->Alignments = {R, L, L, R, R, R, R, R, R, R, R, R, L, L, R, R, R, R, R, R};
-  model_->CellFontPoints = QList<int>(kPBColumns, 0);
-  for (int c : {4, 6, 8, 15, 17, 19}) model_->CellFontPoints[c] = 25;
+  // The rank columns in a smaller font, so three digits fit their 40 pixels.
+  model_->CellFontPixels = QList<int>(kPBColumns, 0);
+  for (int c : {4, 6, 8, 15, 17, 19}) model_->CellFontPixels[c] = 25;
   model_->WhiteColumns = {10};
   SetUpBoardGrid(LeadersGrid, model_, QStringLiteral("Tahoma"), 20, 36, QStringLiteral("rgb(0,0,255)"));
   LeadersTimer = new QTimer(this);

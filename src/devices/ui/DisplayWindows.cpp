@@ -70,7 +70,11 @@ QVariant TDSGridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue((col < Alignments.size() ? Alignments[col] : Qt::AlignLeft) | Qt::AlignVCenter);
     case Qt::FontRole:
-      if (col < CellFontPoints.size() && CellFontPoints[col] > 0) return DesignFont(Family, CellFontPoints[col]);
+      if (col < CellFontPixels.size() && CellFontPixels[col] > 0) {
+        QFont f(DesignFamily(Family));
+        f.setPixelSize(CellFontPixels[col]);
+        return f;
+      }
       return {};
     default:
       return QIdentityProxyModel::data(index, role);
@@ -97,12 +101,14 @@ void SetUpBoardGrid(QTableView* view, TDSGridModel* model, const QString& family
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->verticalHeader()->hide();
+  // A text too wide for its cell is cut, never shown as "...".
+  view->setTextElideMode(Qt::ElideNone);
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const auto* grid = static_cast<const DSColourGrid*>(model->sourceModel());
   for (int c = 0; c < grid->ColCount(); ++c) view->setColumnWidth(c, grid->ColWidth(c));
   view->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: white; border: none; }"
-                                     "QHeaderView::section { background-color: %1; color: white; border: none; "
+                                     "QHeaderView, QHeaderView::section { background-color: %1; color: white; border: none; "
                                      "padding: 0px; }")
                           .arg(background));
 }

@@ -37,7 +37,7 @@ class TDSGridModel : public QIdentityProxyModel {
  public:
   explicit TDSGridModel(DSColourGrid* grid, QObject* parent = nullptr);
   QList<Qt::Alignment> Alignments;
-  QList<int> CellFontPoints;  // 0 = the grid's font
+  QList<int> CellFontPixels;  // 0 = the grid's font
   QString Family = QStringLiteral("Tahoma");
   QList<int> WhiteColumns;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
