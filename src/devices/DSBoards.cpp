@@ -131,6 +131,30 @@ std::vector<int32_t> PostingBoardOrder() {
   return order;
 }
 
+int32_t DSLeaderKey(const CompType& comp, int32_t run, int32_t resultTime) {
+  // The key is the result as the boards show it, read back from its text
+  // (RunTimeKey). A time under an hour is shown to hundredths and reads
+  // back as itself cut to hundredths, so that common case skips the text;
+  // everything else (words, hours, seconds-only races, dual runs) takes
+  // the text road.
+  constexpr int32_t kHour = 3'600'000;
+  auto hundredths = [](int32_t t) { return t - t % 10; };
+  if (run == kFinalRun) {
+    if (resultTime == 0) return kSortKeyNoValue;
+    if (resultTime > 0 && resultTime < kHour) return hundredths(resultTime);
+    return RunTimeKey(comp, run);
+  }
+  const bool dualRun = RaceOptions.RaceTypeRadio == kRaceTypeDual && (run == 1 || run == 2);
+  if (!dualRun && !RaceOptions.CanoeSlalomCheckBox && run >= 1 && run <= TimeRecordCount(comp)) {
+    const TimeType& r = comp.Results[size_t(run - 1)];
+    if (r.Status == StatusTime) {
+      const int32_t t = RunTime(r);
+      if (t > 0 && t < kHour) return hundredths(t);
+    }
+  }
+  return RunTimeKey(comp, run);
+}
+
 void TDSPaging::Step(int32_t pages, int32_t entries, int32_t perPage, int32_t ticksPerPage, int32_t emptyTicks) {
   if (LeaderPage < 1 || LeaderPage > pages || pages == 1) {
     LeaderPage = 1;
@@ -284,14 +308,19 @@ void TDSTiming::LeadersTimerTimer() {
         run = kFinalRun;
         break;
       }
-    FillRunTimeKeys(run);
+    const size_t n = size_t(std::max(Race.NumComps, 0));
+    std::vector<int32_t> result(n + 1, 0);
     std::vector<int32_t> order;
-    order.reserve(size_t(std::max(Race.NumComps, 0)));
-    for (int32_t slot = 1; slot <= Race.NumComps; ++slot) order.push_back(slot);
+    order.reserve(n);
+    for (int32_t slot = 1; slot <= Race.NumComps; ++slot) {
+      result[size_t(slot)] = CalcResultTime(Race.Comps[slot], run);
+      SortKeys[slot] = DSLeaderKey(Race.Comps[slot], run, result[size_t(slot)]);
+      order.push_back(slot);
+    }
     // Equal keys keep slot order, as the board's own exchange sort did.
     std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) { return SortKeys[a] < SortKeys[b]; });
     int32_t count = 0;
-    while (count < int32_t(order.size()) && CalcResultTime(Race.Comps[order[size_t(count)]], run) != 0) ++count;
+    while (count < int32_t(order.size()) && result[size_t(order[size_t(count)])] != 0) ++count;
     const int32_t pages = count == 0 ? 1 : (count - 1) / 10 + 1;
     Paging.Step(pages, count, 10, 30, 2);
     PageLabel.SetText(DSPageLabelText(Paging.LeaderPage, pages));

@@ -40,6 +40,9 @@ QString DSRunningText(int32_t seconds);
 // Image files of the logo folder, full paths, alphabetical without regard
 // to case; none when the folder is missing.
 QStringList ListLogoFiles(const QString& folder);
+// The leader board's sort key of a competitor for a run: RunTimeKey, the
+// result as shown, without its text where the result is a plain time.
+int32_t DSLeaderKey(const CompType& comp, int32_t run, int32_t resultTime);
 // Slots 1..NumComps in the posting board's bib order.
 std::vector<int32_t> PostingBoardOrder();
 

@@ -13,6 +13,8 @@
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
+#include "core/Results.h"
+#include "core/Sort.h"
 #include "devices/DSBoards.h"
 #include "devices/DSTimingQueue.h"
 #include "devices/TimingData.h"
@@ -322,6 +324,36 @@ TEST(DSBoardRules, TheLogoListTakesImageFilesOfTheFolderAlphabetically) {
   QStringList names;
   for (const QString& f : ListLogoFiles(dir.path())) names << QFileInfo(f).fileName();
   EXPECT_EQ(names, QStringList({"A.jpg", "b.PNG", "c.tif", "f.wmf"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The board's key must be the sort rule's key (the shown result read back)
+// for every kind of result, race and option.
+TEST_F(DSBoardsTest, TheLeaderKeyIsTheSortRulesKeyForEveryResult) {
+  const int32_t times[] = {1, 9, 10, 59'999, 61'234, 3'599'999, 3'600'000, 3'661'237, 86'000'000};
+  int n = 0;
+  for (int32_t t : times) Add(QString::number(++n), QStringLiteral("T"), {t, t + 5});
+  for (int32_t status : {StatusDNF, StatusDNS, StatusDSQ}) Add(QString::number(++n), QStringLiteral("S"), {-status, 70'000});
+  Add(QString::number(++n), QStringLiteral("N"), {});
+  const int32_t penalised = Add(QString::number(++n), QStringLiteral("P"), {30'000, 40'000});
+  Race.Comps[penalised].Results[0].Penalty = -45'000;
+  for (int32_t raceType : {kRaceTypeSingle, kRaceTypeDual})
+    for (bool canoe : {false, true})
+      for (int32_t method : {0, 1, 2, 3}) {
+        RaceOptions.RaceTypeRadio = raceType;
+        RaceOptions.CanoeSlalomCheckBox = canoe;
+        RaceOptions.SingleCourseOptionsRadio = method;
+        RaceOptions.DualCourseOptionsRadio = method;
+        for (int32_t run : {1, 2, 3, kFinalRun})
+          for (int32_t slot = 1; slot <= Race.NumComps; ++slot) {
+            const CompType& c = Race.Comps[slot];
+            EXPECT_EQ(DSLeaderKey(c, run, CalcResultTime(c, run)), RunTimeKey(c, run))
+                << "type " << raceType << " canoe " << canoe << " method " << method << " run " << run << " slot " << slot;
+          }
+      }
 }
 
 }  // namespace
