@@ -151,11 +151,8 @@ void TDSTimingForm::FormShow() {
   try {
     PlaceDisplayWindow(this);
     DSTiming.FormShow();
-    const QString image = SettingsControls.DSReplacementGraphic;
     QPixmap picture;
-    const bool useImage = !image.isEmpty() && QFileInfo(image).isFile() && picture.load(image);
-    if (!image.isEmpty() && QFileInfo(image).isFile() && !useImage)
-      WriteErrorLog(kUnit, 4, QStringLiteral("Cannot read the replacement image ") + image);
+    const bool useImage = LoadReplacementImage(SettingsControls.DSReplacementGraphic, kUnit, picture);
     LeadersGrid->setVisible(!useImage);
     Label1->setVisible(!useImage);
     PageLabel->setVisible(!useImage);

@@ -1,11 +1,14 @@
 #include "devices/ui/DisplayWindows.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 
+#include "core/ErrorLog.h"
 #include "devices/DSTimingQueue.h"
 #include "devices/ui/DSLogoExplanation.h"
 #include "devices/ui/DSLogos.h"
@@ -13,6 +16,7 @@
 #include "devices/ui/DSTOD.h"
 #include "devices/ui/DSTODEdit.h"
 #include "devices/ui/DSTiming.h"
+#include "devices/ui/DualDSTiming.h"
 #include "platform/ui/DesignFont.h"
 #include "timing/ui/SingleCourse.h"
 
@@ -51,6 +55,14 @@ void SyncVisible(QWidget* widget, bool visible) {
 void SyncLabel(QLabel* label, const DSLabel& state, bool withVisibility) {
   if (label->text() != state.Text) label->setText(state.Text);
   if (withVisibility) SyncVisible(label, state.Visible);
+}
+
+bool LoadReplacementImage(const QString& file, const QString& unit, QPixmap& picture) {
+  picture = QPixmap();
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+  if (picture.load(file)) return true;
+  WriteErrorLog(unit, 90, QStringLiteral("Cannot read the replacement image ") + file);
+  return false;
 }
 
 QColor DSColour(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -118,6 +130,7 @@ void CreateDisplayWindows(QWidget* mainForm) {
   DSDisplayImageForm = new TDSDisplayImageForm(mainForm);
   DualDSDisplayImageForm = new TDualDSDisplayImageForm(mainForm);
   DSTimingForm = new TDSTimingForm(mainForm);
+  DualDSTimingForm = new TDualDSTimingForm(mainForm);
   DSPostingBoardForm = new TDSPostingBoardForm(mainForm);
   DSTODForm = new TDSTODForm(mainForm);
   DSTODEditForm = new TDSTODEditForm(mainForm);
@@ -138,12 +151,28 @@ void CreateDisplayWindows(QWidget* mainForm) {
   h.LogoInformation = [] { DSLogoExplanationForm->exec(); };
 }
 
+void ToggleDualDigitalScoreboard() {
+  if (DualDSTimingForm != nullptr) Toggle(DualDSTimingForm);
+}
+
+bool DualDigitalScoreboardShowing() { return DualDSTimingForm != nullptr && DualDSTimingForm->isVisible(); }
+
+void DualDisplayImageInsteadOfRankings() {
+  if (DualDSDisplayImageForm != nullptr) DualDSDisplayImageForm->exec();
+}
+
+void DualDSSwapSides() {
+  if (DualDSTimingForm != nullptr) DualDSTimingForm->SwapSides();
+}
+
 void ForgetDisplayWindows() {
   DisplayWindowHooks = DisplayWindowHooksType{};
   DSTimingQueue.Showing = false;
   DSDisplayImageForm = nullptr;
   DualDSDisplayImageForm = nullptr;
   DSTimingForm = nullptr;
+  DualDSTimingForm = nullptr;
+  DualDSTimingQueue.SetShowing(false);
   DSPostingBoardForm = nullptr;
   DSTODForm = nullptr;
   DSTODEditForm = nullptr;

@@ -13,6 +13,7 @@
 #include "devices/DSBoards.h"
 
 class QLabel;
+class QPixmap;
 class QTableView;
 class QWidget;
 
@@ -26,6 +27,10 @@ void PlaceDisplayWindow(QWidget* window);
 void SyncLabel(QLabel* label, const DSLabel& state, bool withVisibility = true);
 // Shows or hides a control only when that changes.
 void SyncVisible(QWidget* widget, bool visible);
+// The image chosen to stand in place of a board's rankings: true with the
+// picture when the file exists and reads; a file that exists and does not
+// read is logged under the unit.
+bool LoadReplacementImage(const QString& file, const QString& unit, QPixmap& picture);
 // 0x00BBGGRR as the boards keep colours.
 QColor DSColour(uint32_t bgr);
 
@@ -54,5 +59,12 @@ void SetUpBoardGrid(QTableView* view, TDSGridModel* model, const QString& family
 // Creates the display windows (children of the main window) and installs
 // the display menu's hooks. Called once at start-up.
 void CreateDisplayWindows(QWidget* mainForm);
+// What the dual-course screen's menu calls when it lands: its digital
+// scoreboard's Display / Hide, its image choice, and "Swap Left && Right"
+// right after the screen toggles its item.
+void ToggleDualDigitalScoreboard();
+bool DualDigitalScoreboardShowing();
+void DualDisplayImageInsteadOfRankings();
+void DualDSSwapSides();
 // Before the main window goes: the hooks and globals let go of the windows.
 void ForgetDisplayWindows();

@@ -38,6 +38,8 @@
 #include "devices/ui/DSTOD.h"
 #include "devices/ui/DSTODEdit.h"
 #include "devices/ui/DSTiming.h"
+#include "devices/ui/DualDSTiming.h"
+#include "devices/DualDSTiming.h"
 #include "devices/ui/DisplayWindows.h"
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
@@ -381,6 +383,50 @@ TEST_F(DisplayWindowsTest, TheLogoInformationSetsTheDisplayTimeFromOneToSixtySec
   DSDisplayImageForm->show();
   Grab(DSDisplayImageForm, QStringLiteral("display-image"));
   DSDisplayImageForm->reject();
+}
+
+TEST_F(DisplayWindowsTest, TheDualScoreboardShowsBothCoursesInTheirColours) {
+  ThirtyRacers();
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  for (int i = 1; i <= 25; ++i) Race.Comps[i].Results[0].Course = i % 2;  // odd bibs on the right
+  TextGrid finished[3] = {TextGrid(1, 1), TextGrid(1, 7), TextGrid(1, 7)};
+  for (int r = 1; r <= 6; ++r) {
+    finished[1].SetCell(0, r, QString::number(2 * r));
+    finished[2].SetCell(0, r, QString::number(2 * r - 1));
+  }
+  bool swapped = false;
+  DualCourseScreenHooks.FinishedRowCount = [&](int32_t c) { return finished[c].RowCount(); };
+  DualCourseScreenHooks.FinishedBib = [&](int32_t c, int row) { return finished[c].Cell(0, row); };
+  DualCourseScreenHooks.CourseColour = [](int32_t c) { return c == 1 ? 0x0000FFu : 0xFF8000u; };
+  DualCourseScreenHooks.SwapLeftRight = [&] { return swapped; };
+  DualCourseScreenHooks.Caption = [] { return QStringLiteral("Dual Course Timing"); };
+  EXPECT_FALSE(DualDigitalScoreboardShowing());
+  ToggleDualDigitalScoreboard();
+  ASSERT_TRUE(DualDigitalScoreboardShowing());
+  EXPECT_EQ(DualDSTimingForm->windowTitle(), QStringLiteral("Dual Course Timing - Digital Scoreboard"));
+  DualDSTimingQueue.LeftAddToQueue(QStringLiteral("4"));
+  DualDSTimingQueue.RightAddToQueue(QStringLiteral("3"));
+  DualDSTimingForm->Timer1Timer();
+  DualDSTimingForm->LeadersTimerTimer();
+  EXPECT_EQ(DualDSTimingForm->Half[0].BibLabel->text(), QStringLiteral("4"));
+  EXPECT_EQ(DualDSTimingForm->Half[1].BibLabel->text(), QStringLiteral("3"));
+  EXPECT_EQ(DualDSTimingForm->Half[0].Color[1]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(DualDSTimingForm->Half[1].Color[3]->palette().color(QPalette::Window), QColor(0, 128, 255));
+  QAbstractItemModel* m = DualDSTimingForm->Half[0].LeadersGrid->model();
+  EXPECT_EQ(m->rowCount(), 6);
+  EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("2"));
+  EXPECT_EQ(DualDSTimingForm->Half[0].LeadersGrid->rowHeight(0), 57);
+  EXPECT_EQ(DualDSTimingForm->Half[0].LeadersGrid->columnWidth(1), 295);
+  Grab(DualDSTimingForm, QStringLiteral("dual-ds"));
+  swapped = true;
+  DualDSSwapSides();
+  DualDSTimingForm->Timer1Timer();
+  EXPECT_EQ(DualDSTimingForm->Half[1].BibLabel->text(), QStringLiteral("4"));
+  EXPECT_EQ(DualDSTimingForm->Half[1].Color[1]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  Grab(DualDSTimingForm, QStringLiteral("dual-ds-swapped"));
+  ToggleDualDigitalScoreboard();
+  EXPECT_FALSE(DualDSTimingQueue.Left.Showing);
+  DualCourseScreenHooks = DualCourseScreenHooksType{};
 }
 
 }  // namespace
