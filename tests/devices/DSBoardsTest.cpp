@@ -287,6 +287,14 @@ TEST_F(DSBoardsTest, ThePostingBoardListsBibsInItsOrderFiftyAPage) {
     ++ticks;
   }
   EXPECT_EQ(stays, QList<int>({60, 60, 30}));
+  // The two credit pairs take turns every 30 seconds.
+  board.FormShow();
+  for (int t = 1; t < 60; ++t) board.LeadersTimerTimer();
+  EXPECT_TRUE(board.SKLabel.Visible && board.SKImage.Visible);
+  EXPECT_FALSE(board.CreditLabel.Visible || board.CreditImage.Visible);
+  board.LeadersTimerTimer();
+  EXPECT_FALSE(board.SKLabel.Visible || board.SKImage.Visible);
+  EXPECT_TRUE(board.CreditLabel.Visible && board.CreditImage.Visible);
   EXPECT_EQ(board.PageLabel.Text, QStringLiteral(" Page 1 / 3"));
   EXPECT_EQ(board.LeadersGrid.Cell(0, 1), QStringLiteral("1"));
   EXPECT_EQ(board.LeadersGrid.Cell(11, 1), QStringLiteral("26"));
@@ -310,6 +318,16 @@ TEST_F(DSBoardsTest, ThePostingBoardBlanksARunUnderWayAndEveryDNS) {
   EXPECT_EQ(board.LeadersGrid.Cell(3, 1), QStringLiteral("DNF"));
   EXPECT_EQ(board.LeadersGrid.Cell(0, 3), QString());
   Q_UNUSED(slot);
+
+  // Under the dual-course screen the run columns are the courses.
+  SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+  SetTimingScreenShowing(TimingScreen::DualCourse, true);
+  board.LeadersTimerTimer();
+  SetTimingScreenShowing(TimingScreen::DualCourse, false);
+  EXPECT_EQ(board.DSFormat, 2);
+  EXPECT_EQ(board.LeadersGrid.Cell(3, 0), QStringLiteral("Red "));
+  EXPECT_EQ(board.LeadersGrid.Cell(16, 0), QStringLiteral("Blue "));
+  EXPECT_EQ(board.LeadersGrid.Cell(3, 1), QStringLiteral("DNF"));
 }
 
 TEST(DSBoardRules, TheLogoListTakesImageFilesOfTheFolderAlphabetically) {

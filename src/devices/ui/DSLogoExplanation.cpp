@@ -35,8 +35,9 @@ void TDSLogoExplanationForm::showEvent(QShowEvent* event) {
 }
 
 void TDSLogoExplanationForm::FormShow() {
-  const int ms = DSLogosForm != nullptr ? DSLogosForm->Timer1->interval() : SettingsControls.DSLogoDelayMs;
-  SpinEdit1->setValue(ms / 1000);
+  // The setting, not the slideshow's timer: the timer takes the setting
+  // only when the slideshow shows, after the settings file has been read.
+  SpinEdit1->setValue(SettingsControls.DSLogoDelayMs / 1000);
   Label4->setText(DSLogosFolder());
 }
 
