@@ -82,18 +82,22 @@ QVariant TDSGridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue((col < Alignments.size() ? Alignments[col] : Qt::AlignLeft) | Qt::AlignVCenter);
     case Qt::FontRole:
-      if (col < CellFontPixels.size() && CellFontPixels[col] > 0) {
-        QFont f(DesignFamily(Family));
-        f.setPixelSize(CellFontPixels[col]);
-        return f;
-      }
-      return {};
+      return cellFont(col);
     default:
       return QIdentityProxyModel::data(index, role);
   }
 }
 
+QVariant TDSGridModel::cellFont(int col) const {
+  if (col >= CellFontPixels.size() || CellFontPixels[col] <= 0) return {};
+  QFont f(DesignFamily(Family));
+  f.setPixelSize(CellFontPixels[col]);
+  return f;
+}
+
 QVariant TDSGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A heading in its column's font, so that it fits the column as the cells do.
+  if (orientation == Qt::Horizontal && role == Qt::FontRole) return cellFont(section);
   if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
     return QVariant::fromValue((section < Alignments.size() ? Alignments[section] : Qt::AlignLeft) | Qt::AlignVCenter);
   return QIdentityProxyModel::headerData(section, orientation, role);

@@ -49,6 +49,7 @@ class TDSGridModel : public QIdentityProxyModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
+  QVariant cellFont(int col) const;
   DSColourGrid* grid_;
 };
 // A board grid in its design: font, row height, no frame, lines or scroll
