@@ -1,0 +1,41 @@
+// The live-results records of a full field: 5000 changed competitors, each
+// competitor and result record built and escaped, then gathered into the
+// five batches of 1000 that go out (names with blanks, apostrophes and
+// accents, so the escaping does real work).
+
+#include <benchmark/benchmark.h>
+
+#include "FullField.h"
+#include "core/GeneralLib.h"
+#include "online/SKMessages.h"
+
+namespace {
+void prepare() {
+  FillFullField();
+  RaceOptions.SKTeamColumnCombo = QStringLiteral("Team");
+  RaceOptions.SKClassColumnCombo = QStringLiteral("Gender+Age");
+  for (int i = 1; i <= Race.NumComps; i += 3) Race.Comps[i].LastName = QStringLiteral("O'Br\u00e9 & Sons");
+}
+
+void BuildAndBatch5000(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    int64_t bytes = 0;
+    for (int32_t i = 1; i <= Race.NumComps; ++i) {
+      Race.Comps[i].SKToSend.clear();
+      BuildSKCompMessage(Race.Comps[i]);
+      BuildSKResultMessage(Race.Comps[i]);
+    }
+    for (int32_t first = 1; first <= Race.NumComps; first += kSKBatchSize) {
+      QString comps, results;
+      for (int32_t i = first; i < first + kSKBatchSize && i <= Race.NumComps; ++i) {
+        comps += QLatin1Char('~') + Race.Comps[i].SKToSend;
+        results += Race.Comps[i].SKRToSend + QLatin1Char('~');
+      }
+      bytes += comps.size() + results.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BuildAndBatch5000)->Unit(benchmark::kMillisecond);
+}  // namespace
