@@ -29,6 +29,7 @@
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
 #include "platform/ui/DesignFont.h"
+#include "support/KeyClick.h"
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -36,15 +37,6 @@
 #include "timing/ui/SingleCourse.h"
 
 namespace {
-
-// One key pressed on a widget, as the keyboard delivers it.
-void KeyClick(QWidget* w, int key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
-}
-void KeyClick(QWidget* w, char c) { KeyClick(w, QChar(c).toUpper().unicode(), QString(QChar(c))); }
 
 class SingleCourseWindowTest : public SingleCourseFixture {
  protected:
