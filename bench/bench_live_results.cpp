@@ -1,13 +1,17 @@
 // The live-results records of a full field: 5000 changed competitors, each
 // competitor and result record built and escaped, then gathered into the
 // five batches of 1000 that go out (names with blanks, apostrophes and
-// accents, so the escaping does real work).
+// accents, so the escaping does real work). And one SKTimer tick's GUI-thread
+// part over that field: header, digest, on-course list, the comparison of
+// all 5000 competitors and results and the first batch gathered (the post
+// itself runs on the worker and is left out).
 
 #include <benchmark/benchmark.h>
 
 #include "FullField.h"
 #include "core/GeneralLib.h"
 #include "online/SKMessages.h"
+#include "online/SKSync.h"
 
 namespace {
 void prepare() {
@@ -38,4 +42,24 @@ void BuildAndBatch5000(benchmark::State& state) {
   }
 }
 BENCHMARK(BuildAndBatch5000)->Unit(benchmark::kMillisecond);
+
+void SKTimerTickGuiPart(benchmark::State& state) {
+  prepare();
+  for (int32_t i = 1; i <= Race.NumComps; ++i) {
+    BuildSKCompMessage(Race.Comps[i]);
+    BuildSKResultMessage(Race.Comps[i]);
+    Race.Comps[i].SKSent.clear();
+    Race.Comps[i].SKRSent.clear();
+  }
+  Race.RTRaceID = 1;
+  Race.SKRaceSent = SKHeaderDigest(BuildSKHeaderMessage());
+  // No post is started: the timer reads as stopped.
+  SKSyncHooks = SKSyncHooksType{};
+  for (auto _ : state) {
+    SKBatchTick();
+    benchmark::DoNotOptimize(SKSendCount);
+  }
+  if (SKSendCount != kSKBatchSize) state.SkipWithError("the first batch was not gathered");
+}
+BENCHMARK(SKTimerTickGuiPart)->Unit(benchmark::kMillisecond);
 }  // namespace
