@@ -8,10 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+
 #include "FullField.h"
 #include "core/GeneralLib.h"
 #include "online/SKMessages.h"
+#include "online/SKRaceAuth.h"
 #include "online/SKSync.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 void prepare() {
@@ -53,7 +57,12 @@ void SKTimerTickGuiPart(benchmark::State& state) {
   }
   Race.RTRaceID = 1;
   Race.SKRaceSent = SKHeaderDigest(BuildSKHeaderMessage());
-  // No post is started: the timer reads as stopped.
+  // A service to send to, in a settings store of the benchmark's own; no
+  // post is started, as the timer reads as stopped.
+  static QTemporaryDir settings;
+  SetSettingsStoreRoot(settings.path());
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               QStringLiteral("https://127.0.0.1:1/"));
   SKSyncHooks = SKSyncHooksType{};
   for (auto _ : state) {
     SKBatchTick();

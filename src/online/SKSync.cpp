@@ -71,6 +71,12 @@ void ResetSKCounters() {
   SKRepliesAccepted = 0;
 }
 
+bool SKRegistrationCriteriaMet() {
+  const RaceOptionsType& o = RaceOptions;
+  return !o.RTCountryCombo.trimmed().isEmpty() && !o.RTStateCombo.trimmed().isEmpty() &&
+         !o.SKResortEdit.trimmed().isEmpty() && !o.HeaderLine1.trimmed().isEmpty() && Race.NumComps >= 1;
+}
+
 QString SKWaitingText(int32_t items) {
   if (items <= 0) return QString();
   return QStringLiteral("Skarvo: ") + QString::number(items) + (items == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
@@ -99,7 +105,11 @@ void SKBatchTick() {
     // The tables belong to the request in flight until its reply is in.
     if (FileBusy || IsSKRequestPending()) return;
     if (SKSyncHooks.RefreshPage) SKSyncHooks.RefreshPage();
-    if (Race.RTRaceID != 0 && RaceOptions.SKSuspendSending) {
+    // Nothing can go without a service, and a race registers only when the
+    // operator asked for it and its listing is complete; nothing waits then.
+    const bool registering = RaceOptions.SKSendDataCheckbox && SKRegistrationCriteriaMet();
+    if ((Race.RTRaceID != 0 && RaceOptions.SKSuspendSending) || (Race.RTRaceID == 0 && !registering) ||
+        SKBaseAddress().isEmpty()) {
       showWaiting(0);
       return;
     }

@@ -42,6 +42,10 @@ void SendNextSKTask();
 // Forgets what the service confirmed, so everything goes out again.
 void SKResendAllData();
 
+// What an unregistered race needs before it may register: country, state or
+// province and ski area, a race name and at least one competitor.
+bool SKRegistrationCriteriaMet();
+
 // The text of the status bar's live-results panel for so many items.
 QString SKWaitingText(int32_t items);
 // The hex SHA-256 of a header, as the race keeps the confirmed one.

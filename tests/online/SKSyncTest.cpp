@@ -119,6 +119,9 @@ class SKSyncTest : public RaceFixture {
     DataFolder = dir_.path();
     RaceOptions.FileNameLabel = dir_.path() + QStringLiteral("/Cup.xml");
     RaceOptions.HeaderLine1 = QStringLiteral("Spring Cup");
+    RaceOptions.RTCountryCombo = QStringLiteral("USA");
+    RaceOptions.RTStateCombo = QStringLiteral("Vermont");
+    RaceOptions.SKResortEdit = QStringLiteral("Stowe");
     RaceOptions.SKTeamColumnCombo = QStringLiteral("Team");
     RaceOptions.SKClassColumnCombo = QStringLiteral("Class");
     EnsureRaceIDtwo(Race);
@@ -217,6 +220,28 @@ TEST_F(SKSyncTest, RegistrationStoresIdAndKeyAndSavesTheRace) {
   EXPECT_TRUE(waiting_.isEmpty()) << S(waiting_);
 }
 
+TEST_F(SKSyncTest, NothingGoesBeforeTheListingIsCompleteOrWithoutAService) {
+  addCompetitors(1);
+  rebuildAll();
+  RaceOptions.HeaderLine1 = QStringLiteral("  ");
+  EXPECT_FALSE(tick()) << "no race name";
+  RaceOptions.HeaderLine1 = QStringLiteral("Spring Cup");
+  RaceOptions.SKSendDataCheckbox = false;
+  EXPECT_FALSE(tick()) << "registration not asked for";
+  RaceOptions.SKSendDataCheckbox = true;
+  RemoveSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting));
+  EXPECT_FALSE(tick()) << "no service";
+  EXPECT_TRUE(waiting_.isEmpty()) << "nothing can go, so nothing waits";
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               service_->server.url(QStringLiteral("/sk")));
+  EXPECT_TRUE(tick());
+  EXPECT_EQ(1234, Race.RTRaceID);
+  // Registered, but sending suspended: only the page is refreshed.
+  RaceOptions.SKSuspendSending = true;
+  EXPECT_FALSE(tick());
+  EXPECT_TRUE(waiting_.isEmpty());
+}
+
 TEST_F(SKSyncTest, RepliesThatFailTheirChecksRecordNothing) {
   addCompetitors(1);
   rebuildAll();
@@ -244,8 +269,8 @@ TEST_F(SKSyncTest, RepliesThatFailTheirChecksRecordNothing) {
 }
 
 TEST_F(SKSyncTest, ManyChangedCompetitorsGoInBatchesOfAThousandBeforeTheResults) {
-  registerRace();
   addCompetitors(2500);
+  registerRace();
   rebuildAll();
   QList<int> comps, results;
   for (int i = 0; i < 8 && tick(); ++i) {
@@ -271,8 +296,8 @@ TEST_F(SKSyncTest, ManyChangedCompetitorsGoInBatchesOfAThousandBeforeTheResults)
 }
 
 TEST_F(SKSyncTest, WhatChangesWhileInFlightIsSentLater) {
-  registerRace();
   addCompetitors(2);
+  registerRace();
   rebuildAll();
   ASSERT_TRUE(tick());  // competitors
   ASSERT_TRUE(tick());  // results
@@ -297,8 +322,8 @@ TEST_F(SKSyncTest, WhatChangesWhileInFlightIsSentLater) {
 }
 
 TEST_F(SKSyncTest, AReplyForAReplacedRaceIsDropped) {
-  registerRace();
   addCompetitors(1);
+  registerRace();
   rebuildAll();
   service_->server.delayMs = 200;
   SKBatchTick();
@@ -311,8 +336,8 @@ TEST_F(SKSyncTest, AReplyForAReplacedRaceIsDropped) {
 }
 
 TEST_F(SKSyncTest, TasksGoOutLastAndLeaveOnlyWhenConfirmed) {
-  registerRace();
   addCompetitors(1);
+  registerRace();
   rebuildAll();
   ASSERT_TRUE(QueueSKTask(QLatin1Char('M'), 15, QStringLiteral("Course hold, racing will resume shortly"), QString(),
                           QString()));
@@ -339,8 +364,8 @@ TEST_F(SKSyncTest, TasksGoOutLastAndLeaveOnlyWhenConfirmed) {
 }
 
 TEST_F(SKSyncTest, AServerThatNeverAnswersDoesNotHoldTheTimingTick) {
-  registerRace();
   addCompetitors(3);
+  registerRace();
   rebuildAll();
   service_->server.neverAnswer = true;
   SetTimingScreenShowing(TimingScreen::SingleCourse, true);

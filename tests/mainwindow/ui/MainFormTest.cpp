@@ -571,8 +571,10 @@ TEST_F(MainFormTest, LiveResultsWaitingDataShowsInTheStatusBarAndAsksBeforeClosi
   EXPECT_EQ(10, form->SKTimer2->interval());
   EXPECT_EQ(1000, form->SKTimer->interval());
 
-  // A registered race whose competitor the service has not confirmed; no
-  // service is configured, so every post fails and the data keeps waiting.
+  // A registered race whose competitor the service has not confirmed; the
+  // service's port is closed, so every post fails and the data keeps waiting.
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               QStringLiteral("https://127.0.0.1:1/"));
   Race.RTRaceID = 77;
   Race.SKRaceKey = QStringLiteral("0123456789abcdef0123456789abcdef");
   form->SKTimer->start();
