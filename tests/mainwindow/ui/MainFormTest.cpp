@@ -566,6 +566,8 @@ TEST_F(MainFormTest, LiveResultsWaitingDataShowsInTheStatusBarAndAsksBeforeClosi
   ASSERT_TRUE(QueueSKTask(QLatin1Char('M'), 0, QStringLiteral("from before"), QString(), QString()));
   Show();
   EXPECT_EQ(0, RTQueueCount()) << "start-up empties the queue";
+  EXPECT_TRUE(form->SkarvoPage->isAncestorOf(form->RTStatusLabel));
+  EXPECT_TRUE(form->SkarvoPage->isAncestorOf(form->RTQueueLabel));
   EXPECT_TRUE(form->RTStatusLabel->text().isEmpty());
   EXPECT_TRUE(form->RTQueueLabel->text().isEmpty());
   EXPECT_EQ(10, form->SKTimer2->interval());
