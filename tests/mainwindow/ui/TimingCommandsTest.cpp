@@ -28,6 +28,7 @@
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/SingleCourse.h"
 
 namespace {
 QStringList Texts(const QMenu* menu) {
@@ -51,6 +52,7 @@ class TimingCommandsTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     TimingScreenHooks = TimingScreenHooksType{};
+    DisplayWindowHooks = DisplayWindowHooksType{};
     for (int i = 1; i <= 3; ++i) {
       DakDriver.UDPChecked[i] = false;
       DakDriver.UDPSend[i] = nullptr;
@@ -222,5 +224,21 @@ TEST_F(TimingCommandsTest, TheHeaderPagesHelpButtonsExplainTheirOptions) {
   const MessageRequest& last = DialogScript::ShownMessages().last();
   EXPECT_TRUE(last.text.endsWith(QStringLiteral("entry and importing to validate competitors.")));
   EXPECT_EQ(TMsgDlgType::mtInformation, last.type);
+}
+
+TEST_F(TimingCommandsTest, DisplayAndHideAreOneCommandOnceTheWindowsAreThere) {
+  int timeOfDay = 0, logos = 0, edits = 0;
+  DisplayWindowHooks.TimeOfDay.Toggle = [&] { ++timeOfDay; };
+  DisplayWindowHooks.Logos.Toggle = [&] { ++logos; };
+  DisplayWindowHooks.EditTextOnDisplay = [&] { ++edits; };
+  form->SetTimingCommandAvailability();
+  for (QAction* a : {form->Display1, form->Hide1, form->Display2, form->Hide2, form->EditTextonDisplay1}) {
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    a->trigger();
+  }
+  EXPECT_EQ(2, timeOfDay);
+  EXPECT_EQ(2, logos);
+  EXPECT_EQ(1, edits);
+  EXPECT_FALSE(form->InformationDisplayTime1->isEnabled()) << "its window is not there";
 }
 }  // namespace
