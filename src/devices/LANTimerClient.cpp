@@ -16,23 +16,15 @@ const QString TLANTimerClient::kConnected = QStringLiteral("Connected");
 TLANTimerClient::TLANTimerClient(QObject* parent)
     : QObject(parent), socket_(new QTcpSocket(this)), tryTimer_(new QTimer(this)), status_(kNotConnected) {
   tryTimer_->setSingleShot(true);
-  connect(tryTimer_, &QTimer::timeout, this, [this] {
-    // The try ran out of its time: it counts as failed.
-    socket_->abort();
-    tryFailed();
-  });
+  // A try that runs out of its time counts as failed, as one the socket refuses.
+  connect(tryTimer_, &QTimer::timeout, this, [this] { tryFailed(); });
   connect(socket_, &QTcpSocket::connected, this, [this] {
     tryTimer_->stop();
+    trying_ = false;
     connecting_ = false;
     setStatus(kConnected);
   });
-  connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-    if (connecting_) {
-      tryTimer_->stop();
-      socket_->abort();
-      tryFailed();
-    }
-  });
+  connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { tryFailed(); });
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
     if (!connecting_) setStatus(kNotConnected);
   });
@@ -54,6 +46,8 @@ void TLANTimerClient::Connect() {
   try {
     tryTimer_->stop();
     connecting_ = false;
+    trying_ = false;
+    ++round_;
     socket_->abort();
     tries_ = 0;
     connecting_ = true;
@@ -66,16 +60,21 @@ void TLANTimerClient::Connect() {
 
 void TLANTimerClient::nextTry() {
   ++tries_;
+  trying_ = true;
   tryTimer_->start(ConnectTimeoutMs);
   socket_->connectToHost(Host, Port);
 }
 
 void TLANTimerClient::tryFailed() {
-  if (!connecting_) return;
+  // Once per try: the abort below may raise the socket's own error as well.
+  if (!connecting_ || !trying_) return;
+  trying_ = false;
+  tryTimer_->stop();
+  socket_->abort();
   if (tries_ < MaxTries) {
     // Out of the socket's own error handler before it is used again.
-    QTimer::singleShot(0, this, [this] {
-      if (connecting_) nextTry();
+    QTimer::singleShot(0, this, [this, round = round_] {
+      if (connecting_ && round == round_) nextTry();
     });
     return;
   }
@@ -86,6 +85,8 @@ void TLANTimerClient::tryFailed() {
 void TLANTimerClient::Disconnect() {
   tryTimer_->stop();
   connecting_ = false;
+  trying_ = false;
+  ++round_;
   socket_->abort();
   setStatus(kNotConnected);
 }

@@ -57,5 +57,7 @@ class TLANTimerClient : public QObject {
   QTimer* tryTimer_ = nullptr;
   QString status_;
   int tries_ = 0;
-  bool connecting_ = false;
+  bool connecting_ = false;  // the tries of one Connect are running
+  bool trying_ = false;      // one try is waiting for its answer
+  int round_ = 0;            // a try left over from an earlier Connect does not run
 };

@@ -241,5 +241,11 @@ TEST(LANTimerClient, DisconnectDuringTheTriesStopsThem) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_LE(client.Tries(), 2);
   EXPECT_EQ(TLANTimerClient::kNotConnected, client.Status());
+  // Connecting again, twice in a row: one round of five tries, none left over.
+  client.Connect();
+  client.Connect();
+  ASSERT_TRUE(WaitFor([&] { return client.Status() == TLANTimerClient::kNotConnected; }));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(5, client.Tries());
 }
 }  // namespace
