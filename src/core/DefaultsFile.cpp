@@ -339,6 +339,8 @@ void LoadDefaultsFile() {
   Defaults.RTNM[2] = QStringLiteral("Race 2");
   Defaults.RTNM[3] = QStringLiteral("Custom Text");
   const QString path = defaultsPath();
+  // Saves cut off by a kill or a power cut leave their temporary files.
+  RemoveLeftoverTempFiles(path);
   QStringList lines;
   const bool exists = QFileInfo::exists(path);
   if (exists) {
@@ -365,6 +367,7 @@ void LoadDefaultsFile() {
     if (DefaultsHooks.CopyTimingToHub) DefaultsHooks.CopyTimingToHub(Defaults.TimingData);
     const QString name = RaceOptions.FileNameLabel;
     RaceOptions.FileNameLabel.clear();
+    RemoveLeftoverTempFiles(name);
     if (!OpenRace(name, 1)) SaveHold = true;
     if (DefaultsHooks.RebuildRecentRaceMenu) DefaultsHooks.RebuildRecentRaceMenu();
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -82,11 +83,21 @@ void writeAll(int fd, const QByteArray& bytes) {
 }
 
 // Writes a new file whole and forces it to the disk before it is closed.
+// A file that could not be written whole is removed again: a part of a
+// file is no copy of anything, and left behind on a full disk it keeps the
+// disk full, so that every later save fails too.
 void writeNewFileDurably(const QString& fileName, const QByteArray& bytes, mode_t mode = 0666) {
   FileHandle file(createExclusive(fileName, mode));
-  writeAll(file.get(), bytes);
-  if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
-  if (file.release() != 0) throw SystemCallFailed(errno);
+  try {
+    writeAll(file.get(), bytes);
+    if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
+    if (file.release() != 0) throw SystemCallFailed(errno);
+  } catch (...) {
+    if (::unlink(nativeName(fileName).constData()) != 0)
+      WriteErrorLog(kUnit, 13, QStringLiteral("Temporary file not removed: ") + fileName + QStringLiteral(" | ") +
+                                   systemText(errno));
+    throw;
+  }
 }
 
 // A rename is only on the disk once the folder that holds the name is.
@@ -130,14 +141,23 @@ void moveNoReplace(const QString& from, const QString& to) {
 
 void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t mode = 0666) {
   const QString tempName = fileName + TempFileSuffix();
+  const auto failed = [&](const std::exception& e, const QString& recovery) {
+    QString message = QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
+                      QStringLiteral("\r\n") + QStringLiteral("The previous file was not deleted.");
+    if (!recovery.isEmpty()) message += QStringLiteral(" Recovery file (possibly incomplete): ") + recovery;
+    return EWriteError(message);
+  };
   try {
     writeNewFileDurably(tempName, bytes, mode);
+  } catch (const std::exception& e) {
+    throw failed(e, QString());
+  }
+  try {
     moveReplacing(tempName, fileName);
   } catch (const std::exception& e) {
-    throw EWriteError(QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ") +
-                      tempName);
+    // Written and flushed whole: the one complete copy of what was to be
+    // saved, so it stays for the operator.
+    throw failed(e, tempName);
   }
 }
 
@@ -186,6 +206,33 @@ QString TempFileSuffix() {
   return QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".tmp");
 }
 
+int RemoveLeftoverTempFiles(const QString& FileName) {
+  int removed = 0;
+  try {
+    if (FileName.isEmpty()) return 0;
+    const QFileInfo target(FileName);
+    const QRegularExpression ours(
+        QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
+        QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
+    const QDir folder = target.dir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+      if (!ours.match(name).hasMatch()) continue;
+      const QString path = JoinPath(target.path(), name);
+      if (::unlink(nativeName(path).constData()) == 0) {
+        ++removed;
+        WriteErrorLog(kUnit, 30, QStringLiteral("Leftover temporary file removed: ") + path);
+      } else {
+        WriteErrorLog(kUnit, 31, QStringLiteral("Leftover temporary file not removed: ") + path + QStringLiteral(" | ") +
+                                     systemText(errno));
+      }
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 32);
+  }
+  return removed;
+}
+
 QString JoinPath(const QString& Folder, const QString& Name) {
   if (Folder.isEmpty()) return Name;
   if (Name.isEmpty()) return QDir(Folder).path();
@@ -215,8 +262,8 @@ void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool O
   QByteArray bytes;
   bytes.reserve(size);
   for (const QString& line : Lines) {
-    bytes += ToCp1252(line);
-    bytes += "\r\n";
+    AppendCp1252(bytes, line);
+    bytes.append("\r\n", 2);
   }
   // The temporary file is made with the final rights, so a file holding
   // secrets is never readable by others, not even for a moment.
@@ -270,8 +317,6 @@ void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int3
   try {
     writeNewFileDurably(temp, bytes);
   } catch (const SystemCallFailed& e) {
-    // A partial copy is worth nothing: the source is still there.
-    QFile::remove(temp);
     throw EOSError(e.code(), temp);
   }
   moveNoReplace(temp, target);

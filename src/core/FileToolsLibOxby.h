@@ -75,6 +75,12 @@ QString JoinPath(const QString& Folder, const QString& Name);
 // FileName itself when it exists as given or nothing matches.
 QString MatchFileNameNoCase(const QString& FileName);
 
+// Removes the temporary files that saves of FileName left beside it when
+// the program was stopped in the middle (FileName + "." + "{GUID}" +
+// ".tmp", exactly our own naming); each removal is one line of the error
+// log. Returns how many were removed. Other files are never touched.
+int RemoveLeftoverTempFiles(const QString& FileName);
+
 // The text that names a new temporary file: "." + "{GUID}" in upper case
 // + ".tmp", appended to a target's full name.
 QString TempFileSuffix();

@@ -83,18 +83,18 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
     Number = 0;
     LineSource* source = currentSource();
     const QString raw = source ? source->next() : QString();
-    const QString line = TrimText(raw);
-    if (line.startsWith(QStringLiteral("<?"))) return;
+    // Views, not copies: a notes page is one line of any length.
+    const QStringView line = TrimView(raw);
+    if (line.startsWith(u"<?")) return;
     if (!line.contains(QLatin1Char('<'))) return;
     const qsizetype close = line.indexOf(QLatin1Char('>'));
     // The tag runs from the second character to the one before the first
     // ">"; a line without ">" has no tag but may still have a value.
-    if (close >= 2) Tag = line.mid(1, close - 1);
-    // The whole rest: a notes page is one line of any length.
-    const QString rest = line.mid(close + 1);
+    if (close >= 2) Tag = line.mid(1, close - 1).toString();
+    const QStringView rest = line.mid(close + 1);
     const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
     if (open < 0) return;
-    Value = rest.left(open);
+    Value = rest.left(open).toString();
     Number = StrToInt64Safe(Value);
   } catch (...) {
     LogCurrentException(kUnit, 1);
@@ -114,34 +114,61 @@ void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringLis
   }
 }
 
-QStringList SplitTextLines(const QString& Text) {
+namespace {
+// Lines end at CR LF, LF or a lone CR; each line is made once, straight
+// from the buffer.
+template <class Char, class Make>
+QStringList splitLines(const Char* p, qsizetype n, Make make) {
   QStringList lines;
-  const QChar* p = Text.constData();
-  const qsizetype n = Text.size();
   qsizetype start = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(QString(p + start, i - start));
-    if (c == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n') ++i;
+    const Char c = p[i];
+    if (c != Char('\r') && c != Char('\n')) continue;
+    lines.append(make(p + start, i - start));
+    if (c == Char('\r') && i + 1 < n && p[i + 1] == Char('\n')) ++i;
     start = i + 1;
   }
-  if (start < n) lines.append(QString(p + start, n - start));
+  if (start < n) lines.append(make(p + start, n - start));
   return lines;
 }
+}  // namespace
+
+QStringList SplitTextLines(const QString& Text) {
+  return splitLines(Text.utf16(), Text.size(),
+                    [](const ushort* p, qsizetype n) { return QString(reinterpret_cast<const QChar*>(p), n); });
+}
+
+QStringList SplitCp1252Lines(const QByteArray& Bytes) {
+  return splitLines(Bytes.constData(), Bytes.size(), [](const char* p, qsizetype n) { return FromCp1252(p, n); });
+}
+
+namespace {
+QString tooLargeText(qint64 size) {
+  return QStringLiteral("The file is %1 MB (%2 bytes), larger than the limit of %3 MB (%4 bytes).")
+      .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1)
+      .arg(size)
+      .arg(kMaxLineFileBytes / (1024 * 1024))
+      .arg(kMaxLineFileBytes);
+}
+}  // namespace
 
 bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) {
   Lines.clear();
   try {
     QFile file(FileName);
-    const auto fail = [&] {
-      if (Error) *Error = file.errorString();
+    const auto fail = [&](const QString& reason) {
+      if (Error) *Error = reason;
       return false;
     };
-    if (!file.open(QIODevice::ReadOnly)) return fail();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return fail();
-    Lines = SplitTextLines(FromCp1252(bytes));
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    // The size is known before a byte is read; reading stops one byte past
+    // the limit in case the file grows meanwhile.
+    const qint64 size = file.size();
+    if (size > kMaxLineFileBytes) return fail(tooLargeText(size));
+    const QByteArray bytes = file.read(kMaxLineFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    if (bytes.size() > kMaxLineFileBytes) return fail(tooLargeText(bytes.size()));
+    Lines = SplitCp1252Lines(bytes);
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 2);

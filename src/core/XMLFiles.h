@@ -51,8 +51,16 @@ void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringLis
 // Splits a text into lines at CR LF, LF or a lone CR; a final line break
 // does not start another line.
 QStringList SplitTextLines(const QString& Text);
+// Splits code page 1252 bytes into lines the same way, decoding each line
+// straight from the buffer.
+QStringList SplitCp1252Lines(const QByteArray& Bytes);
+// The largest line file that is read at all (64 MB): a race or settings
+// file is far smaller, and a larger one would take seconds and gigabytes
+// before it could be refused.
+inline constexpr qint64 kMaxLineFileBytes = qint64(64) * 1024 * 1024;
 // Loads a file of code page 1252 lines. False (Lines empty) when it cannot
-// be read; Error then holds the system's reason.
+// be read or is larger than kMaxLineFileBytes (refused before it is read);
+// Error then holds the reason.
 bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error = nullptr);
 
 // --- Custom report definitions (root "NorrvikReport") -----------------
