@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "OrdinaryUser.h"
@@ -325,6 +326,40 @@ TEST_F(RaceFileTest, AFailedOpenKeepsTheCurrentRaceAndSaysSo) {
   EXPECT_EQ(before.join(QLatin1Char('\n')).toStdString(), Written().join(QLatin1Char('\n')).toStdString());
   EXPECT_EQ(Path(QStringLiteral("current.xml")), RaceOptions.FileNameLabel);
   EXPECT_EQ(2, TimingLogCount);
+}
+
+// A well-formed file padded past the limit by one long notes line: refused
+// from its size alone, before a byte of it is decoded.
+TEST_F(RaceFileTest, AFileAboveTheSizeLimitIsRefusedAndTheRaceKept) {
+  FillEverything();
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("current.xml"))));
+  const QStringList before = Written();
+
+  const QString big = Path(QStringLiteral("big.xml"));
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version='1.0' ?>\r\n<NorrvikRace>\r\n<Notes>\r\n<Page1>");
+    ASSERT_TRUE(f.resize(65 * 1024 * 1024));
+  }
+  const qint64 size = QFileInfo(big).size();
+  DialogScript::ExpectMessage(QStringLiteral("Unable to open race.\r\r") +
+                              QStringLiteral("The file is 65.0 MB (%1 bytes), larger than the limit of 64 MB "
+                                             "(67108864 bytes).")
+                                  .arg(size) +
+                              QStringLiteral("\r\rThe current race has been kept."));
+  EXPECT_FALSE(OpenRace(big, 1));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race.\r\rThe file is 65.0 MB"));
+  EXPECT_FALSE(OpenRace(big, 2));
+
+  EXPECT_EQ(before.join(QLatin1Char('\n')).toStdString(), Written().join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(Path(QStringLiteral("current.xml")), RaceOptions.FileNameLabel);
+
+  // The limit itself is still read.
+  QStringList lines;
+  ASSERT_TRUE(QFile::resize(big, kMaxLineFileBytes));
+  EXPECT_TRUE(LoadFileLines(big, lines));
+  EXPECT_EQ(4, lines.size());
 }
 
 TEST_F(RaceFileTest, AFailedSaveKeepsTheOldFileAndHoldsAutosave) {
