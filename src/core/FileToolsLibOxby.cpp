@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "core/ErrorLog.h"
 #include "platform/CodePage.h"
@@ -256,6 +257,12 @@ QString MatchFileNameNoCase(const QString& FileName) {
   }
 }
 
+void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly) {
+  // The temporary file is made with the final rights, so a file holding
+  // secrets is never readable by others, not even for a moment.
+  writeBytesAtomic(Bytes, FileName, OwnerOnly ? 0600 : 0666);
+}
+
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly) {
   qsizetype size = 0;
   for (const QString& line : Lines) size += line.size() + 2;
@@ -265,16 +272,16 @@ void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool O
     AppendCp1252(bytes, line);
     bytes.append("\r\n", 2);
   }
-  // The temporary file is made with the final rights, so a file holding
-  // secrets is never readable by others, not even for a moment.
-  writeBytesAtomic(bytes, FileName, OwnerOnly ? 0600 : 0666);
+  SaveBytesAtomic(bytes, FileName, OwnerOnly);
 }
 
 void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile) {
   writeBytesAtomic(readWholeFile(SourceFile), TargetFile);
 }
 
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+namespace {
+template <class Text>
+void saveWithPurpose(const Text& text, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
   if (Purpose < fpDefaults || Purpose > fpRaceFile) throw std::out_of_range("Invalid file purpose.");
   if (FileSaveInProgress[Purpose]) throw EWriteError(QStringLiteral("A file save is already in progress."));
   FileSaveInProgress[Purpose] = true;
@@ -282,7 +289,19 @@ void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t 
     bool& lock;
     ~Unlock() { lock = false; }
   } unlock{FileSaveInProgress[Purpose]};
-  SaveStringsAtomic(Lines, FileName, OwnerOnly);
+  if constexpr (std::is_same_v<Text, QByteArray>)
+    SaveBytesAtomic(text, FileName, OwnerOnly);
+  else
+    SaveStringsAtomic(text, FileName, OwnerOnly);
+}
+}  // namespace
+
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+  saveWithPurpose(Lines, FileName, Purpose, OwnerOnly);
+}
+
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+  saveWithPurpose(Bytes, FileName, Purpose, OwnerOnly);
 }
 
 void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount) {

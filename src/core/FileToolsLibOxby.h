@@ -7,6 +7,7 @@
 //
 // Errors of this unit go to the program error log as "FileToolsLibOxby".
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -48,10 +49,14 @@ extern bool FileSaveInProgress[3];
 // OwnerOnly: the file is readable by its owner only (it holds secrets).
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
 
+// The same for a file's bytes built whole by the caller.
+void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly = false);
+
 // SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile).
 // Raises std::out_of_range "Invalid file purpose." for any other purpose and
 // EWriteError "A file save is already in progress." while one runs.
 void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
 
 // Copies SourceFile to the next numbered backup in BackupFolder
 // (Base + "%.5d" + ".xml") and keeps the newest KeepCount backups of that

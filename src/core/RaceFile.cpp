@@ -731,10 +731,10 @@ struct ListSourceScope {
 };
 }  // namespace
 
-void WriteRaceXml(QStringList& Lines) {
+namespace {
+void writeRace(XmlLineWriter& w) {
   if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) SaveNotesForm(Race.Notes);
-  XmlLineWriter w{Lines, 1};
-  Lines << QString::fromLatin1(kXmlDeclaration);
+  w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
   for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
@@ -748,6 +748,22 @@ void WriteRaceXml(QStringList& Lines) {
   for (int n = 1; n <= 5; ++n) w.nonEmpty(2, QStringLiteral("Page%1").arg(n), notesToFile(pages[n - 1]));
   w.close(0, "Notes");
   w.close(0, "NorrvikRace");
+}
+}  // namespace
+
+void WriteRaceXml(QStringList& Lines) {
+  XmlLineWriter w{Lines, 1};
+  writeRace(w);
+}
+
+QByteArray WriteRaceBytes() {
+  QStringList unused;
+  QByteArray bytes;
+  // About 28 bytes a line; a full race is some 4 MB.
+  bytes.reserve(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  XmlLineWriter w{unused, 1, &bytes};
+  writeRace(w);
+  return bytes;
 }
 
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode) {
@@ -938,9 +954,7 @@ bool SaveRace(const QString& Folder, const QString& FileName) {
         if (folder.isEmpty()) folder = DataFolder;
         path = JoinPath(folder, QFileInfo(current).fileName());
       }
-      QStringList lines;
-      WriteRaceXml(lines);
-      SaveWithPurpose(lines, path, kRaceFilePurpose);
+      SaveWithPurpose(WriteRaceBytes(), path, kRaceFilePurpose);
       written = true;
       RaceOptions.FileNameLabel = path;
       markTimeSaved();

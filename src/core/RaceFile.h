@@ -56,6 +56,9 @@ struct RaceFileHooksType {
 extern RaceFileHooksType RaceFileHooks;
 
 void WriteRaceXml(QStringList& Lines);
+// The same race as the file's bytes, built in one buffer (what SaveRace
+// writes).
+QByteArray WriteRaceBytes();
 void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t ExistingHidden, int32_t MaxComps,
                      int32_t MaxHidden);
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode);

@@ -156,6 +156,9 @@ TEST_F(RaceFileTest, EveryStoredFieldSurvivesSaveAndOpen) {
   const QStringList before = Written();
   ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("cup.xml"))));
   EXPECT_EQ(Path(QStringLiteral("cup.xml")), RaceOptions.FileNameLabel);
+  // The save builds the bytes itself: they are the lines' bytes exactly.
+  EXPECT_EQ(ToCp1252(before.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+            ReadFileBytes(Path(QStringLiteral("cup.xml"))));
   EXPECT_FALSE(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size());
 
   ClearRace(Race);
@@ -492,6 +495,11 @@ TEST_F(RaceFileTest, RecentRacesAndTheBackupTakenOncePerChange) {
   AddRecentRace(list, QStringLiteral("g"));  // a seventh drops the oldest
   EXPECT_EQ("g c f e d b", S(QStringList(list.begin() + 1, list.end()).join(QLatin1Char(' '))));
   EXPECT_EQ("&1  c|&2  f|&3  e|&4  d|&5  b", S(RecentRaceMenuCaptions(list).join(QLatin1Char('|'))));
+  // An empty name (a hand-edited settings file) is no race; taking it out of
+  // the list's empty places once never ended.
+  std::array<QString, kRecentRaceCount + 1> few{QString(), QStringLiteral("a")};
+  AddRecentRace(few, QString());
+  EXPECT_EQ("a", S(QStringList(few.begin() + 1, few.end()).join(QString())));
 
   StampCompetitor(Race.Comps[Add(QStringLiteral("1"))]);
   ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("race.xml"))));
