@@ -299,7 +299,7 @@ void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t Ex
   bool hidden = false;
   int64_t comps = ExistingComps;
   int64_t hiddenComps = ExistingHidden;
-  const auto is = [](QStringView v, const char* name) { return v == QLatin1String(name); };
+  const auto is = []<qsizetype N>(QStringView v, const char (&name)[N]) { return v == QLatin1String(name, N - 1); };
   for (qsizetype i = 0; i < Lines.size(); ++i) {
     const int lineNumber = int(i + 1);
     const QStringView line = TrimView(Lines[i]);
@@ -495,21 +495,21 @@ void readHeader(XmlTagReader& l) {
     const int64_t v = l.number;
     bool done = false;
     for (const auto& b : kBoxes)
-      if (l.is(b.tag)) {
+      if (l.is(QLatin1String(b.tag))) {
         o.*b.field = l.yes();
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& t : kTexts)
-      if (l.is(t.tag)) {
+      if (l.is(QLatin1String(t.tag))) {
         o.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& x : kIndexes)
-      if (l.is(x.tag)) {
+      if (l.is(QLatin1String(x.tag))) {
         o.*x.field = indexOf(v, x.items().size());
         done = true;
         break;
@@ -637,14 +637,14 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   while (l.next() && !l.is("/Comp")) {
     bool done = false;
     for (const auto& t : kTexts)
-      if (l.is(t.tag)) {
+      if (l.is(QLatin1String(t.tag))) {
         c.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& a : kAddress)
-      if (l.is(a.tag)) {
+      if (l.is(QLatin1String(a.tag))) {
         c.Address.*a.field = l.value;
         done = true;
         break;

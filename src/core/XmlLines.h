@@ -107,7 +107,11 @@ struct XmlTagReader {
     ReadXmlTagLine(tag, value, number);
     return true;
   }
-  bool is(const char* name) const { return tag == QLatin1String(name); }
+  // The length of a literal is known: no strlen for each of the hundreds
+  // of thousands of tags of a race.
+  template <qsizetype N>
+  bool is(const char (&name)[N]) const { return tag == QLatin1String(name, N - 1); }
+  bool is(QLatin1String name) const { return tag == name; }
   bool yes() const { return value == QLatin1String("Y"); }
   bool isTrue() const { return value == QLatin1String("T"); }
 };
