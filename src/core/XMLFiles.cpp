@@ -78,8 +78,10 @@ bool XmlSourceAtEnd() {
 
 void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
   try {
-    Tag.clear();
-    Value.clear();
+    // Emptied, not released: a reader that keeps its tag text from line to
+    // line then reads a whole race without one allocation for the tags.
+    Tag.resize(0);
+    Value.resize(0);
     Number = 0;
     LineSource* source = currentSource();
     const QString raw = source ? source->next() : QString();
@@ -90,12 +92,15 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
     const qsizetype close = line.indexOf(QLatin1Char('>'));
     // The tag runs from the second character to the one before the first
     // ">"; a line without ">" has no tag but may still have a value.
-    if (close >= 2) Tag = line.mid(1, close - 1).toString();
+    if (close >= 2) Tag.append(line.mid(1, close - 1));
     const QStringView rest = line.mid(close + 1);
     const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
     if (open < 0) return;
-    Value = rest.left(open).toString();
-    Number = StrToInt64Safe(Value);
+    const QStringView value = rest.left(open);
+    Value.append(value);
+    // Only a text that starts like a number can be one.
+    const QStringView t = TrimView(value);
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = StrToInt64Safe(Value);
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }
@@ -161,11 +166,15 @@ bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) 
       return false;
     };
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-    // The size is known before a byte is read; reading stops one byte past
-    // the limit in case the file grows meanwhile.
+    // The size is known before a byte is read.
     const qint64 size = file.size();
     if (size > kMaxLineFileBytes) return fail(tooLargeText(size));
-    const QByteArray bytes = file.read(kMaxLineFileBytes + 1);
+    // A byte more than the size shows a file that grew meanwhile (or a
+    // device that tells no size): the rest is read, up to one byte past the
+    // limit.
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size && file.error() == QFileDevice::NoError)
+      bytes += file.read(kMaxLineFileBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (bytes.size() > kMaxLineFileBytes) return fail(tooLargeText(bytes.size()));
     Lines = SplitCp1252Lines(bytes);
