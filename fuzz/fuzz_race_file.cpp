@@ -8,6 +8,7 @@
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
 #include "core/XMLFiles.h"
+#include "platform/CodePage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzing();
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = (data[0] & 1) ? 2 : 1;
-  const QStringList lines = SplitCp1252Lines(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
+  const QString text = FromCp1252(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+  const QList<QStringView> lines = SplitLineViews(text);
   // A merge adds to what the race holds; a race that fills up is refused by
   // the validator, as it is for the operator, so it starts empty again.
   if (mode == 1 || Race.NumComps > kMaxCompetitors / 2) ClearRace(Race);

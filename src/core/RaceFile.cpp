@@ -289,8 +289,22 @@ bool parseInt64Strict(QStringView text, int64_t& v) {
 }
 }  // namespace
 
+namespace {
+QList<QStringView> viewsOf(const QStringList& lines) {
+  QList<QStringView> views;
+  views.reserve(lines.size());
+  for (const QString& line : lines) views.append(line);
+  return views;
+}
+}  // namespace
+
 void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t ExistingHidden, int32_t MaxComps,
                      int32_t MaxHidden) {
+  ValidateRaceXml(viewsOf(Lines), ExistingComps, ExistingHidden, MaxComps, MaxHidden);
+}
+
+void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                     int32_t MaxComps, int32_t MaxHidden) {
   bool rootSeen = false;
   bool rootClosed = false;
   int headers = 0;
@@ -726,7 +740,7 @@ void readRawData(XmlTagReader& l) {
 
 // Clears the list source whatever happens.
 struct ListSourceScope {
-  explicit ListSourceScope(const QStringList& lines) { SetXmlListSource(lines); }
+  explicit ListSourceScope(const QList<QStringView>& lines) { SetXmlListSourceViews(lines); }
   ~ListSourceScope() { ClearXmlListSource(); }
 };
 }  // namespace
@@ -766,7 +780,9 @@ QByteArray WriteRaceBytes() {
   return bytes;
 }
 
-void ReadRaceXml(const QStringList& Lines, uint8_t Mode) {
+void ReadRaceXml(const QStringList& Lines, uint8_t Mode) { ReadRaceXml(viewsOf(Lines), Mode); }
+
+void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode) {
   if (Mode == 1) {
     RaceOptions.SingleCourseOptionsRadio = 1;
     RaceOptions.DualCourseOptionsRadio = 1;
@@ -879,9 +895,10 @@ bool OpenRace(const QString& FileName, uint8_t Mode) {
   BusyScope busy(false);
   std::unique_ptr<RaceSnapshot> snapshot;
   try {
-    QStringList lines;
+    LineFileText file;
     QString error;
-    if (!LoadFileLines(FileName, lines, &error)) throw EReadError(error);
+    if (!LoadFileText(FileName, file, &error)) throw EReadError(error);
+    const QList<QStringView>& lines = file.Lines;
     if (Mode == 1)
       ValidateRaceXml(lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors);
     else
