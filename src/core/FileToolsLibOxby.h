@@ -45,7 +45,9 @@ extern bool FileSaveInProgress[3];
 // Writes the lines in code page 1252, each ended by CR LF, no byte-order
 // mark, through a temporary file that is fsynced, renamed over FileName, and
 // whose folder is fsynced after the rename. Raises EWriteError; the target
-// then keeps its previous content and the message names the recovery file.
+// then keeps its previous content. A temporary file that could not be
+// written and flushed whole is removed again; one that was, but could not
+// replace the target, stays as the recovery file that the message names.
 // OwnerOnly: the file is readable by its owner only (it holds secrets).
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
 
