@@ -95,6 +95,15 @@ bool RemoveBibRow(TextGrid& grid, const QString& bib, int lastCol) {
   return true;
 }
 
+constexpr int32_t kDayMs = 86'400'000;
+
+// The Daktronics frame goes out again once a second; a last send that lies
+// ahead of the clock (a day's wrap, a clock set back) does not hold it up.
+bool DakFrameDue(int32_t lastSent, int32_t now) {
+  const int32_t since = TimeOfDayDifference(lastSent, now);
+  return since >= 1000 || since < 0;
+}
+
 QString ElapsedSecondsText(int32_t seconds) {
   if (seconds < 60) return PadLeft(QString::number(seconds), 8);
   return MsToTimeText(seconds * 1000, 8, 0);
@@ -102,6 +111,18 @@ QString ElapsedSecondsText(int32_t seconds) {
 }  // namespace
 
 QString Bib4(const QString& bib) { return PadRight(bib, 4); }
+
+int32_t TimeOfDayDifference(int32_t from, int32_t to) {
+  int64_t d = (int64_t(to) - int64_t(from)) % kDayMs;
+  if (d >= kDayMs / 2) d -= kDayMs;
+  if (d < -kDayMs / 2) d += kDayMs;
+  return int32_t(d);
+}
+
+int32_t TimeAfterStart(int32_t start, int32_t time) {
+  const int32_t d = TimeOfDayDifference(start, time);
+  return d >= 0 ? start + d : time;
+}
 
 TSingleCourse::TSingleCourse() { FormCreate(); }
 
@@ -139,12 +160,16 @@ bool TSingleCourse::BibOnCourse(const QString& bib) const {
 // ---------------------------------------------------------------- lists
 
 void TSingleCourse::RemoveFromOnCourse(const QString& bib) {
+  int k = 0;
+  for (int s = kSlotCount; s >= 1 && k == 0; --s)
+    if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) k = s;
+  RemoveSlot(k);
+}
+
+void TSingleCourse::RemoveSlot(int k) {
   try {
     BusyScope busy(BusyWorking);
-    int k = 0;
-    for (int s = kSlotCount; s >= 1 && k == 0; --s)
-      if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) k = s;
-    if (k == 0) return;
+    if (k < 1 || k > kSlotCount) return;
     for (int s = k; s >= 2; --s) OnCourseGrid.CopyRow(SlotRow(s - 1), SlotRow(s), 0, 1);
     OnCourseGrid.SetCell(0, SlotRow(1), QString());
     OnCourseGrid.SetCell(1, SlotRow(1), QString());
@@ -220,6 +245,16 @@ int32_t TSingleCourse::RunNumberOfCell(const QString& text) {
   return StrToIntSafe(text.mid(blank + 1));
 }
 
+int32_t TSingleCourse::SlotRunNumber(int row, const CompType& comp) const {
+  // A bib started again while still on course stands in two slots, each
+  // with its own run: the cell, not the run count, says which.
+  const int32_t count = TimeRecordCount(comp);
+  const QString cell = OnCourseGrid.Cell(1, row);
+  if (cell.isEmpty()) return count;
+  const int32_t n = RunNumberOfCell(cell);
+  return n >= 1 && n <= count ? n : count;
+}
+
 // ---------------------------------------------------------------- rows
 
 int32_t TSingleCourse::slotOfBib(const QString& bib, bool mayAdd) {
@@ -241,7 +276,7 @@ int32_t TSingleCourse::slotOfBib(const QString& bib, bool mayAdd) {
 
 void TSingleCourse::sendCompToDak(const QString& bib, int32_t run) {
   const int32_t now = ClockTimeOfDayMs();
-  if (bib.isEmpty() || bib != BibToDak || now - TimeToDak < 1000) return;
+  if (bib.isEmpty() || bib != BibToDak || !DakFrameDue(TimeToDak, now)) return;
   if (SingleCourseHooks.CompToDak) SingleCourseHooks.CompToDak(bib, run);
   TimeToDak = now;
 }
@@ -287,7 +322,7 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
       grid.SetCell(1, row, RunText(count + 1));
     else if (&grid == &LeadersGrid)
       grid.SetCell(1, row, QString());
-    else
+    else if (!onCourse)  // a slot's run cell names its own run
       grid.SetCell(1, row, RunText(count));
     grid.SetCell(2, row, comp.Class);
     grid.SetCell(3, row, comp.Team);
@@ -303,12 +338,13 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         finish();
         return;
       }
-      const TimeType& last = comp.Results[count - 1];
-      const int32_t seconds = (ClockTimeOfDayMs() - last.SystemStart) / 1000;
+      const int32_t runNumber = SlotRunNumber(row, comp);
+      const TimeType& last = comp.Results[size_t(runNumber - 1)];
+      const int32_t seconds = TimeOfDayDifference(last.SystemStart, ClockTimeOfDayMs()) / 1000;
       if (MaximumTime > 0 && seconds > MaximumTime / 1000) {
         // The racer leaves the slots; what stands in this row now belongs to
         // the next one and is redrawn on the next tick.
-        DnfCompetitor(bib);
+        DnfCompetitor(bib, row);
         finish();
         return;
       }
@@ -318,9 +354,9 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         if (last.Status == StatusDSQ) elapsed = TrimText(elapsed) + QStringLiteral(" DSQ");
       }
       QString cells[10];
-      if (count == 1) {
+      if (runNumber == 1) {
         cells[6] = elapsed;
-      } else if (count == 2) {
+      } else if (runNumber == 2) {
         cells[6] = FormatResultWithRank(comp, slot, 1);
         cells[7] = elapsed;
       } else {
@@ -329,8 +365,8 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         cells[8] = elapsed;
       }
       for (int c = 6; c <= 9; ++c) grid.SetCell(c, row, cells[c]);
-      if (hasDetailRow) showOnCourseDetails(bib, slot, row + 1);
-      sendCompToDak(bib, count);
+      if (hasDetailRow) showOnCourseDetails(bib, slot, runNumber, row + 1);
+      sendCompToDak(bib, runNumber);
     } else {
       grid.SetCell(6, row, count >= 1 ? FormatResultWithRank(comp, slot, 1) : QString());
       grid.SetCell(7, row, count >= 2 ? FormatResultWithRank(comp, slot, 2) : QString());
@@ -346,10 +382,9 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
   }
 }
 
-void TSingleCourse::showOnCourseDetails(const QString& bib, int slot, int row) {
+void TSingleCourse::showOnCourseDetails(const QString& bib, int slot, int32_t count, int row) {
   const CompType& comp = Race.Comps[slot];
-  const int32_t count = TimeRecordCount(comp);
-  const TimeType& last = comp.Results[count - 1];
+  const TimeType& last = comp.Results[size_t(count - 1)];
   QString cells[10];
   const int32_t lastInt = LastIntermediateNumber(last);
   if (lastInt > 0) {
@@ -585,7 +620,8 @@ void TSingleCourse::SingleCourseTimerTimer() {
     TakeImpulses();
 
     const int32_t now = ClockTimeOfDayMs();
-    if (!BibToDak.isEmpty() && TimeDakBibFinished != 0 && now > TimeDakBibFinished + DakFreezeTime * 1000) {
+    if (!BibToDak.isEmpty() && TimeDakBibFinished != 0 &&
+        TimeOfDayDifference(TimeDakBibFinished, now) > DakFreezeTime * 1000) {
       const QString next = OnCourseGrid.Cell(0, NextToFinishRow());
       BibToDak = next.isEmpty() ? StartGrid.Cell(0, 1) : next;
       TimeDakBibFinished = 0;
@@ -593,7 +629,7 @@ void TSingleCourse::SingleCourseTimerTimer() {
 
     RefreshOnCourseRows();
 
-    if (!BibToDak.isEmpty() && BibToDak == StartGrid.Cell(0, 1) && ClockTimeOfDayMs() - TimeToDak >= 1000) {
+    if (!BibToDak.isEmpty() && BibToDak == StartGrid.Cell(0, 1) && DakFrameDue(TimeToDak, ClockTimeOfDayMs())) {
       if (SingleCourseHooks.CompToDak) SingleCourseHooks.CompToDak(BibToDak, 0);
       const QString name = StartGrid.Cell(4, 1);
       if (!name.startsWith(QLatin1Char('-'))) StartGrid.SetCell(4, 1, QStringLiteral("-->") + name);
@@ -753,7 +789,8 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
                      QStringLiteral(" no longer exists"));
       return;
     }
-    const int32_t count = TimeRecordCount(*comp);
+    // The run slot 10 names, which is not always the last one.
+    const int32_t count = SlotRunNumber(NextToFinishRow(), *comp);
     if (count == 0) {
       addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
                      QStringLiteral(" has no current run"));
@@ -762,20 +799,20 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
     TimingHub.CheckTimeForSpeedTrap(TimingHub.TimingData.Mapping.Map[1][2], timerTime, 0);
 
     TimeType& run = comp->Results[size_t(count - 1)];
-    const int32_t elapsed = timerTime - run.Start;
+    const int32_t elapsed = TimeOfDayDifference(run.Start, timerTime);
     if (MinimumTime != 0 && MinimumTime > elapsed) {
       addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" ignored, elapsed (") +
                      Trimmed12(elapsed) + QStringLiteral(") less than minimum of ") + Trimmed12(MinimumTime));
       return;
     }
-    run.Finish = timerTime;
+    run.Finish = TimeAfterStart(run.Start, timerTime);
     TimingHub.SetTimeAction(seq, QStringLiteral("Finish  to ") + bib);
     if (run.Status != StatusDSQ) run.Status = StatusTime;
     // Stamped as soon as the run holds its finish, so that the ranks the
     // printer and the boards ask for below serve the redraws of this tick too.
     StampCompetitor(*comp);
 
-    RemoveFromOnCourse(bib);
+    RemoveSlot(kSlotCount);
     RemoveFromFinished(bib);
     AddToFinished(bib, 1);
 
@@ -855,16 +892,25 @@ void TSingleCourse::ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed) {
   }
 }
 
-void TSingleCourse::DnfCompetitor(const QString& bib) {
+void TSingleCourse::DnfCompetitor(const QString& bib, int row) {
   try {
-    AddToTrash(bib);
+    if (row < 0)
+      for (int s = kSlotCount; s >= 1 && row < 0; --s)
+        if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) row = SlotRow(s);
+    const int slotNumber = row >= 0 && OnCourseGrid.Cell(0, row) == bib ? SlotOfRow(row) : 0;
     int32_t slot = 0;
     CompType* comp = FindComp(bib, slot);
+    const int32_t runNumber = comp == nullptr ? 0 : (slotNumber > 0 ? SlotRunNumber(row, *comp) : TimeRecordCount(*comp));
+    AddToTrash(bib, runNumber);
     if (comp != nullptr)
-      addToTimingLog(QStringLiteral("DNF bib ") + bib + QStringLiteral(" run ") + QString::number(TimeRecordCount(*comp)));
+      addToTimingLog(QStringLiteral("DNF bib ") + bib + QStringLiteral(" run ") + QString::number(runNumber));
     else
       addToTimingLog(QStringLiteral("DNF bib ") + bib);
-    RemoveFromOnCourse(bib);
+    // Only this slot leaves: the same bib started again keeps its own.
+    if (slotNumber > 0)
+      RemoveSlot(slotNumber);
+    else
+      RemoveFromOnCourse(bib);
     RemoveFromFinished(bib);
     DSTimingQueue.AddToQueue(bib);
     RestartRunningClock();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/GeneralLib.h"
 #include "core/TextGrid.h"
 
 // The ten column widths shared by the grids and the announcer window.
@@ -111,12 +112,17 @@ class TSingleCourse {
 
   // ---- list operations
   void RemoveFromOnCourse(const QString& bib);
+  // Empties one slot; the newer starters move one slot toward the finish.
+  void RemoveSlot(int slot);
   void AddToFinished(const QString& bib, int position);
   void RemoveFromFinished(const QString& bib);
   // Marks the run DNF; run 0 is the competitor's last run.
   void AddToTrash(const QString& bib, int32_t run = 0);
   void RemoveFromTrash(const QString& bib);
   static int32_t RunNumberOfCell(const QString& text);
+  // The run (1..) of a slot row: the one its "Run n" cell names, or the
+  // competitor's last run when the cell names none of its runs.
+  int32_t SlotRunNumber(int row, const CompType& comp) const;
 
   // ---- rows
   void ShowCompInGrid(TextGrid& grid, int row, const QString& bib);
@@ -145,7 +151,9 @@ class TSingleCourse {
   void StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime);
   void FinishReceived(int32_t seq, int32_t timerTime);
   void ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed);
-  void DnfCompetitor(const QString& bib);
+  // The racer of an on-course row (row -1: the bib's slot nearest the
+  // finish) leaves the course with that slot's run marked DNF.
+  void DnfCompetitor(const QString& bib, int row = -1);
 
   // ---- minimum and maximum time
   static int32_t MinMaxTextToMs(const QString& text);
@@ -164,7 +172,7 @@ class TSingleCourse {
   void setStartBib(const QString& bib);
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
   void sendCompToDak(const QString& bib, int32_t run);
-  void showOnCourseDetails(const QString& bib, int slot, int row);
+  void showOnCourseDetails(const QString& bib, int slot, int32_t run, int row);
   // The competitor of a bib shown in a row (added when it is new and
   // mayAdd); 0 when there is none.
   int32_t slotOfBib(const QString& bib, bool mayAdd);
@@ -172,6 +180,15 @@ class TSingleCourse {
 };
 
 extern TSingleCourse SingleCourse;
+
+// The elapsed time from one time of day to another: their signed
+// difference modulo one day, in -12 h .. +12 h, so that a run across
+// midnight keeps its length.
+int32_t TimeOfDayDifference(int32_t from, int32_t to);
+// A time of day taken after `start`: start plus that difference when it is
+// later by that rule, so that run times and segments stay differences
+// across midnight; the time itself otherwise.
+int32_t TimeAfterStart(int32_t start, int32_t time);
 
 // "Start " and the like need the bib padded to four.
 QString Bib4(const QString& bib);
