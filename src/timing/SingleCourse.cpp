@@ -914,8 +914,383 @@ void TSingleCourse::DnfCompetitor(const QString& bib, int row) {
     RemoveFromFinished(bib);
     DSTimingQueue.AddToQueue(bib);
     RestartRunningClock();
+    if (comp != nullptr && TimingHub.IsAPrintingTimer()) {
+      TimingHub.SendToPrinter(Bib4(bib) + PadRight(FormatCompName(*comp), 20));
+      TimingHub.SendToPrinter(QStringLiteral("   ") + OrdinalText(QString::number(runNumber)) + QStringLiteral(" Run   DNF"));
+      TimingHub.SendToPrinter(QString());
+    }
   } catch (...) {
     LogCurrentException(kUnit, 20);
+  }
+}
+
+// ---------------------------------------------------------------- racer actions
+
+namespace {
+// The run an action on a racer works on: an on-course slot's own run, else
+// the competitor's last run; 0 when it has none.
+int32_t ActionRun(const TSingleCourse& sc, int place, int row, const CompType& comp) {
+  if (place == 2 && TSingleCourse::SlotOfRow(row) > 0) return sc.SlotRunNumber(row, comp);
+  return TimeRecordCount(comp);
+}
+
+void EraseRun(CompType& comp, int32_t run) {
+  if (run >= 1 && run <= TimeRecordCount(comp)) comp.Results.erase(comp.Results.begin() + (run - 1));
+}
+}  // namespace
+
+void TSingleCourse::backToStart(const QString& bib) {
+  StartBibKeep = bib;
+  StartGrid.SetCell(0, 1, bib);
+  StartGridExit();
+}
+
+void TSingleCourse::preparePopUp(int place, int offset, const QString& bib, int row) {
+  TimingPopUpSettings p;
+  p.Caption = QStringLiteral("Bib - ") + bib;
+  p.ToDakVisible = true;
+  p.DNFEnabled = place != 1;
+  int32_t slot = 0;
+  const CompType* comp = FindComp(bib, slot);
+  const int32_t run = comp == nullptr ? 0 : ActionRun(*this, place, row, *comp);
+  p.DSQEnabled = place != 1 && run > 0;
+  if (run > 0 && comp->Results[size_t(run - 1)].Status == StatusDSQ) p.DSQCaption = QStringLiteral("Undo DS&Q");
+  p.TODFixEnabled = run > 0;
+  p.EditEnabled = !bib.startsWith(QLatin1Char('F'));  // forerunners are not edited
+  p.Left = 370;
+  p.Top = offset;
+  p.PassedBibCaption = QStringLiteral("&Passed bib . . .");
+  p.PassedByCaption = QStringLiteral("&Was passed by bib . . .");
+  const int k = place == 2 ? SlotOfRow(row) : 0;
+  if (k >= 1 && k < kSlotCount) {
+    p.PassedBibEnabled = true;
+    p.PassedBibCaption = QStringLiteral("&Passed bib ") + OnCourseGrid.Cell(0, SlotRow(k + 1));
+  }
+  if (k > 1 && !OnCourseGrid.Cell(0, SlotRow(k - 1)).isEmpty()) {
+    p.PassedByEnabled = true;
+    p.PassedByCaption = QStringLiteral("&Was passed by bib ") + OnCourseGrid.Cell(0, SlotRow(k - 1));
+  }
+  p.SwapWithStartEnabled = place == 2 || place == 3;
+  p.SwapWithFinisherEnabled = (place == 1 || place == 2) && !FinishedGrid.Cell(0, 1).isEmpty();
+  PopUp = p;
+}
+
+void TSingleCourse::CompetitorPopupAction(int place, int offset, const QString& rawBib, int row) {
+  const QString bib = TrimText(rawBib);
+  if (BusyWorking) return;
+  BusyScope busy(BusyWorking);
+  try {
+    if (bib.isEmpty()) return;
+    preparePopUp(place, offset, bib, row);
+    const int32_t action = SingleCourseHooks.ShowTimingPopUp ? SingleCourseHooks.ShowTimingPopUp(PopUp) : puCancel;
+    bool done = true;
+    int32_t slot = 0;
+    switch (action) {
+      case puDNF: DnfCompetitor(bib, place == 2 ? row : -1); break;
+      case puEdit: editAction(bib); break;
+      case puPassedBib:
+      case puPassedBy:
+        if (place == 2) passAction(bib, row, action == puPassedBib);
+        break;
+      case puSwapWithStart: done = swapWithStart(place, bib, row); break;
+      case puSwapWithFinisher: done = swapWithFinisher(place, bib, row); break;
+      case puDSQ: done = dsqAction(place, bib, row); break;
+      case puToDak:
+        BibToDak = bib;
+        TimeDakBibFinished = 0;
+        break;
+      case puTODFix:
+        if (CompType* comp = FindComp(bib, slot)) {
+          if (SingleCourseHooks.TODFix) SingleCourseHooks.TODFix(slot);
+          StampCompetitor(*comp);
+        }
+        break;
+      default: break;
+    }
+    if (!done) return;
+    StartGridExit();
+    IgnoreFinishedGridClick = true;
+    FinishedGrid.Select(0, 0);
+    IgnoreFinishedGridClick = false;
+  } catch (...) {
+    LogCurrentException(kUnit, 30);
+  }
+}
+
+void TSingleCourse::editAction(const QString& bib) {
+  int32_t slot = 0;
+  CompType* comp = FindComp(bib, slot);
+  if (comp == nullptr) return;
+  const int32_t result = SingleCourseHooks.EditCompetitor ? SingleCourseHooks.EditCompetitor(slot) : 0;
+  if (result == 12 && SingleCourseHooks.NewCompButtonClick) SingleCourseHooks.NewCompButtonClick();
+  StampCompetitor(Race.Comps[slot]);
+}
+
+void TSingleCourse::passAction(const QString& bib, int row, bool passed) {
+  const int k = SlotOfRow(row);
+  const int j = passed ? k + 1 : k - 1;
+  if (k < 1 || j < 1 || j > kSlotCount || OnCourseGrid.Cell(0, row) != bib) return;
+  const int other = SlotRow(j);
+  const QString otherBib = OnCourseGrid.Cell(0, other);
+  if (otherBib.isEmpty()) return;
+  addToTimingLog(QStringLiteral("Bib ") + bib + (passed ? QStringLiteral(" passed bib ") : QStringLiteral(" was passed by bib ")) +
+                 otherBib);
+  const QString runCell = OnCourseGrid.Cell(1, row);
+  OnCourseGrid.SetCell(0, row, otherBib);
+  OnCourseGrid.SetCell(1, row, OnCourseGrid.Cell(1, other));
+  OnCourseGrid.SetCell(0, other, bib);
+  OnCourseGrid.SetCell(1, other, runCell);
+  RestartRunningClock();
+}
+
+bool TSingleCourse::swapWithStart(int place, const QString& bib, int row) {
+  const QString starter = StartGrid.Cell(0, 1);
+  int32_t starterSlot = 0, clickedSlot = 0;
+  CompType* st = FindComp(starter, starterSlot);
+  CompType* cl = FindComp(bib, clickedSlot);
+  if (st == nullptr || cl == nullptr) return true;
+  addToTimingLog(QStringLiteral("Starter, bib ") + starter + QStringLiteral(" swapped with bib ") + bib);
+  const int32_t run = ActionRun(*this, place, row, *cl);
+  if (run == 0) return false;
+  const TimeType moved = cl->Results[size_t(run - 1)];
+  const int32_t newRun = AppendTimeRecord(*st);
+  if (newRun == 0) return false;
+  st->Results[size_t(newRun - 1)] = moved;
+  EraseRun(*cl, run);
+  StampCompetitor(*st);
+  StampCompetitor(*cl);
+  if (place == 2) {
+    OnCourseGrid.SetCell(0, row, starter);
+    OnCourseGrid.SetCell(1, row, RunText(newRun));
+  } else if (place == 3) {
+    FinishedGrid.SetCell(0, row, starter);
+  }
+  backToStart(bib);
+  RestartRunningClock();
+  return true;
+}
+
+bool TSingleCourse::swapWithFinisher(int place, const QString& bib, int row) {
+  const QString finisher = FinishedGrid.Cell(0, 1);
+  int32_t finisherSlot = 0, clickedSlot = 0;
+  CompType* fin = FindComp(finisher, finisherSlot);
+  CompType* cl = FindComp(bib, clickedSlot);
+  if (fin == nullptr || cl == nullptr) return true;
+  addToTimingLog(QStringLiteral("Finisher, bib ") + finisher + QStringLiteral(" swapped with bib ") + bib);
+  const int32_t finRun = TimeRecordCount(*fin);
+  if (finRun == 0) return false;
+  TimeType& finished = fin->Results[size_t(finRun - 1)];
+  if (place == 1) {
+    const TimeType moved = finished;
+    const int32_t newRun = AppendTimeRecord(*cl);
+    if (newRun == 0) return false;
+    cl->Results[size_t(newRun - 1)] = moved;
+    // The finisher's run goes as a whole, as in the other swaps: a cleared
+    // run left behind would make its next start a run too far.
+    EraseRun(*fin, finRun);
+    StampCompetitor(*cl);
+    StampCompetitor(*fin);
+    StartBibKeep = finisher;
+    StartGrid.SetCell(0, 1, finisher);
+  } else if (place == 2) {
+    const int32_t run = ActionRun(*this, place, row, *cl);
+    if (run == 0) return false;
+    TimeType& clicked = cl->Results[size_t(run - 1)];
+    clicked.Finish = TimeAfterStart(clicked.Start, finished.Finish);
+    clicked.Status = StatusTime;
+    finished.Finish = 0;
+    finished.Status = StatusUnderWaySingle;
+    StampCompetitor(*cl);
+    StampCompetitor(*fin);
+    OnCourseGrid.SetCell(0, row, finisher);
+    OnCourseGrid.SetCell(1, row, RunText(finRun));
+  } else {
+    return true;
+  }
+  FinishedGrid.SetCell(0, 1, bib);
+  RestartRunningClock();
+  return true;
+}
+
+bool TSingleCourse::dsqAction(int place, const QString& bib, int row) {
+  addToTimingLog(QStringLiteral("DSQ to bib ") + bib);
+  int32_t slot = 0;
+  CompType* comp = FindComp(bib, slot);
+  const int32_t run = comp == nullptr ? 0 : ActionRun(*this, place, row, *comp);
+  if (run == 0) return false;
+  TimeType& r = comp->Results[size_t(run - 1)];
+  if (r.Status == StatusDSQ)
+    r.Status = place == 2 ? StatusDNS : StatusTime;
+  else
+    r.Status = StatusDSQ;
+  StampCompetitor(*comp);
+  return true;
+}
+
+void TSingleCourse::StartGridClick(int col) {
+  if (TimerEnabled && col != 0) CompetitorPopupAction(1, 50, StartGrid.Cell(0, 1));
+  StartGrid.Select(0, 1);
+}
+
+void TSingleCourse::OnCourseGridClick(int row) {
+  if (row < 0 || row >= kOnCourseRows) return;
+  if (SlotOfRow(row) > 0) CompetitorPopupAction(2, 100, OnCourseGrid.Cell(0, row), row);
+  OnCourseGrid.Select(0, 0);
+}
+
+void TSingleCourse::FinishedGridClick(int row) {
+  if (IgnoreFinishedGridClick || row < 1 || row >= FinishedGrid.RowCount()) return;
+  CompetitorPopupAction(3, 250, FinishedGrid.Cell(0, row), row);
+}
+
+void TSingleCourse::TrashGridClick(int row) {
+  try {
+    if (BusyWorking || row < 1 || row >= TrashGrid.RowCount()) return;
+    if (!OnCourseGrid.Cell(0, TopOnCourseRow()).isEmpty()) return;  // no room on course
+    const QString bib = TrashGrid.Cell(0, row);
+    if (bib.isEmpty()) return;
+    BusyScope busy(BusyWorking);
+    if (MessageDlg(QStringLiteral("Bib ") + bib + QStringLiteral("\r\rUndo DNF and put back on course ?"),
+                   TMsgDlgType::mtInformation, mbYesNo) != mrYes)
+      return;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr) return;
+    const QString runCell = TrashGrid.Cell(1, row);
+    const int32_t run = RunNumberOfCell(runCell);
+    if (run < 1 || run > TimeRecordCount(*comp)) return;
+    TimeType& r = comp->Results[size_t(run - 1)];
+    if (r.Start == 0) return;
+    int place = 0;
+    for (int s = kSlotCount; s >= 1 && place == 0; --s) {
+      const QString other = OnCourseGrid.Cell(0, SlotRow(s));
+      if (other.isEmpty()) {
+        place = s;
+        break;
+      }
+      int32_t otherSlot = 0;
+      const CompType* oc = FindComp(other, otherSlot);
+      if (oc == nullptr) return;
+      const int32_t otherRun = RunNumberOfCell(OnCourseGrid.Cell(1, SlotRow(s)));
+      if (otherRun < 1 || otherRun > TimeRecordCount(*oc)) return;
+      if (TimeOfDayDifference(r.Start, oc->Results[size_t(otherRun - 1)].Start) > 0) place = s;
+    }
+    if (place == 0) return;
+    for (int s = 1; s < place; ++s) OnCourseGrid.CopyRow(SlotRow(s + 1), SlotRow(s), 0, 1);
+    OnCourseGrid.SetCell(0, SlotRow(place), bib);
+    OnCourseGrid.SetCell(1, SlotRow(place), runCell);
+    addToTimingLog(QStringLiteral("Undo DNF bib ") + bib);
+    r.Status = StatusDNS;
+    StampCompetitor(*comp);
+    // The clicked row leaves the list: the same bib may stand in it twice.
+    const int rows = TrashGrid.RowCount();
+    for (int rr = row; rr < rows - 1; ++rr) TrashGrid.CopyRow(rr + 1, rr, 0, TrashGrid.ColCount() - 1);
+    if (rows < 3)
+      TrashGrid.ClearRow(1);
+    else
+      TrashGrid.SetRowCount(rows - 1);
+  } catch (...) {
+    LogCurrentException(kUnit, 31);
+  }
+}
+
+void TSingleCourse::FalseStartButtonClick() {
+  try {
+    if (BusyWorking || OnCourseGrid.Cell(0, NextToFinishRow()).isEmpty()) return;
+    BusyScope busy(BusyWorking);
+    const int row = NewestOnCourseRow();
+    const QString bib = OnCourseGrid.Cell(0, row);
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr || TimeRecordCount(*comp) == 0) return;
+    const int32_t run = SlotRunNumber(row, *comp);
+    const TimeType& r = comp->Results[size_t(run - 1)];
+    AddFalseTime(FalseStartList, r.Start, r.SystemStart);
+    EraseRun(*comp, run);
+    RemoveSlot(SlotOfRow(row));
+    backToStart(bib);
+    addToTimingLog(QStringLiteral("False start,  bib ") + bib);
+    RestartRunningClock();
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 32);
+  }
+}
+
+void TSingleCourse::FalseFinishButtonClick() {
+  try {
+    if (BusyWorking) return;
+    const QString bib = FinishedGrid.Cell(0, 1);
+    if (bib.isEmpty() || !OnCourseGrid.Cell(0, TopOnCourseRow()).isEmpty()) return;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr) return;
+    // The row's run cell is drawn by the tick; a click may come first.
+    ShowCompInGrid(FinishedGrid, 1, bib);
+    const QString runCell = FinishedGrid.Cell(1, 1);
+    const int32_t run = RunNumberOfCell(runCell);
+    if (run < 1 || run > TimeRecordCount(*comp)) return;
+    TimeType& r = comp->Results[size_t(run - 1)];
+    if (r.Finish == 0) return;
+    BusyScope busy(BusyWorking);
+    for (int s = 1; s < kSlotCount; ++s) OnCourseGrid.CopyRow(SlotRow(s + 1), SlotRow(s), 0, 1);
+    OnCourseGrid.SetCell(0, NextToFinishRow(), bib);
+    OnCourseGrid.SetCell(1, NextToFinishRow(), runCell);
+    AddFalseTime(FalseFinishList, r.Finish, 0);
+    r.Finish = 0;
+    r.Status = StatusDNS;
+    RemoveFromFinished(bib);
+    addToTimingLog(QStringLiteral("False finish, bib ") + bib);
+    RestartRunningClock();
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 33);
+  }
+}
+
+void TSingleCourse::UndoFSButtonClick() {
+  try {
+    if (FalseStartList.Count < 1 || !OnCourseGrid.Cell(1, 1).isEmpty()) return;
+    addToTimingLog(QStringLiteral("Undo false start"));
+    StartReceived(0, FalseStartList.Time[1], FalseStartList.Extra[1]);
+    RemoveNewestFalseTime(FalseStartList);
+  } catch (...) {
+    LogCurrentException(kUnit, 34);
+  }
+}
+
+void TSingleCourse::UndoFFButtonClick() {
+  try {
+    if (FalseFinishList.Count < 1) return;
+    addToTimingLog(QStringLiteral("Undo false finish"));
+    FinishReceived(0, FalseFinishList.Time[1]);
+    RemoveNewestFalseTime(FalseFinishList);
+  } catch (...) {
+    LogCurrentException(kUnit, 35);
+  }
+}
+
+void TSingleCourse::SpeedButton3Click() {
+  try {
+    if (Race.NumComps < 1) {
+      MessageDlg(QStringLiteral("Find\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    const QString answer = InputBox(QStringLiteral("Find"), QStringLiteral("Give Bib or Name to Find and Edit/View"), QString());
+    if (answer.isEmpty()) return;
+    const QString wanted = answer.toUpper();
+    int32_t found = 0;
+    for (int32_t i = 1; i <= Race.NumComps && found == 0; ++i)
+      if (Race.Comps[i].Bib.toUpper() == wanted) found = i;
+    for (int32_t i = 1; i <= Race.NumComps && found == 0; ++i)
+      if (FormatCompName(Race.Comps[i]).toUpper().startsWith(wanted)) found = i;
+    if (found == 0) {
+      MessageDlg(answer + QStringLiteral("\r\rBib or Name not found"), TMsgDlgType::mtInformation, mbOK);
+      return;
+    }
+    if (SingleCourseHooks.EditCompInMainGrid) SingleCourseHooks.EditCompInMainGrid(found);
+  } catch (...) {
+    LogCurrentException(kUnit, 36);
   }
 }
 

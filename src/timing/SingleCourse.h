@@ -19,6 +19,7 @@
 
 #include "core/GeneralLib.h"
 #include "core/TextGrid.h"
+#include "timing/TimingPopUp.h"
 
 // The ten column widths shared by the grids and the announcer window.
 using SingleCrsColWidthsDataType = std::array<int32_t, 10>;
@@ -46,6 +47,17 @@ struct SingleCourseHooksType {
   std::function<void()> ProcessMessages;
   // The polling timer of the window is started or stopped.
   std::function<void(bool)> PollingTimerRunning;
+  // The racer pop-up shown modally; gives its puAction (unset: cancel).
+  std::function<int32_t(const TimingPopUpSettings&)> ShowTimingPopUp;
+  // The competitor editor shown modally for a competitor slot; gives its
+  // result (1 OK, 12 "&New Comp"), the competitor read back on either.
+  std::function<int32_t(int32_t)> EditCompetitor;
+  // The main window's add-competitors loop after "&New Comp".
+  std::function<void()> NewCompButtonClick;
+  // The time-of-day fix for a competitor slot, modal.
+  std::function<void(int32_t)> TODFix;
+  // The main window's grid selects a competitor slot and edits it.
+  std::function<void(int32_t)> EditCompInMainGrid;
 };
 extern SingleCourseHooksType SingleCourseHooks;
 // The hub's scoreboards and the Daktronics driver; the competitor frame
@@ -155,6 +167,26 @@ class TSingleCourse {
   // finish) leaves the course with that slot's run marked DNF.
   void DnfCompetitor(const QString& bib, int row = -1);
 
+  // ---- racer actions
+  // place 1 the start row, 2 an on-course slot (its row), 3 a finished row;
+  // offset is the pop-up's distance from the screen's top.
+  void CompetitorPopupAction(int place, int offset, const QString& bib, int row = -1);
+  // The grids' clicks: the start row outside column 0, an on-course row, a
+  // finished row (row 1 and below; the leaders grid passes the finished
+  // grid's selected row), a trash row (undo DNF).
+  void StartGridClick(int col);
+  void OnCourseGridClick(int row);
+  void FinishedGridClick(int row);
+  void TrashGridClick(int row);
+  void FalseStartButtonClick();
+  void FalseFinishButtonClick();
+  void UndoFSButtonClick();
+  void UndoFFButtonClick();
+  // "Lookup / Edit"
+  void SpeedButton3Click();
+  // The pop-up as the last action prepared it.
+  TimingPopUpSettings PopUp;
+
   // ---- minimum and maximum time
   static int32_t MinMaxTextToMs(const QString& text);
   // The dialog's OK with the two edits' texts.
@@ -171,6 +203,14 @@ class TSingleCourse {
   void addToTimingLog(const QString& line);
   void setStartBib(const QString& bib);
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
+  void backToStart(const QString& bib);
+  void preparePopUp(int place, int offset, const QString& bib, int row);
+  void passAction(const QString& bib, int row, bool passed);
+  // False when the racer had no run to move: the closing steps are skipped.
+  bool swapWithStart(int place, const QString& bib, int row);
+  bool swapWithFinisher(int place, const QString& bib, int row);
+  bool dsqAction(int place, const QString& bib, int row);
+  void editAction(const QString& bib);
   void sendCompToDak(const QString& bib, int32_t run);
   void showOnCourseDetails(const QString& bib, int slot, int32_t run, int row);
   // The competitor of a bib shown in a row (added when it is new and

@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
 
@@ -78,6 +79,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   PracticeStartButton = ui->PracticeStartButton;
   PracticeFinishButton = ui->PracticeFinishButton;
   SpeedButton1 = ui->SpeedButton1;
+  SpeedButton3 = ui->SpeedButton3;
   NotesButton = ui->NotesButton;
   LargeTextCheckBox = ui->LargeTextCheckBox;
   LargeTextLabel = ui->LargeTextLabel;
@@ -146,6 +148,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
       SingleCourseTimer->stop();
   };
   SingleCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {
@@ -194,20 +197,58 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   connect(RunRadio2, &QRadioButton::toggled, this, [](bool on) { SingleCourse.RunRadio = on ? 1 : 0; });
 
   for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid}) v->installEventFilter(this);
-  // The racer pop-up of a start-row click comes with the racer actions; the
+  // The grids' clicks open the racer pop-up (the trash grid: undo DNF); the
   // start row always ends up focused on its bib.
-  connect(StartGrid, &QTableView::clicked, this, [this] {
-    StartGrid->setFocus();
-    StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
-    SingleCourse.StartGrid.Select(0, 1);
+  connect(StartGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(10, [&] { SingleCourse.StartGridClick(index.column()); });
+    focusStartRow();
   });
+  connect(OnCourseGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(11, [&] { SingleCourse.OnCourseGridClick(index.row()); });
+    OnCourseGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(FinishedGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const int row = index.row() + SingleCourse.FinishedGrid.FixedRows();
+    SingleCourse.FinishedGrid.Select(index.column(), row);
+    Guarded(12, [&] { SingleCourse.FinishedGridClick(row); });
+    FinishedGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(LeadersGrid, &QTableView::clicked, this, [this] {
+    Guarded(13, [&] { SingleCourse.FinishedGridClick(SingleCourse.FinishedGrid.Row()); });
+    focusStartRow();
+  });
+  connect(TrashGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(14, [&] { SingleCourse.TrashGridClick(index.row() + SingleCourse.TrashGrid.FixedRows()); });
+    focusStartRow();
+  });
+  auto action = [this](QPushButton* button, void (TSingleCourse::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      Guarded(15, [&] { (SingleCourse.*handler)(); });
+      focusStartRow();
+    });
+  };
+  action(FalseStartButton, &TSingleCourse::FalseStartButtonClick);
+  action(FalseFinishButton, &TSingleCourse::FalseFinishButtonClick);
+  action(UndoFSButton, &TSingleCourse::UndoFSButtonClick);
+  action(UndoFFButton, &TSingleCourse::UndoFFButtonClick);
+  action(SpeedButton3, &TSingleCourse::SpeedButton3Click);
 
   SingleCourse.FormCreate();
   SyncControls();
 }
 
+void TSingleCourseForm::focusStartRow() {
+  SyncControls();
+  StartGrid->setFocus();
+  StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
+  SingleCourse.StartGrid.Select(0, 1);
+}
+
 TSingleCourseForm::~TSingleCourseForm() {
   SingleCourseHooks.PollingTimerRunning = nullptr;
+  SingleCourseHooks.ShowTimingPopUp = nullptr;
   SingleCourseHooks.ProcessMessages = nullptr;
   FalseStartList.SetUndoButtonVisible = nullptr;
   FalseFinishList.SetUndoButtonVisible = nullptr;

@@ -78,6 +78,7 @@ class TSingleCourseForm : public QDialog {
   QPushButton* PracticeStartButton;
   QPushButton* PracticeFinishButton;
   QPushButton* SpeedButton1;
+  QPushButton* SpeedButton3;
   QPushButton* NotesButton;
   QCheckBox* LargeTextCheckBox;
   QLabel* LargeTextLabel;
@@ -135,6 +136,7 @@ class TSingleCourseForm : public QDialog {
 
  private:
   void prepareDisplayMenu();
+  void focusStartRow();
   bool startTyping_ = false;
   std::unique_ptr<Ui::TSingleCourseForm> ui;
   // The controls right of the grids and their distance from the right edge.

@@ -1,0 +1,61 @@
+// Pictures of the timing windows for a look by eye: run with
+// --gtest_also_run_disabled_tests under Xvfb; the PNGs go to
+// $NORRVIK_SHOTS (default the temp folder).
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTableView>
+#include <QTimer>
+
+#include "timing/SingleCourseFixture.h"
+#include "timing/ui/SingleCourse.h"
+#include "timing/ui/TimingPopUp.h"
+
+namespace {
+
+QString ShotPath(const QString& name) {
+  const QString dir = qEnvironmentVariableIsSet("NORRVIK_SHOTS") ? qEnvironmentVariable("NORRVIK_SHOTS") : QDir::tempPath();
+  return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+void Shot(QWidget* w, const QString& name) {
+  QApplication::processEvents();
+  w->grab().save(ShotPath(name));
+}
+
+class WindowShotsTest : public SingleCourseFixture {};
+
+TEST_F(WindowShotsTest, DISABLED_SingleCourse) {
+  Race.Intermediates.NumIntermediates = 2;
+  Race.Intermediates.NumST = 1;
+  SingleCourseTiming1Click();
+  ASSERT_NE(SingleCourseForm, nullptr);
+  SingleCourseForm->SingleCourseTimer->stop();
+  SingleCourseForm->resize(1000, 700);
+  SingleCourse.StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  SingleCourse.StartGridExit();
+  SingleCourse.StartReceived(-1, k10h, k10h);
+  SingleCourse.StartReceived(-1, k10h + 5000, k10h + 5000);
+  AdvanceTestClock(20'000);
+  SingleCourseForm->SingleCourseTimerTimer();
+  Shot(SingleCourseForm, QStringLiteral("SingleCourse"));
+  SingleCourse.OnCourseGrid.ClearRows(0);
+  SingleCourseForm->close();
+  delete SingleCourseForm;
+}
+
+TEST_F(WindowShotsTest, DISABLED_TimingPopUp) {
+  TTimingPopUpForm form;
+  TimingPopUpSettings s;
+  s.Caption = QStringLiteral("Bib - 12");
+  s.PassedBibEnabled = true;
+  s.PassedBibCaption = QStringLiteral("&Passed bib 123");
+  s.PassedByCaption = QStringLiteral("&Was passed by bib . . .");
+  s.DSQEnabled = true;
+  s.SwapWithStartEnabled = true;
+  form.Prepare(s, nullptr);
+  form.show();
+  Shot(&form, QStringLiteral("TimingPopUp"));
+}
+
+}  // namespace
