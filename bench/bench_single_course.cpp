@@ -76,4 +76,43 @@ void BM_FinishLineWholeTick(benchmark::State& state) { FinishLine(state, true); 
 BENCHMARK(BM_FinishLineToRace)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FinishLineWholeTick)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// An intermediate impulse with ten racers on course in a race of 5000: the
+// nine oldest starters already have it, so the newest one takes it.
+void BM_IntermediateTenOnCourse(benchmark::State& state) {
+  SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(1, 0, 0)));
+  ClearRace(Race);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  Race.Intermediates.NumIntermediates = 2;
+  for (int i = 1; i <= kMaxCompetitors; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(i), slot);
+  }
+  InitTimingData(TimingHub.TimingData);
+  TimingHub.TimingData.SerialLAN = kConnectSerial;
+  TimingHub.TimingData.Index = 15;
+  TimingHub.TimingData.Port = 3;
+  SetDefaultInputMaps(TimingHub.TimingData);
+  TSingleCourse& sc = SingleCourse;
+  sc.FormShow();
+  for (int i = 0; i < kSlotCount; ++i) {
+    sc.StartGrid.SetCell(0, 1, QString::number(4990 + i));
+    sc.StartGridExit();
+    sc.StartReceived(-1, 3'600'000 + i * 1000, 3'600'000 + i * 1000);
+  }
+  int32_t t = 3'700'000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kSlotCount; ++i) Race.Comps[4990 + i].Results.back().Int1 = i < 9 ? 3'650'000 : 0;
+    if (TimingLogCount > 10000) ClearLog();
+    ++t;
+    state.ResumeTiming();
+    sc.IntermediateReceived(-1, t, 1);
+    benchmark::DoNotOptimize(Race.Comps[4999].Results.back().Int1);
+  }
+  sc.OnCourseGrid.ClearRows(0);
+  sc.FormClose();
+  ClearTestClock();
+}
+BENCHMARK(BM_IntermediateTenOnCourse)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -553,6 +553,9 @@ void TSingleCourse::FormShow() {
 
     const int32_t numInts = Race.Intermediates.NumIntermediates;
     IntermediateLabelsVisible = numInts > 0 || Race.Intermediates.NumST > 0;
+    ShowSplitSettings();
+    TimingHub.hooks.SpeedTrapStartReceived = [this](int32_t trap, int32_t time) { SpeedTrapStartReceived(trap, time); };
+    TimingHub.hooks.SpeedTrapEndReceived = [this](int32_t trap, int32_t time) { SpeedTrapEndReceived(trap, time); };
     NumIntermediatesLabel = QString::number(numInts) + Pluralize(QStringLiteral(" Intermediate"), numInts);
 
     RefreshCountdown = 0;
@@ -605,6 +608,8 @@ bool TSingleCourse::FormClose() {
   }
   Showing = false;
   SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+  TimingHub.hooks.SpeedTrapStartReceived = nullptr;
+  TimingHub.hooks.SpeedTrapEndReceived = nullptr;
   return true;
 }
 
@@ -658,7 +663,7 @@ void TSingleCourse::TakeImpulses() {
     } else if (channel == 2) {
       FinishReceived(TimeSequence, ttime);
     } else if (channel >= 3 && channel <= 8) {
-      if (SingleCourseHooks.IntermediateReceived) SingleCourseHooks.IntermediateReceived(TimeSequence, ttime, channel - 2);
+      IntermediateReceived(TimeSequence, ttime, channel - 2);
     } else if (channel > 1000) {
       ElapsedTimeReceived(channel - 1000, ttime);
     }
@@ -924,6 +929,243 @@ void TSingleCourse::DnfCompetitor(const QString& bib, int row) {
   }
 }
 
+// ---------------------------------------------------------------- intermediates and speed traps
+
+QString IntMissedCaption(int n, bool undo) {
+  static const char* const captions[7] = {"", "&Int 1 missed", "I&nt 2 missed", "In&t 3 missed",
+                                          "Int 4 missed", "Int 5 missed", "Int 6 missed"};
+  if (n < 1 || n > 6) return QString();
+  const QString text = QString::fromLatin1(captions[n]);
+  return undo ? QStringLiteral("undo ") + text : text;
+}
+
+namespace {
+QString T15(int32_t ms) { return MsToTimeText(ms, 15, 3); }
+
+int32_t TimerInputCount(const TimingDataType& data) {
+  if (data.SerialLAN == kConnectLAN)
+    return data.LANTimerIndex >= 0 && data.LANTimerIndex < kLANTimerTypeCount ? LANTimerTypes[size_t(data.LANTimerIndex)].Inputs : 0;
+  if (data.SerialLAN == kConnectUSB)
+    return data.USBTimerIndex >= 0 && data.USBTimerIndex < kUSBTimerTypeCount ? USBTimerTypes[size_t(data.USBTimerIndex)].Inputs : 0;
+  return data.Index >= 0 && data.Index < kSerialTimerTypeCount ? SerialTimerTypes[size_t(data.Index)].Inputs : 0;
+}
+
+// One racer on course that an intermediate or trap impulse may belong to:
+// the slot's bib, its competitor and the slot's own run.
+struct Candidate {
+  QString bib;
+  CompType* comp = nullptr;
+  int32_t run = 0;
+  TimeType& Run() const { return comp->Results[size_t(run - 1)]; }
+};
+}  // namespace
+
+int32_t TSingleCourse::IntermediateOfTrap(int32_t trap) {
+  if (trap < 1 || trap > 3) return 0;
+  const TimingDataType& data = Defaults.TimingData;
+  const int32_t input = data.STStart[size_t(trap)];
+  if (input < 1 || input > kMaxTimerInputs) return 0;
+  const int32_t channel = data.Mapping.Map[1][input];
+  return channel >= 3 && channel <= 12 ? channel - 2 : 0;
+}
+
+int32_t TSingleCourse::TrapOfIntermediate(int32_t n) {
+  if (Race.Intermediates.NumST <= 0) return 0;
+  const TimingDataType& data = TimingHub.TimingData;
+  const int32_t inputs = std::min<int32_t>(TimerInputCount(data), kMaxTimerInputs);
+  int32_t trap = 0;
+  for (int32_t input = 1; input <= inputs; ++input) {
+    if (data.Mapping.Map[1][input] != n + 2) continue;
+    for (int32_t t = 1; t <= 3; ++t)
+      if (data.STStart[size_t(t)] == input) trap = t;
+  }
+  return trap;
+}
+
+// The racers on course from the oldest starter (slot 10) to the newest,
+// leaving out empty slots, bibs no longer in the race and racers without
+// a run; the slot's own run is the one matched.
+static std::vector<Candidate> OnCourseCandidates(const TSingleCourse& sc) {
+  std::vector<Candidate> out;
+  for (int s = kSlotCount; s >= 1; --s) {
+    const int row = TSingleCourse::SlotRow(s);
+    Candidate c;
+    c.bib = sc.OnCourseGrid.Cell(0, row);
+    if (c.bib.isEmpty()) continue;
+    int32_t slot = 0;
+    c.comp = FindComp(c.bib, slot);
+    if (c.comp == nullptr || TimeRecordCount(*c.comp) == 0) continue;
+    c.run = sc.SlotRunNumber(row, *c.comp);
+    out.push_back(c);
+  }
+  return out;
+}
+
+void TSingleCourse::IntermediateReceived(int32_t seq, int32_t time, int32_t n) {
+  try {
+    const QString num = QString::number(n);
+    if (n < 1 || n > 10) {
+      addToTimingLog(QStringLiteral("Intermediate ") + num + QStringLiteral(" not assigned: invalid input"));
+      return;
+    }
+    const int32_t minimum = Race.Intermediates.IntermediateMinTime(n);
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      if (run.Int(n) != 0) continue;
+      // Whole seconds, truncated: at a 20 s minimum 20.9 s is still too early.
+      if (minimum != 0 && TimeOfDayDifference(run.Start, time) / 1000 <= minimum) continue;
+      run.Int(n) = TimeAfterStart(run.Start, time);
+      TimingHub.SetTimeAction(seq, QStringLiteral("Int ") + num + QStringLiteral(" to bib ") + c.bib);
+      addToTimingLog(QStringLiteral("Bib ") + Bib4(c.bib) + QStringLiteral(" intermediate ") + num + QStringLiteral(" ") +
+                     T15(time) + QStringLiteral(" run ") + QString::number(c.run));
+      StampCompetitor(*c.comp);
+      return;
+    }
+    addToTimingLog(QStringLiteral("Intermediate ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+    TimingHub.SetTimeAction(seq, QStringLiteral("Int ") + num + QStringLiteral(" not used"));
+  } catch (...) {
+    LogCurrentException(kUnit, 40);
+  }
+}
+
+void TSingleCourse::SpeedTrapStartReceived(int32_t trap, int32_t time) {
+  try {
+    if (trap < 1 || trap > 3) {
+      addToTimingLog(QStringLiteral("Speed trap input not assigned: invalid trap number"));
+      return;
+    }
+    const QString num = QString::number(trap);
+    const int32_t linked = IntermediateOfTrap(trap);
+    const int32_t minimum = linked > 0 ? Race.Intermediates.IntermediateMinTime(linked) : 0;
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      if (run.StartOfSpeed(trap) != 0) continue;
+      if (minimum != 0 && int64_t(minimum) * 1000 >= TimeOfDayDifference(run.Start, time)) continue;
+      run.StartOfSpeed(trap) = TimeAfterStart(run.Start, time);
+      StampCompetitor(*c.comp);
+      addToTimingLog(QStringLiteral("Bib ") + Bib4(c.bib) + QStringLiteral(" start of speed trap ") + num + QStringLiteral(" ") +
+                     T15(time) + QStringLiteral(" run ") + QString::number(c.run));
+      return;
+    }
+    addToTimingLog(QStringLiteral("Start of speed trap ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+  } catch (...) {
+    LogCurrentException(kUnit, 41);
+  }
+}
+
+void TSingleCourse::SpeedTrapEndReceived(int32_t trap, int32_t time) {
+  try {
+    if (trap < 1 || trap > 3) {
+      addToTimingLog(QStringLiteral("Speed trap input not assigned: invalid trap number"));
+      return;
+    }
+    const QString num = QString::number(trap);
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      // A start of -1 is a trap missed with its intermediate: no speed can
+      // come of it, so the end belongs to somebody else.
+      if (run.StartOfSpeed(trap) == 0 || run.StartOfSpeed(trap) == -1 || run.EndOfSpeed(trap) != 0) continue;
+      run.EndOfSpeed(trap) = TimeAfterStart(run.Start, time);
+      const QString b4 = Bib4(c.bib);
+      addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end  of speed trap ") + num + QStringLiteral(" ") + T15(time) +
+                     QStringLiteral(" run ") + QString::number(c.run));
+      addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" speed ") + num + QStringLiteral(" = ") +
+                     FormatSpeedWithUnit(run, trap));
+      const double speed = CalcSpeed(run, trap);
+      const int32_t minSpeed = Race.Intermediates.STMinSpeed(trap);
+      const int32_t maxSpeed = Race.Intermediates.STMaxSpeed(trap);
+      if (minSpeed >= 1 && speed < minSpeed) {
+        run.EndOfSpeed(trap) = 0;
+        addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end of speed removed, speed below min (") +
+                       QString::number(minSpeed) + QStringLiteral(")"));
+      } else if (maxSpeed > 0 && speed > maxSpeed) {
+        run.EndOfSpeed(trap) = 0;
+        addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end of speed removed, speed above max (") +
+                       QString::number(maxSpeed) + QStringLiteral(")"));
+      }
+      StampCompetitor(*c.comp);
+      return;
+    }
+    addToTimingLog(QStringLiteral("End of speed trap ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+  } catch (...) {
+    LogCurrentException(kUnit, 42);
+  }
+}
+
+void TSingleCourse::CompIntervalClicked(const QString& bib, int row) {
+  try {
+    if (bib.isEmpty()) return;
+    const IntermediatesDataType& settings = Race.Intermediates;
+    IntervalPopUpSettings p;
+    p.Caption = QStringLiteral("Bib - ") + bib + QStringLiteral(" Int/Sp");
+    p.Left = 370;
+    p.Top = 100;
+    for (int n = 2; n <= 6; ++n) p.FalseIntEnabled[n] = p.IntMissedEnabled[n] = settings.NumIntermediates >= n;
+    for (int n = 1; n <= 6; ++n) p.IntMissedCaption[n] = IntMissedCaption(n, false);
+    for (int t = 1; t <= 3; ++t) p.FalseSpeedEnabled[t] = settings.NumST >= t;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    const int32_t runNumber = comp == nullptr ? 0
+                              : row >= 0 && OnCourseGrid.Cell(0, row) == bib ? SlotRunNumber(row, *comp)
+                                                                           : TimeRecordCount(*comp);
+    if (runNumber > 0) {
+      const TimeType& run = comp->Results[size_t(runNumber - 1)];
+      const int32_t last = std::min(6, std::max(1, LastIntermediateNumber(run)));
+      for (int n = 1; n <= last; ++n) {
+        p.FalseIntEnabled[n] = run.Int(n) != 0;
+        if (run.Int(n) == -1) p.IntMissedCaption[n] = IntMissedCaption(n, true);
+      }
+      StampCompetitor(*comp);
+    }
+    IntervalPopUp = p;
+    const IntervalPopUpChoice choice =
+        SingleCourseHooks.ShowIntervalPopUp ? SingleCourseHooks.ShowIntervalPopUp(p) : IntervalPopUpChoice{};
+    if (runNumber == 0 || choice.puAction < 1 || choice.puAction > 3) return;
+    TimeType& run = comp->Results[size_t(runNumber - 1)];
+    const QString head = QStringLiteral("Bib ") + Bib4(bib);
+    const QString runText = QStringLiteral(" run ") + QString::number(runNumber);
+    const int32_t n = choice.puInt;
+    const int32_t trap = choice.puAction == 3 ? choice.puSpeed : TrapOfIntermediate(n);
+    auto clearTrap = [&](int32_t start) {
+      if (trap < 1 || trap > 3) return;
+      run.StartOfSpeed(trap) = start;
+      run.EndOfSpeed(trap) = 0;
+    };
+    if (choice.puAction == 1 && n >= 1 && n <= 10) {
+      run.Int(n) = 0;
+      addToTimingLog(head + QStringLiteral(" false interval ") + QString::number(n) + runText);
+      clearTrap(0);
+    } else if (choice.puAction == 2 && n >= 1 && n <= 10) {
+      if (run.Int(n) == -1) {
+        run.Int(n) = 0;
+        addToTimingLog(head + QStringLiteral(" undo missed interval ") + QString::number(n) + runText);
+        clearTrap(0);
+      } else {
+        run.Int(n) = -1;
+        addToTimingLog(head + QStringLiteral(" intermeditae ") + QString::number(n) + QStringLiteral(" missed") + runText);
+        clearTrap(-1);
+      }
+    } else if (choice.puAction == 3) {
+      clearTrap(0);
+      addToTimingLog(head + QStringLiteral(" false speed ") + QString::number(trap) + runText);
+    }
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 43);
+  }
+}
+
+void TSingleCourse::ShowSplitSettings() {
+  const IntermediatesDataType& s = Race.Intermediates;
+  QStringList ints, speeds;
+  for (int n = 1; n <= s.NumIntermediates; ++n)
+    ints << (s.IntermediateMinTime(n) == 0 ? QStringLiteral("none") : QString::number(s.IntermediateMinTime(n)));
+  for (int t = 1; t <= s.NumST; ++t)
+    speeds << QString::number(s.STMinSpeed(t)) + QStringLiteral("-") + QString::number(s.STMaxSpeed(t));
+  IntermediatesMinTimesLabel1 = QStringLiteral("Int: ") + ints.join(QLatin1Char(','));
+  IntermediatesMinTimesLabel2 = QStringLiteral("Spd: ") + speeds.join(QLatin1Char(','));
+}
+
 // ---------------------------------------------------------------- racer actions
 
 namespace {
@@ -1134,7 +1376,10 @@ void TSingleCourse::StartGridClick(int col) {
 
 void TSingleCourse::OnCourseGridClick(int row) {
   if (row < 0 || row >= kOnCourseRows) return;
-  if (SlotOfRow(row) > 0) CompetitorPopupAction(2, 100, OnCourseGrid.Cell(0, row), row);
+  if (SlotOfRow(row) > 0)
+    CompetitorPopupAction(2, 100, OnCourseGrid.Cell(0, row), row);
+  else if (row == 8 || row == 10 || row == 12)
+    CompIntervalClicked(OnCourseGrid.Cell(0, row - 1), row - 1);
   OnCourseGrid.Select(0, 0);
 }
 

@@ -41,8 +41,6 @@ struct SingleCourseHooksType {
   std::function<void()> DakClearSeries;
   std::function<void(const QString&)> DakAddToSeries;
   std::function<void(int32_t)> DakStartSeries;
-  // The intermediates of a run (sequence, timer time, intermediate 1..6).
-  std::function<void(int32_t, int32_t, int32_t)> IntermediateReceived;
   // Lets the window repaint in the middle of a long redraw.
   std::function<void()> ProcessMessages;
   // The polling timer of the window is started or stopped.
@@ -58,6 +56,8 @@ struct SingleCourseHooksType {
   std::function<void(int32_t)> TODFix;
   // The main window's grid selects a competitor slot and edits it.
   std::function<void(int32_t)> EditCompInMainGrid;
+  // The interval pop-up shown modally; gives its choice.
+  std::function<IntervalPopUpChoice(const IntervalPopUpSettings&)> ShowIntervalPopUp;
 };
 extern SingleCourseHooksType SingleCourseHooks;
 // The hub's scoreboards and the Daktronics driver; the competitor frame
@@ -166,6 +166,20 @@ class TSingleCourse {
   // The racer of an on-course row (row -1: the bib's slot nearest the
   // finish) leaves the course with that slot's run marked DNF.
   void DnfCompetitor(const QString& bib, int row = -1);
+
+  // ---- intermediates and speed traps
+  void IntermediateReceived(int32_t seq, int32_t time, int32_t n);
+  void SpeedTrapStartReceived(int32_t trap, int32_t time);
+  void SpeedTrapEndReceived(int32_t trap, int32_t time);
+  // The interval pop-up for a racer; row is its slot row when it came from
+  // a detail row (the slot's run), else -1 (the last run).
+  void CompIntervalClicked(const QString& bib, int row = -1);
+  static int32_t IntermediateOfTrap(int32_t trap);
+  static int32_t TrapOfIntermediate(int32_t n);
+  void ShowSplitSettings();
+  QString IntermediatesMinTimesLabel1;
+  QString IntermediatesMinTimesLabel2;
+  IntervalPopUpSettings IntervalPopUp;
 
   // ---- racer actions
   // place 1 the start row, 2 an on-course slot (its row), 3 a finished row;

@@ -42,6 +42,24 @@ struct TimingPopUpSettings {
   int32_t Top = 0;
 };
 
+// What the interval pop-up (TIntervalPopUpForm) offers for a racer's
+// intermediates 1..6 and speed traps 1..3, and what was chosen.
+struct IntervalPopUpSettings {
+  QString Caption;
+  int32_t Left = 0, Top = 0;  // from the screen's top-left corner
+  bool FalseIntEnabled[7] = {false, true, true, true, true, true, true};
+  bool IntMissedEnabled[7] = {false, true, true, true, true, true, true};
+  QString IntMissedCaption[7];
+  bool FalseSpeedEnabled[4] = {false, true, true, true};
+};
+struct IntervalPopUpChoice {
+  int32_t puAction = 0;  // 1 false intermediate, 2 missed, 3 false speed
+  int32_t puInt = 0;     // 1..6
+  int32_t puSpeed = 0;   // 1..3
+};
+// The captions of the missed entries as the form has them, and their undo.
+QString IntMissedCaption(int n, bool undo);
+
 // The form moved into the work area: a form that fits is pushed in from
 // the right or bottom edge and then from the left or top edge; one at least
 // as wide (high) as the area takes the area's left (top) edge.

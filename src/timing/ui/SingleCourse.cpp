@@ -24,6 +24,8 @@
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/EditIntervalMinTimes.h"
+#include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
 #include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
@@ -96,6 +98,9 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   Label4 = ui->Label4;
   Label5 = ui->Label5;
   NumIntermediatesLabel = ui->NumIntermediatesLabel;
+  IntermediatesMinTimesLabel1 = ui->IntermediatesMinTimesLabel1;
+  IntermediatesMinTimesLabel2 = ui->IntermediatesMinTimesLabel2;
+  IntermediatesMinTimesButton = ui->IntermediatesMinTimesButton;
   NetTimesPanel = ui->NetTimesPanel;
   RunRadio = ui->RunRadio;
   Timerlabel = ui->Timerlabel;
@@ -149,6 +154,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   };
   SingleCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
   SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
+  SingleCourseHooks.ShowIntervalPopUp = [this](const IntervalPopUpSettings& s) { return ShowIntervalPopUp(s, this); };
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {
@@ -234,6 +240,11 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   action(UndoFSButton, &TSingleCourse::UndoFSButtonClick);
   action(UndoFFButton, &TSingleCourse::UndoFFButtonClick);
   action(SpeedButton3, &TSingleCourse::SpeedButton3Click);
+  connect(IntermediatesMinTimesButton, &QPushButton::clicked, this, [this] {
+    Guarded(16, [this] { IntermediatesMinTimesButtonClick(this); });
+    SingleCourse.ShowSplitSettings();
+    focusStartRow();
+  });
 
   SingleCourse.FormCreate();
   SyncControls();
@@ -249,6 +260,7 @@ void TSingleCourseForm::focusStartRow() {
 TSingleCourseForm::~TSingleCourseForm() {
   SingleCourseHooks.PollingTimerRunning = nullptr;
   SingleCourseHooks.ShowTimingPopUp = nullptr;
+  SingleCourseHooks.ShowIntervalPopUp = nullptr;
   SingleCourseHooks.ProcessMessages = nullptr;
   FalseStartList.SetUndoButtonVisible = nullptr;
   FalseFinishList.SetUndoButtonVisible = nullptr;
@@ -474,6 +486,11 @@ void TSingleCourseForm::SyncControls() {
   Label5->setVisible(!sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setVisible(sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setText(sc.NumIntermediatesLabel);
+  for (QWidget* w : {static_cast<QWidget*>(IntermediatesMinTimesLabel1), static_cast<QWidget*>(IntermediatesMinTimesLabel2),
+                     static_cast<QWidget*>(IntermediatesMinTimesButton)})
+    w->setVisible(sc.IntermediateLabelsVisible);
+  IntermediatesMinTimesLabel1->setText(sc.IntermediatesMinTimesLabel1);
+  IntermediatesMinTimesLabel2->setText(sc.IntermediatesMinTimesLabel2);
   MinimumTimeLabel->setText(sc.MinimumTimeLabel);
   MaximumTimeLabel->setText(sc.MaximumTimeLabel);
   SKMessageButton->setEnabled(sc.SKMessageButtonEnabled);

@@ -95,6 +95,9 @@ class TSingleCourseForm : public QDialog {
   QLabel* Label4;
   QLabel* Label5;
   QLabel* NumIntermediatesLabel;
+  QLabel* IntermediatesMinTimesLabel1;
+  QLabel* IntermediatesMinTimesLabel2;
+  QPushButton* IntermediatesMinTimesButton;
   QGroupBox* NetTimesPanel;
   QGroupBox* RunRadio;
   QLabel* Timerlabel;

@@ -10,6 +10,9 @@
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
+#include "timing/ui/IntervalPopUp.h"
+#include "timing/ui/EditIntervalMinTimes.h"
+#include <QTabWidget>
 
 namespace {
 
@@ -56,6 +59,25 @@ TEST_F(WindowShotsTest, DISABLED_TimingPopUp) {
   form.Prepare(s, nullptr);
   form.show();
   Shot(&form, QStringLiteral("TimingPopUp"));
+}
+
+TEST_F(WindowShotsTest, DISABLED_IntervalPopUpAndSettings) {
+  Race.Intermediates.NumIntermediates = 3;
+  Race.Intermediates.NumST = 2;
+  TIntervalPopUpForm popUp;
+  IntervalPopUpSettings s;
+  s.Caption = QStringLiteral("Bib - 12 Int/Sp");
+  for (int n = 1; n <= 6; ++n) s.IntMissedCaption[n] = IntMissedCaption(n, n == 2);
+  s.FalseIntEnabled[5] = s.FalseIntEnabled[6] = s.IntMissedEnabled[6] = false;
+  s.FalseSpeedEnabled[3] = false;
+  popUp.Prepare(s, nullptr);
+  popUp.show();
+  Shot(&popUp, QStringLiteral("IntervalPopUp"));
+  TEditIntervalMinTimesForm dialog;
+  dialog.show();
+  Shot(&dialog, QStringLiteral("EditIntervalMinTimes1"));
+  dialog.PageControl1->setCurrentIndex(1);
+  Shot(&dialog, QStringLiteral("EditIntervalMinTimes2"));
 }
 
 }  // namespace
