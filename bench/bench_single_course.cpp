@@ -9,15 +9,26 @@
 #include <QTime>
 
 #include "core/GeneralLib.h"
+#include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
 #include "devices/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
+#include "timing/TODFix.h"
 #include "timing/TimingScreens.h"
 
 namespace {
+
+// The hub set up for an ALGE Timy on COM3.
+void UseTimy() {
+  InitTimingData(TimingHub.TimingData);
+  TimingHub.TimingData.SerialLAN = kConnectSerial;
+  TimingHub.TimingData.Index = 15;
+  TimingHub.TimingData.Port = 3;
+  SetDefaultInputMaps(TimingHub.TimingData);
+}
 
 // fullTick: the whole tick with its redraws and the leaders; else only the
 // impulse taken from the queue and written into the run.
@@ -36,11 +47,7 @@ void FinishLine(benchmark::State& state, bool fullTick) {
     run.Finish = run.Start + 60'000 + (i * 7919) % 30'000;
     Race.Comps[slot].Results.push_back(run);
   }
-  InitTimingData(TimingHub.TimingData);
-  TimingHub.TimingData.SerialLAN = kConnectSerial;
-  TimingHub.TimingData.Index = 15;
-  TimingHub.TimingData.Port = 3;
-  SetDefaultInputMaps(TimingHub.TimingData);
+  UseTimy();
   TSingleCourse& sc = SingleCourse;
   sc.FormShow();
   int32_t t = 3'600'000;
@@ -87,11 +94,7 @@ void BM_IntermediateTenOnCourse(benchmark::State& state) {
     int32_t slot = 0;
     AddCompetitor(QString::number(i), slot);
   }
-  InitTimingData(TimingHub.TimingData);
-  TimingHub.TimingData.SerialLAN = kConnectSerial;
-  TimingHub.TimingData.Index = 15;
-  TimingHub.TimingData.Port = 3;
-  SetDefaultInputMaps(TimingHub.TimingData);
+  UseTimy();
   TSingleCourse& sc = SingleCourse;
   sc.FormShow();
   for (int i = 0; i < kSlotCount; ++i) {
@@ -114,5 +117,34 @@ void BM_IntermediateTenOnCourse(benchmark::State& state) {
   ClearTestClock();
 }
 BENCHMARK(BM_IntermediateTenOnCourse)->Unit(benchmark::kMicrosecond);
+
+// Opening the time-of-day fix on a log of 10,000 lines: every line read for
+// its time, the competitor's start found and the grid filled.
+void BM_TODFixScan(benchmark::State& state) {
+  ClearRace(Race);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("77"), slot);
+  TimeType run;
+  run.Status = StatusDNF;
+  run.Start = 3'600'000 + 9000 * 100;
+  Race.Comps[slot].Results.push_back(run);
+  ClearLog();
+  for (int i = 0; i < 10'000; ++i) {
+    const int32_t t = 3'600'000 + i * 100;
+    const QString bib = QString::number(i % 3 == 0 ? 77 : i % 500);
+    AddToLog((i % 2 == 0 ? QStringLiteral("Start ") : QStringLiteral("Finish ")) + MsToTimeText(t, 12, 3) +
+                 QStringLiteral(" bib ") + Bib4(bib) + QStringLiteral(" run 1"),
+             false);
+  }
+  TTODFix& fix = TODFix;
+  fix.Who = slot;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fix.FormShow());
+    benchmark::DoNotOptimize(fix.LogStart);
+  }
+  ClearLog();
+}
+BENCHMARK(BM_TODFixScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "timing/ui/EditIntervalMinTimes.h"
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/TODFix.h"
 #include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
@@ -155,6 +156,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   SingleCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
   SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
   SingleCourseHooks.ShowIntervalPopUp = [this](const IntervalPopUpSettings& s) { return ShowIntervalPopUp(s, this); };
+  SingleCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {
@@ -261,6 +263,7 @@ TSingleCourseForm::~TSingleCourseForm() {
   SingleCourseHooks.PollingTimerRunning = nullptr;
   SingleCourseHooks.ShowTimingPopUp = nullptr;
   SingleCourseHooks.ShowIntervalPopUp = nullptr;
+  SingleCourseHooks.TODFix = nullptr;
   SingleCourseHooks.ProcessMessages = nullptr;
   FalseStartList.SetUndoButtonVisible = nullptr;
   FalseFinishList.SetUndoButtonVisible = nullptr;

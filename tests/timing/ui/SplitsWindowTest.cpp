@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "timing/SingleCourseFixture.h"
+#include "timing/ui/MouseClick.h"
 #include "timing/ui/EditIntervalMinTimes.h"
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SingleCourse.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-void Click(QWidget* w) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-}
 
 class SplitsWindowTest : public SingleCourseFixture {
  protected:

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "timing/SingleCourseFixture.h"
+#include "timing/ui/MouseClick.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
 
@@ -21,11 +22,6 @@ void WhenOpen(const std::function<void(TTimingPopUpForm*)>& f) {
   });
 }
 
-void Click(QWidget* w) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-}
 
 class TimingPopUpTest : public SingleCourseFixture {
  protected:

@@ -10,6 +10,12 @@
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
+#include "timing/ui/TODFix.h"
+#include "timing/TODFix.h"
+#include "devices/TimingLog.h"
+#include "core/Lib.h"
+#include <QMouseEvent>
+#include <QTableView>
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/EditIntervalMinTimes.h"
 #include <QTabWidget>
@@ -78,6 +84,29 @@ TEST_F(WindowShotsTest, DISABLED_IntervalPopUpAndSettings) {
   Shot(&dialog, QStringLiteral("EditIntervalMinTimes1"));
   dialog.PageControl1->setCurrentIndex(1);
   Shot(&dialog, QStringLiteral("EditIntervalMinTimes2"));
+}
+
+TEST_F(WindowShotsTest, DISABLED_TODFix) {
+  ClearLog();
+  for (int i = 0; i < 40; ++i)
+    AddToLog(QStringLiteral("%1 %2 bib %3    run 1")
+                 .arg(i % 2 == 0 ? QStringLiteral("Start") : QStringLiteral("Finish"))
+                 .arg(MsToTimeText(k10h + i * 7000, 12, 3).trimmed())
+                 .arg(i % 3 + 1),
+             false);
+  TimeType run;
+  run.Status = StatusDNF;
+  run.Start = k10h + 14'000;
+  Race.Comps[1].Results.push_back(run);
+  TTODFixForm form;
+  form.Who = 1;
+  form.show();
+  const int y = form.TODGrid->rowViewportPosition(7) + 4;
+  QMouseEvent move(QEvent::MouseMove, QPointF(100, y), form.TODGrid->viewport()->mapToGlobal(QPointF(100, y)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(form.TODGrid->viewport(), &move);
+  Shot(&form, QStringLiteral("TODFix"));
+  form.hide();
 }
 
 }  // namespace
