@@ -479,6 +479,8 @@ void TSingleCourse::RefreshLeaders() {
 void TSingleCourse::FormCreate() {
   MinimumTime = 0;
   DakFreezeTime = 10;
+  // The layout before the first showing (the announcer may open first).
+  if (ColWidthsDefault == SingleCrsColWidthsDataType{}) ColWidthsDefault = {30, 50, 40, 40, 120, 10, 60, 60, 60, 60};
 }
 
 void TSingleCourse::FormShow() {
@@ -1632,6 +1634,25 @@ void TSingleCourse::DakFreezeButtonClick() {
 void TSingleCourse::LeadersCheckBoxClick(bool checked) {
   LeadersGrid.SetVisible(checked);
   if (checked) RefreshLeaders();
+}
+
+bool CopyTimingGrid(const TextGrid& from, TextGrid& to) {
+  bool changed = false;
+  if (to.ColCount() != from.ColCount()) {
+    to.SetColCount(from.ColCount());
+    changed = true;
+  }
+  if (to.RowCount() != from.RowCount()) {
+    to.SetRowCount(from.RowCount());
+    changed = true;
+  }
+  if (to.FixedRows() != from.FixedRows()) {
+    to.SetFixedRows(from.FixedRows());
+    changed = true;
+  }
+  for (int r = 0; r < from.RowCount(); ++r)
+    for (int c = 0; c < from.ColCount(); ++c) changed |= to.SetCell(c, r, from.Cell(c, r));
+  return changed;
 }
 
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra) {

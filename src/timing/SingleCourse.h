@@ -247,6 +247,10 @@ int32_t TimeAfterStart(int32_t start, int32_t time);
 // "Start " and the like need the bib padded to four.
 QString Bib4(const QString& bib);
 
+// One grid mirrored into another: its size (and heading row) when they
+// differ, then only the cells whose text differs. True when anything moved.
+bool CopyTimingGrid(const TextGrid& from, TextGrid& to);
+
 // The layout's column widths: the defaults plus `extra` pixels handed out
 // one at a time to columns 0, 1, ... 9, 0, 1, ... in turn.
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra);

@@ -27,13 +27,19 @@
 #include "timing/ui/EditIntervalMinTimes.h"
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/SingleCourseAnnouncer.h"
 #include "timing/ui/TODFix.h"
 #include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
-DisplayWindowHooksType DisplayWindowHooks;
+DisplayWindowHooksType DisplayWindowHooks = [] {
+  DisplayWindowHooksType h;
+  h.Announcer.Showing = SingleCourseAnnouncerShowing;
+  h.Announcer.Toggle = ToggleSingleCourseAnnouncer;
+  return h;
+}();
 SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
   SingleCourseWindowHooksType h;
   h.ShowTimingLog = [] {

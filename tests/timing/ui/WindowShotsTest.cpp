@@ -10,6 +10,7 @@
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
+#include "timing/ui/SingleCourseAnnouncer.h"
 #include "timing/ui/TODFix.h"
 #include "timing/TODFix.h"
 #include "devices/TimingLog.h"
@@ -48,6 +49,10 @@ TEST_F(WindowShotsTest, DISABLED_SingleCourse) {
   AdvanceTestClock(20'000);
   SingleCourseForm->SingleCourseTimerTimer();
   Shot(SingleCourseForm, QStringLiteral("SingleCourse"));
+  ToggleSingleCourseAnnouncer();
+  SingleCourseAnnouncerForm->Timer1Timer();
+  Shot(SingleCourseAnnouncerForm, QStringLiteral("Announcer"));
+  delete SingleCourseAnnouncerForm;
   SingleCourse.OnCourseGrid.ClearRows(0);
   SingleCourseForm->close();
   delete SingleCourseForm;
