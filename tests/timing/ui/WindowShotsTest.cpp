@@ -10,6 +10,7 @@
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
+#include "timing/ui/DakCompSelect.h"
 #include "timing/ui/SingleCourseAnnouncer.h"
 #include "timing/ui/TODFix.h"
 #include "timing/TODFix.h"
@@ -112,6 +113,13 @@ TEST_F(WindowShotsTest, DISABLED_TODFix) {
   QApplication::sendEvent(form.TODGrid->viewport(), &move);
   Shot(&form, QStringLiteral("TODFix"));
   form.hide();
+}
+
+TEST_F(WindowShotsTest, DISABLED_DakCompSelect) {
+  TDakCompSelectForm d;
+  d.SetItemIndex(3);
+  d.show();
+  Shot(&d, QStringLiteral("DakCompSelect"));
 }
 
 }  // namespace
