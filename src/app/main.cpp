@@ -8,6 +8,7 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/DisplayWindows.h"
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
@@ -26,21 +27,13 @@ namespace {
 // to it, one line each, and gets the most cautious answer instead of
 // waiting for a click. Input boxes and file dialogs are cancelled.
 void InstallDialogTranscript(const QString& fileName) {
-  DialogHandler h;
-  h.message = [fileName](const MessageRequest& r) {
+  SetDialogHandler(CautiousDialogHandler([fileName](const QString& text) {
     QFile file(fileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-      file.write(r.text.toUtf8() + '\n');
+      file.write(text.toUtf8() + '\n');
       file.flush();
     }
-    if (r.buttons & mbCancel) return mrCancel;
-    if (r.buttons & mbNo) return mrNo;
-    return mrOk;
-  };
-  h.input = [](InputRequest&) { return false; };
-  h.file = [](FileDialogRequest&) { return false; };
-  h.beep = [] {};
-  SetDialogHandler(std::move(h));
+  }));
 }
 }  // namespace
 
@@ -79,6 +72,7 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
+  CreateDisplayWindows(MainForm);
 
   MainForm->show();
   // A request to end made during the main window's first showing comes
@@ -91,6 +85,7 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;
   NotesForm = nullptr;
+  ForgetDisplayWindows();
   MainForm = nullptr;
   mainForm.reset();
   return 0;

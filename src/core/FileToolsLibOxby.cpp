@@ -134,10 +134,12 @@ void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t m
     writeNewFileDurably(tempName, bytes, mode);
     moveReplacing(tempName, fileName);
   } catch (const std::exception& e) {
+    // A temporary file that was never made (a missing folder) is no recovery file.
+    const QString recovery = QFileInfo::exists(tempName)
+                                 ? QStringLiteral(" Recovery file (possibly incomplete): ") + tempName
+                                 : QString();
     throw EWriteError(QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ") +
-                      tempName);
+                      QStringLiteral("\r\n") + QStringLiteral("The previous file was not deleted.") + recovery);
   }
 }
 

@@ -94,33 +94,52 @@ constexpr const char* kDefaultScramblerKey = "Nv7#qL2@xR9!mT4$wK6&";
 
 // ---------------------------------------------------------------- time texts
 
+namespace {
+// The time text before it is fitted to a width.
+QString timeTextBody(int32_t ms, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 3) decimals = 3;
+  const bool negative = ms < 0;
+  int64_t rest = negative ? -int64_t(ms) : int64_t(ms);
+  const int64_t h = rest / 3'600'000;
+  rest %= 3'600'000;
+  const int64_t m = rest / 60'000;
+  rest %= 60'000;
+  const int64_t s = rest / 1000;
+  const int64_t f = rest % 1000;
+  QString t;
+  if (h > 0)
+    t = IntToStrRight(h, 3) + QLatin1Char(':') + IntToStrZero(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
+  else if (m > 0)
+    t = Spaces(3) + IntToStrRight(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
+  else if (decimals > 0)
+    t = Spaces(6) + IntToStrRight(s, 2);
+  else
+    t = Spaces(5) + QLatin1Char(':') + IntToStrZero(s, 2);
+  if (decimals > 0) t += QLatin1Char('.') + IntToStrZero(f, 3).left(decimals);
+  if (negative) t = QLatin1Char('-') + TrimText(t);
+  return t;
+}
+}  // namespace
+
 QString MsToTimeText(int32_t ms, int width, int decimals) {
   try {
     if (ms == 0) return Spaces(width);
-    if (decimals < 0) decimals = 0;
-    if (decimals > 3) decimals = 3;
-    const bool negative = ms < 0;
-    int64_t rest = negative ? -int64_t(ms) : int64_t(ms);
-    const int64_t h = rest / 3'600'000;
-    rest %= 3'600'000;
-    const int64_t m = rest / 60'000;
-    rest %= 60'000;
-    const int64_t s = rest / 1000;
-    const int64_t f = rest % 1000;
-    QString t;
-    if (h > 0)
-      t = IntToStrRight(h, 3) + QLatin1Char(':') + IntToStrZero(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
-    else if (m > 0)
-      t = Spaces(3) + IntToStrRight(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
-    else if (decimals > 0)
-      t = Spaces(6) + IntToStrRight(s, 2);
-    else
-      t = Spaces(5) + QLatin1Char(':') + IntToStrZero(s, 2);
-    if (decimals > 0) t += QLatin1Char('.') + IntToStrZero(f, 3).left(decimals);
-    if (negative) t = QLatin1Char('-') + TrimText(t);
-    return fitRight(t, width);
+    return fitRight(timeTextBody(ms, decimals), width);
   } catch (...) {
     LogCurrentException(kUnit, 101);
+    return QString();
+  }
+}
+
+QString MsToTimeTextWide(int32_t ms, int width, int decimals) {
+  try {
+    if (ms == 0) return Spaces(width);
+    const QString t = timeTextBody(ms, decimals);
+    const QString digits = TrimText(t);
+    return digits.size() > width ? digits : fitRight(t, width);
+  } catch (...) {
+    LogCurrentException(kUnit, 117);
     return QString();
   }
 }

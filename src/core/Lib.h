@@ -11,6 +11,10 @@
 
 // Time texts
 QString MsToTimeText(int32_t ms, int width, int decimals);
+// MsToTimeText for texts people read: a value too wide for width loses its
+// leading blanks only, never a digit, and is widened for that value. A
+// value that fits gives the same text as MsToTimeText.
+QString MsToTimeTextWide(int32_t ms, int width, int decimals);
 QString MsToSecondsText(int32_t ms, int width, int decimals);
 bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages);
 void ResultTextToMsText(QString& text);

@@ -829,6 +829,67 @@ void restoreSnapshot(const RaceSnapshot& s) {
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption();
 }
 
+// What a Save As without the registration clears, so that a failed or a
+// copy-only save can put exactly that back and nothing else.
+struct RegistrationState {
+  int32_t rtRaceID = 0;
+  QString skRaceKey, rtRaceIDtwo;
+  decltype(RaceType::SKRaceSent) skRaceSent;
+  decltype(RaceType::SKOnCourseSent) skOnCourseSent;
+  decltype(RaceType::SKDeletions) skDeletions;
+  std::vector<std::pair<QString, QString>> comps, hidden;  // SKSent, SKRSent; [0] unused
+};
+
+std::unique_ptr<RegistrationState> takeRegistration(const RaceType& race) {
+  auto r = std::make_unique<RegistrationState>();
+  r->rtRaceID = race.RTRaceID;
+  r->skRaceKey = race.SKRaceKey;
+  r->rtRaceIDtwo = race.RTRaceIDtwo;
+  r->skRaceSent = race.SKRaceSent;
+  r->skOnCourseSent = race.SKOnCourseSent;
+  r->skDeletions = race.SKDeletions;
+  r->comps.resize(size_t(kNumCompSlots) + 1);
+  for (int32_t i = 1; i <= kNumCompSlots; ++i) r->comps[size_t(i)] = {race.Comps[i].SKSent, race.Comps[i].SKRSent};
+  r->hidden.resize(size_t(kMaxHiddenCompetitors) + 1);
+  for (int32_t i = 1; i <= kMaxHiddenCompetitors; ++i)
+    r->hidden[size_t(i)] = {race.HiddenComps[i].SKSent, race.HiddenComps[i].SKRSent};
+  return r;
+}
+
+void restoreRegistration(const RegistrationState& r, RaceType& race) {
+  race.RTRaceID = r.rtRaceID;
+  race.SKRaceKey = r.skRaceKey;
+  race.RTRaceIDtwo = r.rtRaceIDtwo;
+  race.SKRaceSent = r.skRaceSent;
+  race.SKOnCourseSent = r.skOnCourseSent;
+  race.SKDeletions = r.skDeletions;
+  for (int32_t i = 1; i <= kNumCompSlots; ++i) {
+    race.Comps[i].SKSent = r.comps[size_t(i)].first;
+    race.Comps[i].SKRSent = r.comps[size_t(i)].second;
+  }
+  for (int32_t i = 1; i <= kMaxHiddenCompetitors; ++i) {
+    race.HiddenComps[i].SKSent = r.hidden[size_t(i)].first;
+    race.HiddenComps[i].SKRSent = r.hidden[size_t(i)].second;
+  }
+}
+
+// While set, SaveRace leaves its failure message here instead of showing
+// it: a message box runs the event loop, and with it the timing screens'
+// ticks, so a caller that puts something back after a failed save shows the
+// message only once it has done so.
+QString* deferredSaveMessage = nullptr;
+
+struct DeferSaveMessage {
+  QString message;
+  DeferSaveMessage() { deferredSaveMessage = &message; }
+  ~DeferSaveMessage() { deferredSaveMessage = nullptr; }
+  void Show() {
+    deferredSaveMessage = nullptr;
+    if (!message.isEmpty()) MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    message.clear();
+  }
+};
+
 QString messageOf(const std::exception& e) {
   if (const auto* r = dynamic_cast<const EReadError*>(&e)) return r->Message();
   return ExceptionMessage(e);
@@ -905,11 +966,13 @@ bool NewRace(const QString& FileName) {
     ClearRace(Race);
     RaceOptions.RaceDatePicker = ClockToday();
   }
+  DeferSaveMessage failure;
   const bool ok = SaveRace(QString(), FileName);
   if (!ok) {
     BusyScope busy(true);
     restoreSnapshot(*snapshot);
   }
+  failure.Show();
   return ok;
 }
 
@@ -944,9 +1007,10 @@ bool SaveRace(const QString& Folder, const QString& FileName) {
     } catch (const std::exception& e) {
       SaveHold = true;
       LogCurrentException(kUnit, 1213);
-      MessageDlg(QStringLiteral("Unable to save race.\r\r") + messageOf(e) + QStringLiteral("\r\r") +
-                     QStringLiteral("Your race remains open. Retry Save or use Save As in another folder."),
-                 TMsgDlgType::mtError, mbOK);
+      const QString message = QStringLiteral("Unable to save race.\r\r") + messageOf(e) + QStringLiteral("\r\r") +
+                              QStringLiteral("Your race remains open. Retry Save or use Save As in another folder.");
+      if (deferredSaveMessage) *deferredSaveMessage = message;
+      else MessageDlg(message, TMsgDlgType::mtError, mbOK);
     }
   }
   if (ok && written) SaveDefaultsFile();
@@ -955,16 +1019,19 @@ bool SaveRace(const QString& Folder, const QString& FileName) {
 
 bool SaveRaceAs(const QString& FileName, bool KeepRegistration, bool CopyOnly) {
   if (FileBusy) return false;
-  auto keptRace = std::make_unique<RaceType>(Race);
+  // Only what this call changes is kept and put back: the competitors and
+  // their runs go on being timed meanwhile and are never rolled back.
+  const std::unique_ptr<RegistrationState> keptRegistration = KeepRegistration ? nullptr : takeRegistration(Race);
   const QString keptFolder = CurrentDataFolder;
   const QString keptName = RaceOptions.FileNameLabel;
   const QDateTime keptSaved = TimeSaved;
   const int64_t keptTick = TimeSavedTick;
   const bool keptHold = SaveHold;
   if (!KeepRegistration) ResetSKRaceState(Race);
+  DeferSaveMessage failure;
   const bool ok = SaveRace(QString(), FileName);
   if (!ok || CopyOnly) {
-    Race = *keptRace;
+    if (keptRegistration) restoreRegistration(*keptRegistration, Race);
     CurrentDataFolder = keptFolder;
     RaceOptions.FileNameLabel = keptName;
     TimeSaved = keptSaved;
@@ -985,6 +1052,7 @@ bool SaveRaceAs(const QString& FileName, bool KeepRegistration, bool CopyOnly) {
     SaveDefaultsFile();
   }
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption();
+  failure.Show();
   return ok;
 }
 

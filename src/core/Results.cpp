@@ -1010,8 +1010,8 @@ QString FormatTeamScoringTotal(const CompType& comp) {
       if (n == 0) throw std::runtime_error("Division by zero in the team average");
       return value / n;
     };
-    if (how == QLatin1String("Total Time")) return MsToTimeText(total, 8, 2).trimmed();
-    if (how == QLatin1String("Average Time")) return MsToTimeText(int32_t(perMember(total)), 8, 2).trimmed();
+    if (how == QLatin1String("Total Time")) return MsToTimeTextWide(total, 8, 2).trimmed();
+    if (how == QLatin1String("Average Time")) return MsToTimeTextWide(int32_t(perMember(total)), 8, 2).trimmed();
     if (how.startsWith(QLatin1String("Total Points"))) return QString::number(total / 1000);
     if (how.startsWith(QLatin1String("Average Points"))) return FixedPointToText(perMember(total / 10), 0, 2);
     if (how == QLatin1String("Lowest Total of Place")) return QString::number(total);

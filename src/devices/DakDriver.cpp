@@ -24,19 +24,27 @@ const QStringList& DakDisplayTypeItems() {
 QByteArray ToSevenBitText(const QString& text) {
   QByteArray out;
   out.reserve(text.size());
-  for (const QChar c : text) out.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    // A surrogate pair is one character: one "?".
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    out.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+  }
   return out;
 }
 
+// The frames have fixed lengths: the text is padded once it is bytes.
 QByteArray DakSerialFrame(int32_t frame, const QString& text) {
-  return ToCp1252(QStringLiteral("\r0") + IntToStrZero(frame, 2) + Spaces(4) + PadRight(text, kDakSerialTextLength) +
-                  QStringLiteral("\r"));
+  return ToCp1252(QStringLiteral("\r0") + IntToStrZero(frame, 2) + Spaces(4) +
+                  PadRight(ToCp1252Text(text), kDakSerialTextLength) + QStringLiteral("\r"));
 }
 
 QByteArray DakUdpFrame(int32_t sequence, int32_t frame, const QString& text, bool threeDigitFrame) {
+  QByteArray body = ToSevenBitText(text).left(kDakUdpTextLength);
+  body.append(QByteArray(kDakUdpTextLength - body.size(), ' '));
   return ToSevenBitText(QStringLiteral("\r") + QString::number(sequence % 10) +
-                        IntToStrZero(frame, threeDigitFrame ? 3 : 2) + Spaces(4) +
-                        PadRight(text, kDakUdpTextLength) + QStringLiteral("\r"));
+                        IntToStrZero(frame, threeDigitFrame ? 3 : 2) + Spaces(4)) +
+         body + QByteArray("\r");
 }
 
 void TDakDriver::changed() {

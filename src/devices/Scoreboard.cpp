@@ -38,8 +38,9 @@ QString ZWide(int64_t x, int n) {
   const QString t = QString::number(x);
   return t.size() < n ? QString(n - t.size(), QLatin1Char('0')) + t : t;
 }
-QString P(const QString& t, int n) { return PadRight(t, n); }
-QString L(const QString& t, int n) { return PadLeft(t, n); }
+// Columns are counted in the board's bytes, not in the text's UTF-16 units.
+QString P(const QString& t, int n) { return PadRight(ToCp1252Text(t), n); }
+QString L(const QString& t, int n) { return PadLeft(ToCp1252Text(t), n); }
 // The bib's number right-justified, blanks when it is no number.
 QString B(const QString& bib, int n) {
   const int32_t v = StrToIntSafe(bib);

@@ -170,7 +170,12 @@ Outcome parseTdC8000Plus(const Line& l, ParsedImpulse& out) {
   if (test != QLatin1Char(' ') && test != QLatin1Char('?')) return Outcome::Clear;
   const QString code = l.Sub(L - 20, 2);
   if (code.at(0) != QLatin1Char('C') || !code.at(1).isDigit() || code.at(1).unicode() > '9') return Outcome::Clear;
-  return impulse(out, code.at(1).unicode() - '0' + 1, l.TimeOfDay(L - 16, L - 13, L - 10, L - 7));
+  const int32_t t = l.TimeOfDay(L - 16, L - 13, L - 10, L - 7);
+  // The timer gives a fourth decimal (1/10,000 s) where its line has room
+  // for it; the run is then taken at that precision.
+  const QChar fourth = l.At(L - 4);
+  const int64_t micro = fourth.isDigit() && fourth.unicode() <= '9' ? int64_t(t) * 1000 + (fourth.unicode() - '0') * 100 : 0;
+  return impulse(out, code.at(1).unicode() - '0' + 1, t, QString(), micro);
 }
 
 Outcome parseRaceTime2(const Line& l, bool captureBibs, ParsedImpulse& out) {

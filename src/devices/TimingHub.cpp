@@ -5,6 +5,7 @@
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
+#include "devices/Scoreboard.h"
 #include "devices/TimerLineParsers.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -32,6 +33,15 @@ QString actionHalf(const QString& action, int32_t raceType) {
   const auto slash = action.indexOf(QLatin1Char('/'));
   if (slash < 0) return action.trimmed();
   return (raceType == 1 ? action.left(slash) : action.mid(slash + 1)).trimmed();
+}
+
+// An impulse within delay ms after the last one of its channel. The
+// difference is taken modulo one day, so a pair across midnight is one
+// impulse as the same pair at noon; a time well before the last one (the
+// timer was reset) is a new impulse.
+bool insideLockout(int32_t last, int32_t timeMs, int32_t delay) {
+  const int32_t d = MsOfDayDiff(timeMs, last);
+  return d >= 0 && d < delay;
 }
 
 int32_t cellMs(const QString& cell) {
@@ -94,7 +104,7 @@ void TTimingHub::addGridRow(int32_t SingleChannel, int32_t DualChannel, int32_t 
   // Lockouts of the grid path: a half inside its lockout reads "Ignored".
   const auto lockedOut = [&](int slot, int32_t delay) {
     int32_t& last = LastTimeReceived[slot];
-    if (last + delay > TimeMs && last <= TimeMs) return true;
+    if (insideLockout(last, TimeMs, delay)) return true;
     last = TimeMs;
     return false;
   };
@@ -135,7 +145,7 @@ void TTimingHub::TimeQueueAdd(int32_t Channel, int32_t TimeMs, const QString& Bi
     if (!passes) return;
     const int32_t last = LastQueueTime[Channel];
     const int32_t delay = TimingData.Delay[1][Channel % 2 == 1 ? 1 : 2];
-    if (last != 0 && last + delay > TimeMs && last <= TimeMs) return;
+    if (last != 0 && insideLockout(last, TimeMs, delay)) return;
     const int32_t next = TimeQueueIn % kTimeQueueSize + 1;
     if (next == TimeQueueOut) {
       // Writing now would make the queue read as empty and lose every waiting impulse.
@@ -307,6 +317,8 @@ void TTimingHub::ProcessTimerChar(QChar Ch) {
   }
 }
 
+void TTimingHub::ClearTimerInString() { TimerInString.clear(); }
+
 void TTimingHub::PollPTBMessages() {
   try {
     if (TimingData.Index != 16 || PTBHandle == 0) return;
@@ -406,8 +418,9 @@ bool TTimingHub::IsAPrintingTimer() const {
 }
 
 QString TTimingHub::CP540Checksum(const QString& text) {
+  // The timer sums the bytes it receives, so the sum is over what is sent.
   uint32_t sum = 0;
-  for (QChar c : text) sum += c.unicode();
+  for (char b : ToCp1252(text)) sum += uint8_t(b);
   return QStringLiteral("%1").arg(sum % 65536, 4, 16, QLatin1Char('0')).toUpper();
 }
 
@@ -431,8 +444,9 @@ void TTimingHub::SendToPrinter(const QString& s) {
   try {
     if (!SettingsControls.TimerPrinterChecked) return;
     if (PTBOpen) {
-      QByteArray line(kPTBLineLength + 1, '\0');
-      for (int i = 0; i < kPTBLineLength; ++i) line[i] = i < s.size() ? char(s.at(i).unicode() & 0xFF) : ' ';
+      QByteArray line = ToCp1252(s).left(kPTBLineLength);
+      line.append(QByteArray(kPTBLineLength - line.size(), ' '));
+      line.append('\0');
       PTB_WriteToPrinter(PTBHandle, line);
       return;
     }
@@ -448,10 +462,10 @@ void TTimingHub::SendToPrinter(const QString& s) {
       return;
     }
     if (TimingData.SerialLAN == kConnectSerial) {
-      const QString line =
-          QStringLiteral("#PL ") + s + QChar(9) + CP540Checksum(QStringLiteral("PL ") + s) + QStringLiteral("\r\n");
+      const QByteArray line = ToCp1252(QStringLiteral("#PL ") + s + QChar(9) + CP540Checksum(QStringLiteral("PL ") + s) +
+                                       QStringLiteral("\r\n"));
       const int64_t free = hooks.TimerFreeWriteBuffer ? hooks.TimerFreeWriteBuffer() : 0;
-      if (line.size() < free && hooks.TimerWrite) hooks.TimerWrite(ToCp1252(line));
+      if (line.size() < free && hooks.TimerWrite) hooks.TimerWrite(line);
       return;
     }
     if (hooks.LANTimerConnected && hooks.LANTimerConnected() && hooks.LANTimerWrite)

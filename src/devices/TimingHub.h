@@ -111,6 +111,10 @@ class TTimingHub {
   // caller gives the rest to the next event).
   int ReceiveTimerData(const QByteArray& data);
   void ProcessTimerChar(QChar Ch);
+  // The timer's port opened or closed, or its type or connection changed:
+  // half a line left by a pulled cable or another timer must not spoil the
+  // first line that follows.
+  void ClearTimerInString();
   // The PTB 605 ver 13's messages, read on each 100 ms tick.
   void PollPTBMessages();
 

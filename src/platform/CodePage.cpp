@@ -46,3 +46,5 @@ QString FromCp1252(const QByteArray& bytes) {
   for (char b : bytes) out.append(FromCp1252Char(b));
   return out;
 }
+
+QString ToCp1252Text(const QString& text) { return FromCp1252(ToCp1252(text)); }

@@ -7,6 +7,10 @@
 
 QByteArray ToCp1252(const QString& text);
 QString FromCp1252(const QByteArray& bytes);
+// The text as a device receives it, one character per byte: what has no
+// single-byte form is already its "?". Fixed-width fields are padded after
+// this, so a character outside the code page never shortens them.
+QString ToCp1252Text(const QString& text);
 // One character; "?" when it has no single-byte form.
 char ToCp1252Char(QChar ch);
 QChar FromCp1252Char(char byte);

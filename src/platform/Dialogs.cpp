@@ -20,6 +20,20 @@ int headlessAnswer(const MessageRequest& r) {
 }
 }  // namespace
 
+DialogHandler CautiousDialogHandler(std::function<void(const QString& text)> record) {
+  DialogHandler h;
+  h.message = [record = std::move(record)](const MessageRequest& r) {
+    if (record) record(r.text);
+    if (r.buttons & mbCancel) return mrCancel;
+    if (r.buttons & mbNo) return mrNo;
+    return mrOk;
+  };
+  h.input = [](InputRequest&) { return false; };
+  h.file = [](FileDialogRequest&) { return false; };
+  h.beep = [] {};
+  return h;
+}
+
 DialogHandler SetDialogHandler(DialogHandler h) {
   DialogHandler old = std::move(handler());
   handler() = std::move(h);

@@ -62,6 +62,7 @@ struct FileDialogRequest {
   QString initialDir;
   QString defaultExt;
   QString fileName;    // in: the proposed name; out: the chosen path
+  int filterIndex = 1;  // 1-based filter of the list; in: proposed, out: chosen
 };
 
 struct DialogHandler {
@@ -73,6 +74,11 @@ struct DialogHandler {
 
 // Installs the handler; returns the one it replaced.
 DialogHandler SetDialogHandler(DialogHandler handler);
+
+// For runs with nobody at the screen: every message box's text goes to
+// record and gets its most cautious answer (Cancel, else No, else OK);
+// input boxes and file dialogs are cancelled, beeps are silent.
+DialogHandler CautiousDialogHandler(std::function<void(const QString& text)> record);
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
 int MessageDlgCaption(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -489,6 +489,7 @@ void TSingleCourse::FormShow() {
     SetTimingScreenShowing(TimingScreen::SingleCourse, true);
     ClearFalseTimeList(FalseStartList);
     ClearFalseTimeList(FalseFinishList);
+    startStamps_.clear();
 
     PracticeMode = !TimingHub.TimerSet();
     if (PracticeMode)
@@ -661,9 +662,9 @@ void TSingleCourse::TakeImpulses() {
     if (channel == 1) {
       const QString given = TrimText(bib);
       if (!given.isEmpty() && given != QStringLiteral("0")) setStartBib(given);
-      StartReceived(TimeSequence, ttime, stime);
+      StartReceived(TimeSequence, ttime, stime, micro);
     } else if (channel == 2) {
-      FinishReceived(TimeSequence, ttime);
+      FinishReceived(TimeSequence, ttime, micro);
     } else if (channel >= 3 && channel <= 8) {
       IntermediateReceived(TimeSequence, ttime, channel - 2);
     } else if (channel > 1000) {
@@ -683,8 +684,9 @@ void TSingleCourse::SecondTimerTimer() {
 
 QString TSingleCourse::NextStartBib(const QString& bib) const {
   try {
-    if (bib.size() == 2 && bib.at(0) == QLatin1Char('F')) {
-      const QChar letter = bib.at(1);
+    // Bibs are compared without case: a forerunner typed as "fa" is FA.
+    if (bib.size() == 2 && bib.at(0).toUpper() == QLatin1Char('F')) {
+      const QChar letter = bib.at(1).toUpper();
       if (letter >= QLatin1Char('A') && letter <= QLatin1Char('Y')) return QStringLiteral("F") + QChar(letter.unicode() + 1);
       if (letter == QLatin1Char('Z')) return QStringLiteral("FA");
     }
@@ -738,7 +740,20 @@ void TSingleCourse::PracticeFinishButtonClick() {
 
 // ---------------------------------------------------------------- impulses
 
-void TSingleCourse::StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime) {
+int32_t TSingleCourse::finishToStore(const QString& bib, int32_t run, int32_t start, int32_t timerTime,
+                                     int64_t microTime) const {
+  constexpr int64_t kMicrosPerDay = 86'400'000'000LL;
+  const auto s = startStamps_.constFind(bib.toUpper());
+  // A start edited since, or another run, has no stamp of its own.
+  if (microTime <= 0 || s == startStamps_.constEnd() || s->run != run || s->start != start || s->micro <= 0)
+    return timerTime;
+  int64_t elapsed = (microTime - s->micro) % kMicrosPerDay;
+  if (elapsed < 0) elapsed += kMicrosPerDay;
+  const int32_t finish = int32_t((int64_t(start) + elapsed / 1000) % 86'400'000);
+  return finish == 0 ? timerTime : finish;
+}
+
+void TSingleCourse::StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime, int64_t microTime) {
   try {
     if (!OnCourseGrid.Cell(0, TopOnCourseRow()).isEmpty()) {
       addToTimingLog(QStringLiteral("Start ") + T12(timerTime) + QStringLiteral(" not assigned, too many on course"));
@@ -763,6 +778,9 @@ void TSingleCourse::StartReceived(int32_t seq, int32_t timerTime, int32_t system
     run.Status = StatusUnderWaySingle;
     run.Start = timerTime;
     run.SystemStart = systemTime;
+    if (startStamps_.size() > 200) startStamps_.clear();
+    if (microTime > 0) startStamps_.insert(bib.toUpper(), StartStamp{count, timerTime, microTime});
+    else startStamps_.remove(bib.toUpper());
 
     RemoveFromTrash(bib);
     TimingHub.SetTimeAction(seq, QStringLiteral("Start  to ") + bib);
@@ -782,7 +800,7 @@ void TSingleCourse::StartReceived(int32_t seq, int32_t timerTime, int32_t system
   }
 }
 
-void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
+void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime, int64_t microTime) {
   try {
     const QString bib = OnCourseGrid.Cell(0, NextToFinishRow());
     if (bib.isEmpty()) {
@@ -806,13 +824,17 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime) {
     TimingHub.CheckTimeForSpeedTrap(TimingHub.TimingData.Mapping.Map[1][2], timerTime, 0);
 
     TimeType& run = comp->Results[size_t(count - 1)];
-    const int32_t elapsed = TimeOfDayDifference(run.Start, timerTime);
+    // The timer's time of day (at its full precision where it has one);
+    // across midnight the run is the signed difference within a day.
+    const int32_t finish = finishToStore(bib, count, run.Start, timerTime, microTime);
+    const int32_t elapsed = TimeOfDayDifference(run.Start, finish);
     if (MinimumTime != 0 && MinimumTime > elapsed) {
       addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" ignored, elapsed (") +
                      Trimmed12(elapsed) + QStringLiteral(") less than minimum of ") + Trimmed12(MinimumTime));
       return;
     }
-    run.Finish = TimeAfterStart(run.Start, timerTime);
+    run.Finish = TimeAfterStart(run.Start, finish);
+    startStamps_.remove(bib.toUpper());
     TimingHub.SetTimeAction(seq, QStringLiteral("Finish  to ") + bib);
     if (run.Status != StatusDSQ) run.Status = StatusTime;
     // Stamped as soon as the run holds its finish, so that the ranks the
@@ -890,7 +912,7 @@ void TSingleCourse::ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed) {
       RemoveFromTrash(bib);
       RemoveFromFinished(bib);
       AddToFinished(bib, 1);
-      addToTimingLog(QStringLiteral("Elapsed ") + MsToTimeText(RunTime(run), 8, 3) + QStringLiteral(" bib ") + Bib4(bib) +
+      addToTimingLog(QStringLiteral("Elapsed ") + MsToTimeTextWide(RunTime(run), 8, 3) + QStringLiteral(" bib ") + Bib4(bib) +
                      QStringLiteral(" run ") + QString::number(runNumber));
     }
     StampCompetitor(comp);
@@ -1559,9 +1581,9 @@ void TSingleCourse::SetMinMaxTimes(const QString& minimumText, const QString& ma
 
 void TSingleCourse::ShowMinMaxTimes() {
   MinimumTimeLabel = MinimumTime == 0 ? QStringLiteral("Minimum Time:  none")
-                                      : QStringLiteral("Minimum Time   ") + MsToTimeText(MinimumTime, 5, 0) + QStringLiteral(".00");
+                                      : QStringLiteral("Minimum Time   ") + MsToTimeTextWide(MinimumTime, 5, 0) + QStringLiteral(".00");
   MaximumTimeLabel = MaximumTime == 0 ? QStringLiteral("Maximum Time:  none")
-                                      : QStringLiteral("Maximum Time   ") + MsToTimeText(MaximumTime, 5, 0) + QStringLiteral(".00");
+                                      : QStringLiteral("Maximum Time   ") + MsToTimeTextWide(MaximumTime, 5, 0) + QStringLiteral(".00");
 }
 
 // ---------------------------------------------------------------- outputs

@@ -160,8 +160,11 @@ class TSingleCourse {
   void PracticeFinishButtonClick();
 
   // ---- impulses
-  void StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime);
-  void FinishReceived(int32_t seq, int32_t timerTime);
+  // microTime: the timer's own stamp in microseconds where its line carries
+  // more than milliseconds, else 0. A run whose start and finish both have
+  // one is taken at that precision, as the timer itself takes it.
+  void StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime, int64_t microTime = 0);
+  void FinishReceived(int32_t seq, int32_t timerTime, int64_t microTime = 0);
   void ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed);
   // The racer of an on-course row (row -1: the bib's slot nearest the
   // finish) leaves the course with that slot's run marked DNF.
@@ -231,6 +234,16 @@ class TSingleCourse {
   // mayAdd); 0 when there is none.
   int32_t slotOfBib(const QString& bib, bool mayAdd);
   QHash<QString, int32_t> slotHints_;
+  // The timer's stamp of each racer's start, for the run at its precision.
+  struct StartStamp {
+    int32_t run = 0;
+    int32_t start = 0;  // the run's Start it belongs to
+    int64_t micro = 0;
+  };
+  QHash<QString, StartStamp> startStamps_;
+  // The finish to store: the start plus the run at the timer's precision
+  // cut to milliseconds, or the timer's time of day without stamps.
+  int32_t finishToStore(const QString& bib, int32_t run, int32_t start, int32_t timerTime, int64_t microTime) const;
 };
 
 extern TSingleCourse SingleCourse;

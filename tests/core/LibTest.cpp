@@ -60,6 +60,25 @@ TEST(MsToTimeText, FormatsWidthsDecimalsSignsAndTruncation) {
   }
 }
 
+TEST(MsToTimeTextWide, AValueTooWideKeepsItsDigitsAndAValueThatFitsItsWidth) {
+  const MsCase widened[] = {
+      {754'560, 8, 3, "12:34.560"},       // a net time in the log's eight characters
+      {3'723'450, 8, 2, "1:02:03.45"},    // a team total of more than an hour
+      {3'600'000, 5, 0, "1:00:00"},
+      {-754'560, 8, 3, "-12:34.560"},
+      {2'147'483'647, 12, 3, "596:31:23.647"},
+  };
+  for (const auto& c : widened) EXPECT_EQ(c.text, S(MsToTimeTextWide(c.ms, c.width, c.decimals))) << c.ms;
+  const MsCase fitting[] = {
+      {65'430, 8, 2, " 1:05.43"}, {83'450, 8, 3, "1:23.450"}, {0, 8, 2, "        "},
+      {5'430, 8, 2, "    5.43"},  {600'000, 5, 0, "10:00"},
+  };
+  for (const auto& c : fitting) {
+    EXPECT_EQ(c.text, S(MsToTimeTextWide(c.ms, c.width, c.decimals))) << c.ms;
+    EXPECT_EQ(S(MsToTimeText(c.ms, c.width, c.decimals)), S(MsToTimeTextWide(c.ms, c.width, c.decimals))) << c.ms;
+  }
+}
+
 TEST(MsToSecondsText, SecondsOnlyWithCutAndNoCutAtWidthZero) {
   const MsCase cases[] = {
       {65'430, 0, 2, "65.43"},   {65'430, 8, 2, "   65.43"}, {65'439, 8, 1, "    65.4"},

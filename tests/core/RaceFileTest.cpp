@@ -426,8 +426,13 @@ TEST_F(RaceFileTest, NewRaceThatCannotBeSavedPutsTheOldRaceBack) {
   FillEverything();
   ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("old.xml"))));
   const QStringList before = Written();
-  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"));
+  // The message is shown once the old race is back.
+  int32_t compsWhileShown = -1;
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [&] { compsWhileShown = Race.NumComps; });
   EXPECT_FALSE(NewRace(Path(QStringLiteral("no/such/folder/new.xml"))));
+  EXPECT_EQ(Race.NumComps, compsWhileShown);
+  EXPECT_NE(0, compsWhileShown);
   EXPECT_EQ(before.join(QLatin1Char('\n')).toStdString(), Written().join(QLatin1Char('\n')).toStdString());
   ASSERT_TRUE(NewRace(Path(QStringLiteral("new.xml"))));
   EXPECT_EQ(0, Race.NumComps);
@@ -517,6 +522,19 @@ TEST_F(RaceFileTest, AFailedSaveAsLeavesAutosaveOfTheRaceOn) {
     EXPECT_EQ(Path(QStringLiteral("main.xml")), RaceOptions.FileNameLabel);
     EXPECT_FALSE(SaveHold) << copyOnly;
   }
+  // Without the registration, the failed call puts back the registration
+  // and nothing else; the message names no recovery file that was never made.
+  Race.RTRaceID = 4242;
+  Race.Comps[1].SKSent = QStringLiteral("sent");
+  Race.Comps[1].LastName = QStringLiteral("Before");
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [] { Race.Comps[1].LastName = QStringLiteral("Changed meanwhile"); });
+  EXPECT_FALSE(SaveRaceAs(Path(QStringLiteral("gone/copy.xml")), false, false));
+  EXPECT_EQ(4242, Race.RTRaceID);
+  EXPECT_EQ("sent", S(Race.Comps[1].SKSent));
+  EXPECT_EQ("Changed meanwhile", S(Race.Comps[1].LastName));
+  EXPECT_FALSE(DialogScript::ShownMessages().last().text.contains(QStringLiteral("Recovery file")));
+  EXPECT_TRUE(DialogScript::ShownMessages().last().text.contains(QStringLiteral("The previous file was not deleted.")));
   // A race already held stays held.
   SaveHold = true;
   DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"));

@@ -663,6 +663,13 @@ TEST_F(ResultsTest, TeamTexts) {
     EXPECT_EQ(t.total, S(FormatTeamScoringTotal(comp))) << t.method << " " << t.scoring << " " << t.number;
   }
 
+  // A total of more than an hour keeps its hour.
+  o.TeamScoringMethodCombo = 0;
+  o.TeamScoreTotalAverageCombo = "Total Time";
+  comp.TeamScore.Total = 3'723'450;
+  EXPECT_EQ("1:02:03.45", S(FormatTeamScoringTotal(comp)));
+  comp.TeamScore.Total = 125'430;
+
   o.TeamScoringMethodCombo = kTeamMethodUSCSA;
   const char* ghosts[] = {"3 Ghosts", "2 Ghosts", "1 Ghost", "", ""};
   for (int used = 0; used <= 4; ++used) {

@@ -85,6 +85,17 @@ TEST_F(DakDriverTest, UdpTargetsCountTheirOwnSequenceDigits) {
   EXPECT_EQ(DakUdpFrame(0, 1, QStringLiteral("\u00e9"), false).mid(8, 1), QByteArray("?"));
   // A serial port gets 220 characters.
   EXPECT_EQ(DakSerialFrame(1, QString(300, QLatin1Char('b'))).mid(8, 221), QByteArray(220, 'b') + "\r");
+  // A character outside the code page (an emoji, two UTF-16 units) is one
+  // "?" and the frames keep their lengths.
+  const QString name = QStringLiteral("Ann \U0001F600 Berg");
+  const QByteArray serial = DakSerialFrame(1, name);
+  EXPECT_EQ(serial.size(), 229);
+  EXPECT_EQ(serial.mid(8, 11), QByteArray("Ann ? Berg "));
+  EXPECT_EQ(DakSerialFrame(1, QStringLiteral("Ann Berg")).size(), 229);
+  const QByteArray udp = DakUdpFrame(0, 1, name, false);
+  EXPECT_EQ(udp.size(), 289);
+  EXPECT_EQ(udp.mid(8, 11), QByteArray("Ann ? Berg "));
+  EXPECT_EQ(DakUdpFrame(0, 1, name, true).size(), 290);
 }
 
 TEST_F(DakDriverTest, SeriesOfThreePagesAtTenSeconds) {

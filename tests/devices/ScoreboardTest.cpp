@@ -383,6 +383,17 @@ TEST_F(ScoreboardTest, TextOutputRepeatsItsLineEverySecond) {
   EXPECT_EQ(sent[0], sent[1]);
   EXPECT_EQ(sent[0].mid(0, 27), QByteArray("   7Ann Berg            NOR"));
   EXPECT_EQ(sent[0].mid(87, 9), QByteArray("   3U16  "));
+  // A name with a character outside the code page keeps the columns.
+  Type(19);
+  sent.clear();
+  Race.Comps[slot].FirstName = QStringLiteral("Ann\U0001F600");
+  Scoreboard.ResultToScoreboard(1, "7", 3, 62345, 0, false);
+  Scoreboard.CheckScoreboard();
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(sent[0].size(), 97);
+  EXPECT_EQ(sent[0].mid(0, 38), QByteArray("   7Ann? Berg           NOR    1:02.34"));
+  EXPECT_EQ(sent[0].mid(87, 9), QByteArray("   3U16  "));
+  Race.Comps[slot].FirstName = "Ann";
   // A bib that is not in the race queues an empty line: nothing goes out.
   Type(19);
   sent.clear();

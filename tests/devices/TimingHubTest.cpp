@@ -91,6 +91,49 @@ TEST_F(TimingHubTest, FinishLockoutTakesAnImpulseExactlyTheDelayLater) {
   EXPECT_EQ((std::vector<int32_t>{k10h, k10h + 2500, k10h + 3500}), times);
 }
 
+TEST_F(TimingHubTest, TheLockoutSpansMidnight) {
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  struct Case {
+    int32_t first, second;
+    int queued;
+  };
+  const Case cases[] = {
+      {86'399'800, 200, 1},             // 23:59:59.800 and 00:00:00.200: one impulse
+      {k10h - 200, k10h + 200, 1},      // the same pair at 10:00
+      {86'399'800, 2'400, 2},           // 2.6 s apart across midnight
+      {200, 86'399'800, 2},             // an earlier time: the timer was reset
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    hub->TimeQueueClear();
+    hub->AddTimeImpulse(2, 2, 2, c.first, QString(), 0);
+    hub->AddTimeImpulse(2, 2, 2, c.second, QString(), 0);
+    EXPECT_EQ(c.queued, hub->TimeQueueCount());
+  }
+  // The times grid of the hub takes its lockout the same way.
+  SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+  hub->AddTimeImpulse(2, 2, 2, 86'399'800, QString(), 0);
+  hub->AddTimeImpulse(2, 2, 2, 200, QString(), 0);
+  EXPECT_EQ(QStringLiteral("Ignored/Ignored"), Cell(tgAction, 2));
+}
+
+TEST_F(TimingHubTest, AClearedBufferTakesTheFirstLineAfterAReconnect) {
+  UseSerialTimer(24);
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  const QString finish = TimerLine(31).Put(1, "TN 0011      01 10:00:05.432").Text();
+  // Left in front of the line, the half line pushes "TN" out of the buffer.
+  Feed(finish.left(23));
+  Feed(finish);
+  EXPECT_EQ(0, hub->TimeQueueCount());
+  Feed(finish.left(23));
+  hub->ClearTimerInString();
+  Feed(finish);
+  const Taken t = Take(1);
+  ASSERT_TRUE(t.ok);
+  EXPECT_EQ(36'005'432, t.ttime);
+  EXPECT_EQ(QStringLiteral("0011"), t.bib);
+}
+
 TEST_F(TimingHubTest, LockoutsFollowTheSettingsAndAnEarlierTimeIsTaken) {
   SetTimingScreenShowing(TimingScreen::SingleCourse, true);
   hub->TimingData.Delay[1][1] = 100;  // start lockout, odd channels
@@ -356,6 +399,10 @@ TEST_F(TimingHubTest, PrinterLinesByteForByte) {
       {21, QString(120, QLatin1Char('x')), QByteArray("DTP") + QByteArray(99, 'x') + "\r"},
       {18, QStringLiteral("Bib 7"), QByteArray("\x19") + "Bib 7\r\n"},
       {24, QStringLiteral("\xC5sa"), QByteArray("#PL \xC5sa\t") + "0255\r\n"},
+      // The checksum is the sum of the bytes sent: Š is 0x8A, Ž 0x8E, € 0x80.
+      {24, QStringLiteral("12  Šimon Žan"), QByteArray("#PL 12  \x8Aimon \x8E" "an\t") + "0519\r\n"},
+      {24, QStringLiteral("€") + QString(24, QLatin1Char(' ')),
+       QByteArray("#PL \x80") + QByteArray(24, ' ') + "\t043C\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -451,6 +498,11 @@ TEST_F(TimingHubTest, PTBMessagesAreParsedAsTAGLinesAndItsPrinterGets24Character
   hub->SendToPrinter(QStringLiteral("123456789012345"));
   ASSERT_EQ(1, sim.PrinterLines.size());
   EXPECT_EQ(QByteArray("123456789012345         ") + QByteArray(1, '\0'), sim.PrinterLines.first());
+  // The printer's bytes are code page 1252 too, and a character outside it
+  // is one byte, so the line keeps its length.
+  hub->SendToPrinter(QStringLiteral("€ Šimon \U0001F600 x"));
+  ASSERT_EQ(2, sim.PrinterLines.size());
+  EXPECT_EQ(QByteArray("\x80 \x8Aimon ? x") + QByteArray(13, ' ') + QByteArray(1, '\0'), sim.PrinterLines.last());
 
   sim.Messages << QByteArray("x");
   sim.FailGetMessage = true;

@@ -12,6 +12,8 @@ struct Expected {
   std::optional<QString> value;
   bool prefixOnly = false;
   FileDialogRequest::Kind fileKind = FileDialogRequest::Open;
+  DialogScript::WhileShown whileShown = nullptr;
+  int filterIndex = 0;  // 0: the filter the program proposed
 };
 
 struct State {
@@ -45,6 +47,7 @@ int onMessage(const MessageRequest& r) {
                                            << e.text.toStdString();
   else
     EXPECT_EQ(e.text.toStdString(), r.text.toStdString()) << "message box text";
+  if (e.whileShown) e.whileShown();
   return e.answer;
 }
 
@@ -73,6 +76,7 @@ bool onFile(FileDialogRequest& r) {
   EXPECT_EQ(int(e.fileKind), int(r.kind)) << "file dialog kind";
   if (!e.value) return false;
   r.fileName = *e.value;
+  if (e.filterIndex > 0) r.filterIndex = e.filterIndex;
   return true;
 }
 
@@ -90,13 +94,16 @@ class ScriptListener : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 namespace DialogScript {
-void ExpectMessage(const QString& text, int answer) {
-  state().script.push_back({Expected::Message, text, answer, std::nullopt});
+void ExpectMessage(const QString& text, int answer, WhileShown whileShown) {
+  Expected e{Expected::Message, text, answer, std::nullopt};
+  e.whileShown = std::move(whileShown);
+  state().script.push_back(e);
 }
 
-void ExpectMessagePrefix(const QString& prefix, int answer) {
+void ExpectMessagePrefix(const QString& prefix, int answer, WhileShown whileShown) {
   Expected e{Expected::Message, prefix, answer, std::nullopt};
   e.prefixOnly = true;
+  e.whileShown = std::move(whileShown);
   state().script.push_back(e);
 }
 
@@ -104,9 +111,10 @@ void ExpectInput(const QString& prompt, std::optional<QString> value) {
   state().script.push_back({Expected::Input, prompt, mrOk, std::move(value)});
 }
 
-void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path) {
+void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path, int filterIndex) {
   Expected e{Expected::File, QString(), mrOk, std::move(path)};
   e.fileKind = kind;
+  e.filterIndex = filterIndex;
   state().script.push_back(e);
 }
 

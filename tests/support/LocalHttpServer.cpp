@@ -77,7 +77,7 @@ void LocalHttpServer::onData(QTcpSocket* socket) {
   if (neverAnswer) return;
   const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n" +
                            "Content-Length: " + QByteArray::number(replyBody.size()) +
-                           "\r\nConnection: close\r\n\r\n" + replyBody;
+                           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + replyBody;
   auto send = [socket, reply] {
     socket->write(reply);
     socket->disconnectFromHost();

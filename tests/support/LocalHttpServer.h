@@ -39,6 +39,7 @@ class LocalHttpServer : public QObject {
   QByteArray replyBody = "OK";
   int delayMs = 0;          // answer after this long
   bool neverAnswer = false;  // keep the connection open without a reply
+  QByteArray extraHeaders;   // more header lines of the answer, each ending in CR LF
   QList<RecordedRequest> requests;
 
  private:

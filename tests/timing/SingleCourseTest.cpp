@@ -1,8 +1,13 @@
 #include "timing/SingleCourseFixture.h"
 
+#include <QTemporaryDir>
+
 #include "core/FalseTimeLists.h"
+#include "core/RaceFile.h"
+#include "core/SetDataPath.h"
 #include "core/Lib.h"
 #include "core/TextGrid.h"
+#include "devices/TimerLines.h"
 
 namespace {
 
@@ -107,12 +112,147 @@ TEST_F(SingleCourseTest, AStartAndAFinishMakeARunAndLogIt) {
                              "DTP\r"));
 }
 
+// The run is the timer's own net time: taken from its stamps where both the
+// start and the finish have one, cut to milliseconds, then to hundredths.
+TEST_F(SingleCourseTest, ARunIsTakenAtTheTimersPrecisionWhereBothStampsAreThere) {
+  struct Case {
+    int64_t startMicro, finishMicro;  // 0: a line with milliseconds only
+    int32_t finish;                   // stored
+    int32_t result;
+  };
+  // 10:43:50.7466 to 10:44:49.0263: the timer says 58.27.
+  const int32_t start = 38'630'746, timerFinish = 38'689'026;
+  const Case cases[] = {
+      {38'630'746'600LL, 38'689'026'300LL, 38'689'025, 58'270},
+      {0, 38'689'026'300LL, timerFinish, 58'280},  // no stamp at the start: as before
+      {38'630'746'600LL, 0, timerFinish, 58'280},
+      {0, 0, timerFinish, 58'280},
+  };
+  Open();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const QString bib = QString::number(++n);
+    screen->StartGrid.SetCell(0, 1, bib);
+    screen->StartGridExit();
+    screen->StartReceived(-1, start, start, c.startMicro);
+    screen->FinishReceived(-1, timerFinish, c.finishMicro);
+    const CompType& comp = Comp(bib);
+    ASSERT_EQ(comp.Results.size(), 1u);
+    EXPECT_EQ(comp.Results[0].Start, start);
+    EXPECT_EQ(comp.Results[0].Finish, c.finish);
+    EXPECT_EQ(CalcResultTime(comp, 1), c.result);
+  }
+  // The time of day in the log is the timer's.
+  EXPECT_EQ(Log()[1], QStringLiteral("Finish 10:44:49.026 bib 1    run 1"));
+  EXPECT_EQ(Log()[2], QStringLiteral("Elapsed bib 1 run 1        58.27"));
+  // A start edited after it was taken has no stamp any more.
+  StartAt(QStringLiteral("FA"), start);
+  Comp(QStringLiteral("FA")).Results[0].Start = start + 1;
+  screen->FinishReceived(-1, timerFinish, 38'689'026'300LL);
+  EXPECT_EQ(Comp(QStringLiteral("FA")).Results[0].Finish, timerFinish);
+  // Across midnight (23:59:59.9999 to 00:00:01.0005) the finish is stored
+  // after its start, so that the run keeps its length.
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("FB"));
+  screen->StartGridExit();
+  screen->StartReceived(-1, 86'399'999, 86'399'999, 86'399'999'900LL);
+  screen->FinishReceived(-1, 1'000, 1'000'500LL);
+  EXPECT_EQ(Comp(QStringLiteral("FB")).Results[0].Finish, 86'399'999 + 1'000);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("FB")), 1), 1'000);
+}
+
+// A TAG line carries microseconds: its runs are taken at that precision too.
+TEST_F(SingleCourseTest, ATAGTimersMicrosecondsReachTheRun) {
+  UseTimer(1, 3);
+  Open();
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  screen->StartGridExit();
+  const auto tag = [](const char* input, const char* time) {
+    return TimerLine(31).Put(1, "T ").Put(13, input).Put(16, time).Bytes();
+  };
+  TimingHub.ReceiveTimerData(tag(" 1", "10:00:00.000999"));
+  TimingHub.ReceiveTimerData(tag(" 2", "10:01:00.000000"));
+  screen->SingleCourseTimerTimer();
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 59'990);  // 59.999001, not 60.000
+}
+
+// While the failure message of a Save As (or of a copy to a folder) into a
+// missing folder is open, its event loop keeps the screen's tick running:
+// what the tick takes meanwhile stays in the race and in the next autosave.
+TEST_F(SingleCourseTest, TimesTakenWhileAFailedSaveAsIsReportedStayInTheRace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CurrentDataFolder = dir.path() + QLatin1Char('/');
+  const QString file = dir.path() + QStringLiteral("/race.xml");
+  struct Case {
+    bool copyOnly;
+    bool keepRegistration;
+    int32_t channel;  // what the tick takes while the message is open
+  };
+  const Case cases[] = {{false, false, 2}, {false, true, 1}, {true, false, 2}, {true, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("copy %1 keep %2 channel %3").arg(c.copyOnly).arg(c.keepRegistration).arg(c.channel).toStdString());
+    ClearRace(Race);
+    for (const char* bib : {"1", "2"}) {
+      int32_t slot = 0;
+      AddCompetitor(QString::fromLatin1(bib), slot);
+    }
+    Race.RTRaceID = 4242;
+    ASSERT_TRUE(SaveRace(QString(), file));
+    TimingHub.TimeQueueClear();
+    screen = std::make_unique<TSingleCourse>();
+    active = screen.get();
+    Open();
+    StartAt(QStringLiteral("1"), k10h);
+    screen->StartGrid.SetCell(0, 1, QStringLiteral("2"));
+    screen->StartGridExit();
+    TimingHub.AddTimeImpulse(c.channel, c.channel, c.channel, k10h + 50'000, QString(), 0);
+    QString shown;
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk, [&] {
+      screen->SingleCourseTimerTimer();
+      shown = DialogScript::ShownMessages().last().text;
+    });
+    EXPECT_FALSE(SaveRaceAs(dir.path() + QStringLiteral("/gone/copy.xml"), c.keepRegistration, c.copyOnly));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Recovery file"))) << "no temporary file was made";
+    EXPECT_EQ(Race.RTRaceID, 4242) << "the registration is put back";
+    EXPECT_EQ(RaceOptions.FileNameLabel, file);
+    EXPECT_FALSE(SaveHold);
+    if (c.channel == 2) {
+      EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, k10h + 50'000);
+      EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QStringLiteral("1"));
+    } else {
+      ASSERT_EQ(Comp(QStringLiteral("2")).Results.size(), 1u);
+      EXPECT_EQ(Comp(QStringLiteral("2")).Results[0].Start, k10h + 50'000);
+      // Both finishes that follow are assigned, in the order of the starts.
+      screen->FinishReceived(-1, k10h + 60'000);
+      screen->FinishReceived(-1, k10h + 90'000);
+      EXPECT_EQ(Log().last(), QStringLiteral("Elapsed bib 2 run 1        40.00"));
+      EXPECT_EQ(Slot(10), QString());
+    }
+    // The next autosave writes what was taken.
+    ASSERT_TRUE(SaveRace(QString(), QString()));
+    ClearRace(Race);
+    ASSERT_TRUE(OpenRace(file, 1));
+    if (c.channel == 2) {
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 50'000);
+    } else {
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 60'000);
+      EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 40'000);
+    }
+    screen->OnCourseGrid.ClearRows(0);
+  }
+  CurrentDataFolder.clear();
+  RaceOptions.FileNameLabel.clear();
+}
+
 TEST_F(SingleCourseTest, RefusedImpulsesAreLoggedAndChangeNothing) {
   Open();
   screen->FinishReceived(-1, k10h + 5'000);
   EXPECT_EQ(Log().last(), QStringLiteral("Finish at 10:00:05.000 not assigned, nobody on course"));
   screen->SetMinMaxTimes(QStringLiteral("30"), QString());
   EXPECT_EQ(screen->MinimumTimeLabel, QStringLiteral("Minimum Time     :30.00"));
+  screen->SetMinMaxTimes(QStringLiteral("30"), QStringLiteral("60:00"));
+  EXPECT_EQ(screen->MaximumTimeLabel, QStringLiteral("Maximum Time   1:00:00.00")) << "the hour stays";
   StartAt(QStringLiteral("2"), k10h);
   screen->FinishReceived(-1, k10h + 29'999);
   EXPECT_EQ(Log().last(), QStringLiteral("Finish 10:00:29.999 ignored, elapsed (29.99) less than minimum of 30.00"));
@@ -189,6 +329,9 @@ TEST_F(SingleCourseTest, NetTimesGoToTheChosenRunAndADnfMarksOnlyThatRun) {
   EXPECT_EQ(screen->TrashGrid.Cell(0, 1), QStringLiteral("7"));
   EXPECT_EQ(screen->TrashGrid.Cell(1, 1), QStringLiteral("Run 1"));
   EXPECT_EQ(screen->FinishedGrid.Cell(0, 1), QString());
+  // A net time of more than ten minutes keeps its first digit in the log.
+  screen->ElapsedTimeReceived(8, 754'560);
+  EXPECT_EQ(Log().last(), QStringLiteral("Elapsed 12:34.560 bib 8    run 1"));
 }
 
 TEST_F(SingleCourseTest, TheTickTakesEveryImpulseOfTheQueueByChannel) {
@@ -260,11 +403,30 @@ TEST_F(SingleCourseTest, NextStartBibFollowsForerunnerLettersOrTheList) {
     bool autoAssign;
     const char* next;
   } cases[] = {{"FA", false, "FB"}, {"FY", false, "FZ"}, {"FZ", true, "FA"}, {"2", false, "FA"},
-               {"1", true, "2"},    {"3", true, "1"},    {"99", true, ""}};
+               {"1", true, "2"},    {"3", true, "1"},    {"99", true, ""},   {"fa", false, "FB"},
+               {"fz", true, "FA"},  {"Fy", true, "FZ"}};
   for (const Case& c : cases) {
     SettingsControls.AutoAssignTimingBib = c.autoAssign;
     EXPECT_EQ(screen->NextStartBib(QString::fromLatin1(c.bib)), QString::fromLatin1(c.next)) << c.bib;
   }
+}
+
+// A forerunner typed in lower case is a forerunner all the same: the start
+// row moves on, and the first finish belongs to its one run.
+TEST_F(SingleCourseTest, AForerunnerTypedInLowerCaseIsStartedOnce) {
+  Open();
+  StartAt(QStringLiteral("fa"), k10h);
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("FB"));
+  screen->StartReceived(-1, k10h + 10'000, k10h + 10'000);
+  screen->FinishReceived(-1, k10h + 40'000);
+  const CompType& fa = Comp(QStringLiteral("fa"));
+  ASSERT_EQ(fa.Results.size(), 1u);
+  EXPECT_EQ(CalcResultTime(fa, 1), 40'000);
+  EXPECT_EQ(Comp(QStringLiteral("FB")).Results.size(), 1u);
+  EXPECT_EQ(Log(), QStringList({QStringLiteral("Start 10:00:00.000 bib fa   run 1"),
+                                QStringLiteral("Start 10:00:10.000 bib FB   run 1"),
+                                QStringLiteral("Finish 10:00:40.000 bib fa   run 1"),
+                                QStringLiteral("Elapsed bib fa run 1        40.00")}));
 }
 
 TEST_F(SingleCourseTest, TheStartRowTakesATypedBibOrPutsThePreviousOneBack) {

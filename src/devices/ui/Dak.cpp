@@ -3,12 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHostInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,12 +15,13 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QVBoxLayout>
 
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPortDirectory.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_Dak.h"
 
 TDakForm* DakForm = nullptr;
 bool DakAvailable = false;
@@ -32,6 +29,7 @@ bool DakAvailable = false;
 namespace {
 const QString kUnit = QStringLiteral("Dak");
 constexpr int64_t kDakWriteBuffer = 4096;
+constexpr int kGridRowHeight = 16;
 
 // The character positions of the text on the display, above the sent text.
 const QStringList kRuler = {
@@ -57,92 +55,47 @@ DakSerialOutput OutputOf(QSerialPort* port) {
 }
 }  // namespace
 
-TDakForm::TDakForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("DakForm"));
-  setWindowTitle(QStringLiteral("Dak Control"));
-  setModal(false);
-  auto* layout = new QVBoxLayout(this);
+TDakForm::TDakForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TDakForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  DisplayTypeRadio = ui->DisplayTypeRadio;
+  DisplayTypeItems = {ui->DisplayTypeItem0, ui->DisplayTypeItem1, ui->DisplayTypeItem2,
+                      ui->DisplayTypeItem3, ui->DisplayTypeItem4, ui->DisplayTypeItem5};
+  SeriesGrid = ui->SeriesGrid;
+  SeriesLabel = ui->SeriesLabel;
+  SecondsPerPageEdit = ui->SecondsPerPageEdit;
+  DakPortBox1 = ui->DakPortBox1;
+  DakPortBox2 = ui->DakPortBox2;
+  UDPIPEdit = {nullptr, ui->UDPIPEdit1, ui->UDPIPEdit2, ui->UDPIPEdit3};
+  UDPPortEdit = {nullptr, ui->UDPPortEdit1, ui->UDPPortEdit2, ui->UDPPortEdit3};
+  UDPCheckBox = {nullptr, ui->UDPCheckBox1, ui->UDPCheckBox2, ui->UDPCheckBox3};
+  Memo1 = ui->Memo1;
+  SetCustomTextButton = ui->SetCustomTextButton;
+  SetCustomFrameButton = ui->SetCustomFrameButton;
+  HideButton = ui->HideButton;
 
-  auto* top = new QHBoxLayout;
-  DisplayTypeRadio = new QGroupBox(QStringLiteral("Display (frame)"), this);
-  auto* radio = new QVBoxLayout(DisplayTypeRadio);
+  ApplyGridDesign(SeriesGrid, 8, kGridRowHeight);
+  SeriesGrid->setRowCount(1);
+  SeriesGrid->setColumnWidth(0, 40);
+  SeriesGrid->setColumnWidth(1, 4000);
+  // The page text column is far wider than the window: its heading starts
+  // at the left, where the text does.
+  SeriesGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int i = 0; i < 6; ++i) {
-    DisplayTypeItems[i] = new QRadioButton(DakDisplayTypeItems()[i], DisplayTypeRadio);
-    radio->addWidget(DisplayTypeItems[i]);
     connect(DisplayTypeItems[i], &QRadioButton::clicked, this, [this, i] { DisplayTypeRadioClick(i, true); });
     DisplayTypeItems[i]->installEventFilter(this);
   }
-  top->addWidget(DisplayTypeRadio);
-
-  auto* series = new QVBoxLayout;
-  SeriesGrid = new QTableWidget(1, 2, this);
-  SeriesGrid->setHorizontalHeaderLabels({QStringLiteral("Page #"), QStringLiteral("      Page Text")});
-  SeriesGrid->setColumnWidth(0, 40);
-  SeriesGrid->setColumnWidth(1, 4000);
-  SeriesGrid->verticalHeader()->hide();
-  SeriesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(SeriesGrid, &QTableWidget::cellClicked, this, [this](int row, int) { SeriesGridClick(row + 1); });
-  series->addWidget(SeriesGrid);
-  SeriesLabel = new QLabel(this);
-  series->addWidget(SeriesLabel);
-  auto* secs = new QHBoxLayout;
-  SecondsPerPageEdit = new QSpinBox(this);
-  SecondsPerPageEdit->setRange(1, 99);
-  SecondsPerPageEdit->setValue(10);
   connect(SecondsPerPageEdit, &QSpinBox::valueChanged, this, [](int v) { DakDriver.SecondsPerPage = v; });
-  secs->addWidget(new QLabel(QStringLiteral("Seconds per page"), this));
-  secs->addWidget(SecondsPerPageEdit);
-  series->addLayout(secs);
-  top->addLayout(series, 1);
-  layout->addLayout(top);
-
-  auto* ports = new QGridLayout;
-  DakPortBox1 = new QComboBox(this);
-  DakPortBox2 = new QComboBox(this);
-  for (QComboBox* box : {DakPortBox1, DakPortBox2}) {
-    box->addItem(QStringLiteral("none"));
-    box->installEventFilter(this);
-  }
-  ports->addWidget(new QLabel(QStringLiteral("Serial Port 1"), this), 0, 0);
-  ports->addWidget(DakPortBox1, 0, 1);
-  ports->addWidget(new QLabel(QStringLiteral("Serial Port 2"), this), 0, 2);
-  ports->addWidget(DakPortBox2, 0, 3);
+  for (QComboBox* box : {DakPortBox1, DakPortBox2}) box->installEventFilter(this);
   connect(DakPortBox1, &QComboBox::activated, this, [this] { DakPortBox1Change(); });
   connect(DakPortBox2, &QComboBox::activated, this, [this] { DakPortBox2Change(); });
   for (int i = 1; i <= 3; ++i) {
-    UDPIPEdit[i] = new QLineEdit(this);
-    UDPPortEdit[i] = new QLineEdit(this);
-    UDPCheckBox[i] = new QCheckBox(QStringLiteral("Send via UDP"), this);
-    ports->addWidget(new QLabel(QStringLiteral("IP"), this), i, 0);
-    ports->addWidget(UDPIPEdit[i], i, 1);
-    ports->addWidget(UDPPortEdit[i], i, 2);
-    ports->addWidget(UDPCheckBox[i], i, 3);
     connect(UDPCheckBox[i], &QCheckBox::clicked, this, [this, i] { udpCheckBoxClick(i); });
     IdUDPClient[i] = new QUdpSocket(this);
   }
-  ports->addWidget(new QLabel(QStringLiteral("Same data as above  (these values aren't saved)"), this), 4, 1, 1, 3);
-  layout->addLayout(ports);
-
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont mono(QStringLiteral("Courier New"));
-  mono.setStyleHint(QFont::Monospace);
-  Memo1->setFont(mono);
-  layout->addWidget(Memo1);
-
-  auto* buttons = new QHBoxLayout;
-  SetCustomTextButton = new QPushButton(QStringLiteral("Set Custom Text"), this);
-  SetCustomFrameButton = new QPushButton(QStringLiteral("Set Custom Frame"), this);
-  HideButton = new QPushButton(QStringLiteral("&Hide"), this);
-  buttons->addWidget(SetCustomTextButton);
-  buttons->addWidget(SetCustomFrameButton);
-  buttons->addStretch(1);
-  buttons->addWidget(HideButton);
-  layout->addLayout(buttons);
   connect(SetCustomTextButton, &QPushButton::clicked, this, [this] { SetCustomTextButtonClick(); });
   connect(SetCustomFrameButton, &QPushButton::clicked, this, [this] { SetCustomFrameButtonClick(); });
-  connect(HideButton, &QPushButton::clicked, this, &QWidget::hide);
 
   // FormCreate
   DakSerial1 = new QSerialPort(this);

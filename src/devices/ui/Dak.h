@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "devices/DakDriver.h"
 
@@ -27,6 +28,9 @@ class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QUdpSocket;
+namespace Ui {
+class TDakForm;
+}
 
 class TDakForm : public QDialog {
   Q_OBJECT
@@ -88,6 +92,7 @@ class TDakForm : public QDialog {
   void refresh();
   std::array<QHostAddress, 4> udpAddress_;
   std::array<quint16, 4> udpPort_{};
+  std::unique_ptr<Ui::TDakForm> ui;
 };
 
 extern TDakForm* DakForm;

@@ -5,14 +5,19 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class TMicrographTextForm;
+}
 
 class TMicrographTextForm : public QDialog {
   Q_OBJECT
  public:
   explicit TMicrographTextForm(QWidget* parent = nullptr);
+  ~TMicrographTextForm() override;
 
   void ClearAllButtonClick();
   // The four texts, [1..4].
@@ -22,4 +27,7 @@ class TMicrographTextForm : public QDialog {
   QPushButton* ClearAllButton = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TMicrographTextForm> ui;
 };

@@ -1,29 +1,29 @@
 #include "devices/ui/RTNMDefine.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_RTNMDefine.h"
 
-TRTNMDefineForm::TRTNMDefineForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("RTNMDefineForm"));
-  setWindowTitle(QStringLiteral("Define RTNM Screens"));
-  auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(
-      QStringLiteral("This is a list of descriptions of the screens for the RTNM that may be selected from the timing "
-                     "screen."),
-      this);
-  Label1->setWordWrap(true);
-  layout->addWidget(Label1);
-  StringGrid1 = new QTableWidget(kRTNMCount, 2, this);
-  StringGrid1->horizontalHeader()->hide();
-  StringGrid1->verticalHeader()->hide();
+namespace {
+// Room for the cell editor as well as the text.
+constexpr int kRowHeight = 18;
+}  // namespace
+
+TRTNMDefineForm::TRTNMDefineForm(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TRTNMDefineForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  Label1 = ui->Label1;
+  StringGrid1 = ui->StringGrid1;
+  OKButton = ui->OKButton;
+  CancelButton = ui->CancelButton;
+  ApplyGridDesign(StringGrid1, 8, kRowHeight);
+  StringGrid1->setRowCount(kRTNMCount);
   StringGrid1->setColumnWidth(0, 47);
   StringGrid1->setColumnWidth(1, 220);
   for (int r = 0; r < kRTNMCount; ++r) {
@@ -32,21 +32,14 @@ TRTNMDefineForm::TRTNMDefineForm(QWidget* parent) : QDialog(parent) {
     StringGrid1->setItem(r, 0, number);
     StringGrid1->setItem(r, 1, new QTableWidgetItem);
   }
-  layout->addWidget(StringGrid1, 1);
-  auto* buttons = new QHBoxLayout;
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addStretch(1);
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
   connect(OKButton, &QPushButton::clicked, this, [this] {
     OKButtonClick();
     accept();
   });
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   FormShow();
 }
+
+TRTNMDefineForm::~TRTNMDefineForm() = default;
 
 void TRTNMDefineForm::FormShow() {
   for (int n = 1; n <= kRTNMCount; ++n) StringGrid1->item(n - 1, 1)->setText(Defaults.RTNM[n]);

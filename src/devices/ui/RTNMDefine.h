@@ -4,15 +4,20 @@
 // the settings and writes the settings file at once.
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTableWidget;
+namespace Ui {
+class TRTNMDefineForm;
+}
 
 class TRTNMDefineForm : public QDialog {
   Q_OBJECT
  public:
   explicit TRTNMDefineForm(QWidget* parent = nullptr);
+  ~TRTNMDefineForm() override;
 
   // The texts of the settings into the grid, and back on OK.
   void FormShow();
@@ -22,4 +27,7 @@ class TRTNMDefineForm : public QDialog {
   QTableWidget* StringGrid1 = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TRTNMDefineForm> ui;
 };

@@ -4,9 +4,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +15,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
@@ -30,6 +26,8 @@
 #include "platform/Dialogs.h"
 #include "platform/PTBDevice.h"
 #include "platform/SerialPortDirectory.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_TimingTest.h"
 
 TTimingTestForm* TimingTestForm = nullptr;
 
@@ -37,6 +35,7 @@ namespace {
 const QString kUnit = QStringLiteral("TimingTest");
 const QString kNone = QStringLiteral("none");
 constexpr QChar kCR = QChar(13);
+constexpr int kGridRowHeight = 16;
 
 QString portText(int32_t port) { return port == 0 ? kNone : QString::number(port); }
 
@@ -48,9 +47,17 @@ void copySerialMaps(TimingDataType& data, int index) {
   }
 }
 
-QTableView* gridView(HubGrid* model, QWidget* parent) {
-  auto* view = new QTableView(parent);
+void KeepPlaceWhenHidden(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
+// The hub's grids: the design's font and rows, whole rows selected, the
+// current row followed, the columns as wide as the grid asks for.
+void setUpGridView(QTableView* view, HubGrid* model) {
   view->setModel(model);
+  ApplyGridDesign(view, 8, kGridRowHeight);
   view->verticalHeader()->hide();
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,7 +69,6 @@ QTableView* gridView(HubGrid* model, QWidget* parent) {
   QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
     for (int c = 0; c < model->Columns().size(); ++c) view->setColumnWidth(c, model->Columns().at(c).Width + 20);
   });
-  return view;
 }
 }  // namespace
 
@@ -71,10 +77,9 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
       TimingData(TimingHub.TimingData),
       TimeSequence(TimingHub.TimeSequence),
       TestingScoreboard(Scoreboard.TestingScoreboard),
-      RTNMScoreboardString(Scoreboard.RTNMScoreboardString) {
+      RTNMScoreboardString(Scoreboard.RTNMScoreboardString),
+      ui(std::make_unique<Ui::TTimingTestForm>()) {
   try {
-    setObjectName(QStringLiteral("TimingTestForm"));
-    setWindowTitle(QStringLiteral("Setup and Test Timing"));
     TimerSerial = new QSerialPort(this);
     SBSerial = new QSerialPort(this);
     CustomSBSerial = new QSerialPort(this);
@@ -131,48 +136,53 @@ TTimingTestForm::~TTimingTestForm() {
 }
 
 void TTimingTestForm::buildControls() {
-  auto* top = new QVBoxLayout(this);
-  PageControl = new QTabWidget(this);
-  top->addWidget(PageControl);
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  PageControl = ui->PageControl;
+  TimerSerialRadio = ui->TimerSerialRadio;
+  TimerLANRadio = ui->TimerLANRadio;
+  TimerUSBRadio = ui->TimerUSBRadio;
+  TimerSerialPanel = ui->TimerSerialPanel;
+  TimerLANPanel = ui->TimerLANPanel;
+  TimerUSBPanel = ui->TimerUSBPanel;
+  TimerPort = ui->TimerPort;
+  TimerType = ui->TimerType;
+  TimerBaudLabel = ui->TimerBaudLabel;
+  TimerParityLabel = ui->TimerParityLabel;
+  TimerBitsLabel = ui->TimerBitsLabel;
+  TimerStopBitsLabel = ui->TimerStopBitsLabel;
+  PTBOptionsButton = ui->PTBOptionsButton;
+  MappingButton = ui->MappingButton;
+  RaceTime2CheckBox = ui->RaceTime2CheckBox;
+  StartDelay = ui->StartDelay;
+  FinishDelay = ui->FinishDelay;
+  RawData = ui->RawData;
+  TimesGrid = ui->TimesGrid;
+  SpeedGrid = ui->SpeedGrid;
+  ShowSpeedTrapDataCheckbox = ui->ShowSpeedTrapDataCheckbox;
+  CommonStartCheckBox = ui->CommonStartCheckBox;
+  CommonStartInfoButton = ui->CommonStartInfoButton;
+  TimerPrinterArea = ui->TimerPrinterArea;
+  TimerPrinterLabel = ui->TimerPrinterLabel;
+  TimerPrinterButton = ui->TimerPrinterButton;
+  TimerPrinterCheckBox = ui->TimerPrinterCheckBox;
+  TIMY3GuideButton = ui->TIMY3GuideButton;
+  DeviceManagerButton = ui->DeviceManagerButton;
+  SerialMissingButton = ui->SerialMissingButton;
+  WaitPanel = ui->WaitPanel;
+  LANTimerType = ui->LANTimerType;
+  LANTimerStatusLabel = ui->LANTimerStatusLabel;
+  LANTimerIPLabel = ui->LANTimerIPLabel;
+  USBTimerType = ui->USBTimerType;
+  USBTimyStatusLabel = ui->USBTimyStatusLabel;
+  SBPort = ui->SBPort;
+  CustomSBPortCombo = ui->CustomSBPortCombo;
 
-  // ---- Timer page
-  auto* timerPage = new QWidget;
-  PageControl->addTab(timerPage, QStringLiteral("Timer"));
-  auto* page = new QHBoxLayout(timerPage);
-  auto* left = new QVBoxLayout;
-  page->addLayout(left);
-
-  auto* kind = new QGroupBox(QStringLiteral("Connection"));
-  auto* kindRow = new QHBoxLayout(kind);
-  TimerSerialRadio = new QRadioButton(QStringLiteral("Serial"));
-  TimerLANRadio = new QRadioButton(QStringLiteral("LAN"));
-  TimerUSBRadio = new QRadioButton(QStringLiteral("USB"));
-  TimerSerialRadio->setChecked(true);
-  for (QRadioButton* r : {TimerSerialRadio, TimerLANRadio, TimerUSBRadio}) {
-    kindRow->addWidget(r);
-    connect(r, &QRadioButton::clicked, this, &TTimingTestForm::TimerSerialRadioClick);
-  }
-  left->addWidget(kind);
-
-  TimerSerialPanel = new QWidget;
-  auto* serial = new QGridLayout(TimerSerialPanel);
-  TimerPort = new QComboBox;
-  TimerType = new QComboBox;
   for (const QString& name : SerialTimerTypeNames) TimerType->addItem(name);
-  serial->addWidget(new QLabel(QStringLiteral("Serial Port:")), 0, 0);
-  serial->addWidget(TimerPort, 0, 1);
-  serial->addWidget(new QLabel(QStringLiteral("Timer:")), 1, 0);
-  serial->addWidget(TimerType, 1, 1);
-  TimerBaudLabel = new QLabel;
-  TimerParityLabel = new QLabel;
-  TimerBitsLabel = new QLabel;
-  TimerStopBitsLabel = new QLabel;
-  auto* line = new QHBoxLayout;
-  for (QLabel* l : {TimerBaudLabel, TimerParityLabel, TimerBitsLabel, TimerStopBitsLabel}) line->addWidget(l);
-  serial->addLayout(line, 2, 0, 1, 2);
-  RaceTime2CheckBox = new QCheckBox(QStringLiteral("Capture Bib Numbers"));
-  RaceTime2CheckBox->hide();
-  serial->addWidget(RaceTime2CheckBox, 3, 0, 1, 2);
+  for (const QString& name : LANTimerTypeNames) LANTimerType->addItem(name);
+  for (const QString& name : USBTimerTypeNames) USBTimerType->addItem(name);
+  for (QRadioButton* r : {TimerSerialRadio, TimerLANRadio, TimerUSBRadio})
+    connect(r, &QRadioButton::clicked, this, &TTimingTestForm::TimerSerialRadioClick);
   connect(TimerPort, &QComboBox::activated, this, [this] { TimerPortChange(TimerPort); });
   // The lists are chosen from with the mouse; a key must not step them to
   // another port or timer in the middle of a race.
@@ -180,124 +190,35 @@ void TTimingTestForm::buildControls() {
   TimerType->installEventFilter(this);
   connect(TimerType, &QComboBox::activated, this, [this] { TimerPortChange(TimerType); });
   connect(RaceTime2CheckBox, &QCheckBox::clicked, this, &TTimingTestForm::RaceTime2CheckBoxClick);
-  left->addWidget(TimerSerialPanel);
 
-  TimerLANPanel = new QWidget;
-  auto* lan = new QGridLayout(TimerLANPanel);
-  LANTimerType = new QComboBox;
-  for (const QString& name : LANTimerTypeNames) LANTimerType->addItem(name);
-  LANTimerStatusLabel = new QLabel(QStringLiteral("Not Connected"));
-  LANTimerIPLabel = new QLabel;
-  lan->addWidget(LANTimerType, 0, 0);
-  lan->addWidget(LANTimerIPLabel, 1, 0);
-  lan->addWidget(LANTimerStatusLabel, 2, 0);
-  TimerLANPanel->hide();
-  left->addWidget(TimerLANPanel);
-
-  TimerUSBPanel = new QWidget;
-  auto* usb = new QGridLayout(TimerUSBPanel);
-  USBTimerType = new QComboBox;
-  for (const QString& name : USBTimerTypeNames) USBTimerType->addItem(name);
-  USBTimyStatusLabel = new QLabel(QStringLiteral("ALGE Timy Status : not connected"));
-  usb->addWidget(USBTimerType, 0, 0);
-  usb->addWidget(USBTimyStatusLabel, 1, 0);
-  TimerUSBPanel->hide();
-  left->addWidget(TimerUSBPanel);
-
-  auto* buttons = new QHBoxLayout;
-  PTBOptionsButton = new QPushButton(QStringLiteral("605/520/705 &Options"));
-  PTBOptionsButton->setEnabled(false);
-  MappingButton = new QPushButton(QStringLiteral("Input Mapping"));
-  TIMY3GuideButton = new QPushButton(QStringLiteral("Timy 3 Guide"));
-  TIMY3GuideButton->hide();
-  buttons->addWidget(PTBOptionsButton);
-  buttons->addWidget(MappingButton);
-  buttons->addWidget(TIMY3GuideButton);
-  left->addLayout(buttons);
-
-  // The system's device manager has no counterpart here; serial ports are
-  // numbered by the port folder instead.
-  DeviceManagerButton = new QPushButton(QStringLiteral("Device Manager"));
-  DeviceManagerButton->hide();
-  SerialMissingButton = new QPushButton(QStringLiteral("Serial Port Missing?"));
-  SerialMissingButton->hide();
-
-  auto* delays = new QGridLayout;
-  StartDelay = new QLineEdit;
-  FinishDelay = new QLineEdit;
   for (QLineEdit* e : {StartDelay, FinishDelay}) {
-    e->setMaxLength(4);
     // Only digits and a point can be typed, as the lockouts are seconds.
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
     connect(e, &QLineEdit::editingFinished, this, [this, e] { StartDelayExit(e); });
   }
-  delays->addWidget(new QLabel(QStringLiteral("Start Lockout (sec):")), 0, 0);
-  delays->addWidget(StartDelay, 0, 1);
-  delays->addWidget(new QLabel(QStringLiteral("Finish Lockout (sec):")), 1, 0);
-  delays->addWidget(FinishDelay, 1, 1);
-  left->addLayout(delays);
-
-  CommonStartCheckBox = new QCheckBox(QStringLiteral("Common Start (either start triggers both)"));
-  CommonStartInfoButton = new QPushButton(QStringLiteral("?"));
   connect(CommonStartInfoButton, &QPushButton::clicked, this, &TTimingTestForm::CommonStartInfoButtonClick);
   connect(CommonStartCheckBox, &QCheckBox::toggled, this, [](bool on) { TimingHub.CommonStart = on; });
-  auto* common = new QHBoxLayout;
-  common->addWidget(CommonStartCheckBox);
-  common->addWidget(CommonStartInfoButton);
-  left->addLayout(common);
 
-  // The printer controls keep the positions the page gives them.
-  TimerPrinterArea = new QWidget;
-  TimerPrinterArea->setMinimumSize(420, 170);
-  TimerPrinterLabel = new QLabel(QStringLiteral("Timer Printer:"), TimerPrinterArea);
-  TimerPrinterButton = new QPushButton(QStringLiteral("Test Message To Printer"), TimerPrinterArea);
-  TimerPrinterCheckBox = new QCheckBox(QStringLiteral("Enable Timer Printing"), TimerPrinterArea);
   TimerPrinterCheckBox->setChecked(SettingsControls.TimerPrinterChecked);
-  TimerPrinterLabel->move(0, 66);
-  TimerPrinterCheckBox->move(110, 66);
-  TimerPrinterButton->move(0, 86);
   connect(TimerPrinterButton, &QPushButton::clicked, this, &TTimingTestForm::TimerPrinterButtonClick);
   connect(TimerPrinterCheckBox, &QCheckBox::clicked, this, &TTimingTestForm::TimerPrinterCheckBoxClick);
-  left->addWidget(TimerPrinterArea);
 
-  WaitPanel = new QLabel(QStringLiteral("Reconfiguring ports, please wait . . ."));
-  WaitPanel->hide();
-  left->addWidget(WaitPanel);
-  left->addStretch();
-
-  auto* right = new QVBoxLayout;
-  page->addLayout(right, 1);
-  RawData = new QPlainTextEdit;
-  RawData->setReadOnly(true);
-  right->addWidget(new QLabel(QStringLiteral("Raw data from the timer (a line of bracketed numbers points to a wrong baud rate):")));
-  right->addWidget(RawData, 1);
-  TimesGrid = gridView(&TimingHub.TimesGrid, timerPage);
-  SpeedGrid = gridView(&TimingHub.SpeedGrid, timerPage);
-  SpeedGrid->hide();
-  right->addWidget(TimesGrid, 2);
-  right->addWidget(SpeedGrid, 2);
-  ShowSpeedTrapDataCheckbox = new QCheckBox(QStringLiteral("Show Speed Trap Data"));
-  ShowSpeedTrapDataCheckbox->hide();
+  setUpGridView(TimesGrid, &TimingHub.TimesGrid);
+  setUpGridView(SpeedGrid, &TimingHub.SpeedGrid);
   connect(ShowSpeedTrapDataCheckbox, &QCheckBox::clicked, this, &TTimingTestForm::ShowSpeedTrapDataCheckboxClick);
-  right->addWidget(ShowSpeedTrapDataCheckbox);
 
-  // ---- Scoreboard pages: only their port lists live here so far.
-  auto* sbPage = new QWidget;
-  PageControl->addTab(sbPage, QStringLiteral("Scoreboard"));
-  auto* sb = new QGridLayout(sbPage);
-  SBPort = new QComboBox;
-  sb->addWidget(new QLabel(QStringLiteral("Serial Port:")), 0, 0);
-  sb->addWidget(SBPort, 0, 1);
-  buildScoreboardPage(sbPage);
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
   SBPort->installEventFilter(this);
-  auto* customPage = new QWidget;
-  PageControl->addTab(customPage, QStringLiteral("Custom Scoreboard"));
-  auto* custom = new QGridLayout(customPage);
-  CustomSBPortCombo = new QComboBox;
-  custom->addWidget(new QLabel(QStringLiteral("Serial Port:")), 0, 0);
-  custom->addWidget(CustomSBPortCombo, 0, 1);
-  custom->setRowStretch(1, 1);
+  buildScoreboardPage();
+
+  // What a rule hides or shows keeps its place, so nothing under the
+  // operator's mouse moves when it does.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           TimerSerialPanel, TimerLANPanel, TimerUSBPanel, RaceTime2CheckBox, USBTimyStatusLabel, TIMY3GuideButton,
+           WaitPanel, TimesGrid, SpeedGrid, ShowSpeedTrapDataCheckbox, SBNotePanel, ALGEradio, TAG980Button,
+           DefineRTNMButton, TextOutputHelpButton, MicrographButton, MicrotabPanel, TestSB, StopTestButton,
+           SBTestPanel, SBTestLabels[0], SBTestLabels[1]})
+    KeepPlaceWhenHidden(w);
 }
 
 // ------------------------------------------------------------ small helpers
@@ -359,6 +280,7 @@ int64_t TTimingTestForm::TimerPortFreeWriteBuffer() const {
 bool TTimingTestForm::WriteToTimerPort(const QByteArray& bytes) { return TimingHub.WriteToTimerPort(bytes); }
 
 void TTimingTestForm::closeTimerSerial() {
+  TimingHub.ClearTimerInString();
   if (TimerSerial->isOpen()) TimerSerial->close();
 }
 
@@ -552,6 +474,7 @@ void TTimingTestForm::OpenTimerPort() {
     TimerSerial->setFlowControl(QSerialPort::NoFlowControl);
     // A port that will not open is reported by the missing-port step and the hub tick.
     if (!TimerSerial->open(QIODevice::ReadWrite)) return;
+    TimingHub.ClearTimerInString();
     TimerSerial->setDataTerminalReady(false);
     TimerSerial->setRequestToSend(false);
     applyLineSettings(true);
@@ -565,6 +488,7 @@ void TTimingTestForm::setPortToNone(QComboBox* list) { showPort(list, 0); }
 
 // The timer's port and type become "none" in the hub's copy and the settings copy.
 void TTimingTestForm::timerToNone() {
+  TimingHub.ClearTimerInString();
   setPortToNone(TimerPort);
   TimerType->setCurrentIndex(0);
   TimingData.Port = 0;
@@ -625,6 +549,7 @@ void TTimingTestForm::TimerSerialRadioClick() {
   try {
     const bool usb = TimerUSBRadio->isChecked();
     const bool lan = TimerLANRadio->isChecked();
+    TimingHub.ClearTimerInString();
     TimerSerialPanel->setVisible(!usb && !lan);
     TimerLANPanel->setVisible(lan);
     TimerUSBPanel->setVisible(usb);

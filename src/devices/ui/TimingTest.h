@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "devices/Scoreboard.h"
 #include "devices/TimingHub.h"
@@ -29,6 +30,9 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QWidget;
+namespace Ui {
+class TTimingTestForm;
+}
 
 class TTimingTestForm : public QDialog {
   Q_OBJECT
@@ -210,7 +214,7 @@ class TTimingTestForm : public QDialog {
 
  private:
   void buildControls();
-  void buildScoreboardPage(QWidget* page);
+  void buildScoreboardPage();
   void installScoreboard();
   void sbTypeControls(bool setUpPorts);
   void timerSerialError(int error);
@@ -229,6 +233,7 @@ class TTimingTestForm : public QDialog {
   void replacePortItems(QComboBox* list, const QStringList& items);
   bool rxPending_ = false;
   bool closingLostPort_ = false;
+  std::unique_ptr<Ui::TTimingTestForm> ui;
 };
 
 extern TTimingTestForm* TimingTestForm;

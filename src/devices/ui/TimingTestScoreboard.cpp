@@ -5,16 +5,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
@@ -27,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PTBDevice.h"
 #include "platform/SerialPortDirectory.h"
+#include "ui_TimingTest.h"
 
 namespace {
 const QString kUnit = QStringLiteral("TimingTest");
@@ -50,91 +48,36 @@ void SelectText(QComboBox* box, const QString& text) {
 }
 }  // namespace
 
-void TTimingTestForm::buildScoreboardPage(QWidget* page) {
-  auto* sb = static_cast<QGridLayout*>(page->layout());
-  SBType = new QComboBox;
+void TTimingTestForm::buildScoreboardPage() {
+  SBType = ui->SBType;
+  SBBaud = ui->SBBaud;
+  SBParityLabel = ui->SBParityLabel;
+  SBBitsLabel = ui->SBBitsLabel;
+  SBNotePanel = ui->SBNotePanel;
+  SBDelayEdit = ui->SBDelayEdit;
+  WorldCupCheckBox = ui->WorldCupCheckBox;
+  SBOnly2ndRunCheckBox = ui->SBOnly2ndRunCheckBox;
+  ALGEradio = ui->ALGEradio;
+  ALGEradioItems[0] = ui->ALGEradioItem0;
+  ALGEradioItems[1] = ui->ALGEradioItem1;
+  TAG980Button = ui->TAG980Button;
+  DefineRTNMButton = ui->DefineRTNMButton;
+  TextOutputHelpButton = ui->TextOutputHelpButton;
+  MicrographButton = ui->MicrographButton;
+  MicrotabPanel = ui->MicrotabPanel;
+  MicrotabSBNumericOnlyCheckBox = ui->MicrotabSBNumericOnlyCheckBox;
+  MicrotabSBScrollSpeedCombo = ui->MicrotabSBScrollSpeedCombo;
+  MicrotabSBBoardsWide = ui->MicrotabSBBoardsWide;
+  MicrotabButton = ui->MicrotabButton;
+  TestSB = ui->TestSB;
+  StopTestButton = ui->StopTestButton;
+  SBTestPanel = ui->SBTestPanel;
+  SBTestLabels[0] = ui->SBTestLabel0;
+  SBTestLabels[1] = ui->SBTestLabel1;
+
   SBType->addItems(SBTypeNames());
-  SBBaud = new QComboBox;
-  SBParityLabel = new QLabel(QStringLiteral("N"));
-  SBBitsLabel = new QLabel(QStringLiteral("8"));
-  sb->addWidget(new QLabel(QStringLiteral("Scoreboard Type:")), 1, 0);
-  sb->addWidget(SBType, 1, 1);
-  sb->addWidget(new QLabel(QStringLiteral("Baud Rate:")), 2, 0);
-  auto* line = new QHBoxLayout;
-  line->addWidget(SBBaud);
-  line->addWidget(SBParityLabel);
-  line->addWidget(SBBitsLabel);
-  line->addWidget(new QLabel(QStringLiteral("1")));
-  sb->addLayout(line, 2, 1);
-  SBNotePanel = new QLabel(QStringLiteral(
-      "You have chosen the same port for timing and scoreboard. The baud rate etc. will be used as per the Timer. If "
-      "the scoreboard protocol doesn't match the scoreboard probably won't work !"));
-  SBNotePanel->setWordWrap(true);
-  SBNotePanel->hide();
-  sb->addWidget(SBNotePanel, 3, 0, 1, 2);
-  SBDelayEdit = new QSpinBox;
-  SBDelayEdit->setRange(3, 999);
-  SBDelayEdit->setValue(kDefaultSBDT);
-  sb->addWidget(new QLabel(QStringLiteral("Seconds to display a result:")), 4, 0);
-  sb->addWidget(SBDelayEdit, 4, 1);
-  WorldCupCheckBox = new QCheckBox(QStringLiteral("Include 1st run time when displaying 2nd run elapsed"));
-  SBOnly2ndRunCheckBox = new QCheckBox(QStringLiteral("Only send 2nd Run time instead of 2nd Run then Combined"));
-  sb->addWidget(WorldCupCheckBox, 5, 0, 1, 2);
-  sb->addWidget(SBOnly2ndRunCheckBox, 6, 0, 1, 2);
-  ALGEradio = new QGroupBox(QStringLiteral("ALGE"));
-  auto* alge = new QVBoxLayout(ALGEradio);
-  ALGEradioItems[0] = new QRadioButton(QStringLiteral("Usual Data Format"));
-  ALGEradioItems[1] = new QRadioButton(QStringLiteral("Alternate Format (older display)"));
-  ALGEradioItems[0]->setChecked(true);
-  for (QRadioButton* r : ALGEradioItems) {
-    alge->addWidget(r);
-    connect(r, &QRadioButton::clicked, this, &TTimingTestForm::ALGEradioClick);
-  }
-  ALGEradio->hide();
-  sb->addWidget(ALGEradio, 7, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  TAG980Button = new QPushButton(QStringLiteral("TAG HL 980 Options"));
-  DefineRTNMButton = new QPushButton(QStringLiteral("Define RTNM Screens"));
-  TextOutputHelpButton = new QPushButton(QStringLiteral("Text Formats"));
-  MicrographButton = new QPushButton(QStringLiteral("Send Message to Micrograph"));
-  for (QPushButton* b : {TAG980Button, DefineRTNMButton, TextOutputHelpButton, MicrographButton}) {
-    b->hide();
-    buttons->addWidget(b);
-  }
-  sb->addLayout(buttons, 8, 0, 1, 2);
-  MicrotabPanel = new QWidget;
-  auto* micro = new QGridLayout(MicrotabPanel);
-  MicrotabSBNumericOnlyCheckBox = new QCheckBox(QStringLiteral("Numeric Data Only"));
-  MicrotabSBScrollSpeedCombo = new QComboBox;
   MicrotabSBScrollSpeedCombo->addItems(ScrollSpeedItems());
-  MicrotabSBBoardsWide = new QComboBox;
-  MicrotabSBBoardsWide->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-  MicrotabButton = new QPushButton(QStringLiteral("Send Message to Microtab"));
-  micro->addWidget(MicrotabSBNumericOnlyCheckBox, 0, 0, 1, 2);
-  micro->addWidget(new QLabel(QStringLiteral("Hundredths to pause when scrolling")), 1, 0);
-  micro->addWidget(MicrotabSBScrollSpeedCombo, 1, 1);
-  micro->addWidget(new QLabel(QStringLiteral("How many boards wide?")), 2, 0);
-  micro->addWidget(MicrotabSBBoardsWide, 2, 1);
-  micro->addWidget(MicrotabButton, 3, 0, 1, 2);
-  MicrotabPanel->hide();
-  sb->addWidget(MicrotabPanel, 9, 0, 1, 2);
-  auto* test = new QHBoxLayout;
-  TestSB = new QPushButton(QStringLiteral("&Test Scoreboard"));
-  StopTestButton = new QPushButton(QStringLiteral("Stop &Test"));
-  StopTestButton->hide();
-  test->addWidget(TestSB);
-  test->addWidget(StopTestButton);
-  sb->addLayout(test, 10, 0, 1, 2);
-  SBTestPanel = new QWidget;
-  auto* panel = new QVBoxLayout(SBTestPanel);
-  panel->addWidget(new QLabel(QStringLiteral("Scoreboard should be displaying . . .")));
-  for (QLabel*& l : SBTestLabels) {
-    l = new QLabel;
-    panel->addWidget(l);
-  }
-  SBTestPanel->hide();
-  sb->addWidget(SBTestPanel, 11, 0, 1, 2);
-  sb->setRowStretch(12, 1);
+  for (QRadioButton* r : ALGEradioItems) connect(r, &QRadioButton::clicked, this, &TTimingTestForm::ALGEradioClick);
   SBTestTimer = new QTimer(this);
   SBTestTimer->setSingleShot(true);
 

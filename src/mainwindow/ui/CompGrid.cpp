@@ -8,6 +8,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Results.h"
+#include "platform/ui/DesignFont.h"
 
 namespace {
 constexpr const char* kUnit = "Main";
@@ -176,15 +177,10 @@ void TCompGrid::ApplyColumnWidths(int32_t formWidth) {
 }
 
 void TCompGrid::SetLargeText(bool large) {
-  const int size = large ? kLargeFont : kSmallFont;
-  if (font().pointSize() == size && largeText_ == large) return;
+  if (fontApplied_ && largeText_ == large) return;
+  fontApplied_ = true;
   largeText_ = large;
-  QFont f = font();
-  f.setPointSize(size);
-  setFont(f);
-  horizontalHeader()->setFont(f);
-  verticalHeader()->setDefaultSectionSize(large ? kLargeRow : kSmallRow);
-  verticalHeader()->setMinimumSectionSize(large ? kLargeRow : kSmallRow);
+  ApplyGridDesign(this, large ? kLargeFont : kSmallFont, large ? kLargeRow : kSmallRow);
 }
 
 void TCompGrid::keyPressEvent(QKeyEvent* event) {

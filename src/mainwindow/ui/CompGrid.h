@@ -73,5 +73,6 @@ class TCompGrid : public QTableView {
  private:
   TCompGridModel* model_;
   bool largeText_ = false;
+  bool fontApplied_ = false;
   void updateBlock();
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/HeaderPage.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,15 +20,11 @@
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
+#include "platform/ui/DesignFont.h"
+#include "ui_HeaderPage.h"
 
 namespace {
 constexpr const char* kUnit = "Main";
-
-template <typename T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 // Lists the operator picks from and never types into.
 class DiscardKeys : public QObject {
@@ -39,17 +36,32 @@ class DiscardKeys : public QObject {
   }
 };
 
-QComboBox* pickList(const char* name, const QStringList& items, QWidget* parent, QObject* filter) {
-  auto* c = named(new QComboBox(parent), name);
-  c->addItems(items);
-  c->installEventFilter(filter);
-  return c;
+void keepPlaceWhenHidden(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
 }
 
-QLineEdit* edit(const char* name, int maxLength, QWidget* parent) {
-  auto* e = named(new QLineEdit(parent), name);
-  e->setMaxLength(maxLength);
-  return e;
+void fixColumnWidth(std::initializer_list<QWidget*> column) {
+  int widest = 0;
+  for (QWidget* w : column)
+    if (!qobject_cast<QLabel*>(w)) widest = std::max(widest, w->sizeHint().width());
+  for (QWidget* w : column) {
+    w->setFixedWidth(widest);
+    // A group that gets a caption only for some race types keeps the height
+    // it has with one, so the groups below it stay put.
+    auto* box = qobject_cast<QGroupBox*>(w);
+    if (!box || !box->title().isEmpty()) continue;
+    box->setTitle(QStringLiteral("X"));
+    const int height = box->sizeHint().height();
+    box->setTitle(QString());
+    box->setFixedHeight(height);
+  }
+}
+
+void fillList(QComboBox* c, const QStringList& items, QObject* filter) {
+  c->addItems(items);
+  if (filter) c->installEventFilter(filter);
 }
 
 void setChecked(QCheckBox* box, bool on) {
@@ -67,22 +79,19 @@ void setIndexBelow(QComboBox* c, int32_t index, int32_t limit) {
 
 // ------------------------------------------------------------- TRadioGroup
 
-TRadioGroup::TRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent) {
-  setObjectName(QString::fromLatin1(name));
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
   group_ = new QButtonGroup(this);
   group_->setExclusive(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(1);
-  layout->setContentsMargins(6, 2, 6, 2);
-  for (int k = 0; k < items.size(); ++k) {
-    auto* b = new QRadioButton(items[k], this);
-    group_->addButton(b, k);
-    layout->addWidget(b);
-  }
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
     if (OnClick) OnClick(id);
   });
+}
+
+void TRadioGroup::CollectItems() {
+  // The items count in the order the Designer file lays them out.
+  if (!layout()) return;
+  for (int k = 0; k < layout()->count(); ++k)
+    if (auto* b = qobject_cast<QRadioButton*>(layout()->itemAt(k)->widget())) group_->addButton(b, int(group_->buttons().size()));
 }
 
 int32_t TRadioGroup::ItemIndex() const { return group_->checkedId(); }
@@ -127,183 +136,118 @@ const QStringList& RTCountryComboItems() {
 
 THeaderControls::THeaderControls(QWidget* headerPage, QVBoxLayout* headerLayout, QWidget* intermediatesPage,
                                  QVBoxLayout* intermediatesLayout)
-    : QObject(headerPage) {
+    : QObject(headerPage), ui(std::make_unique<Ui::THeaderControls>()) {
   setObjectName(QStringLiteral("HeaderControls"));
-  buildHeader(headerPage, headerLayout);
-  buildIntermediates(intermediatesPage, intermediatesLayout);
+  // One Designer file holds both pages' controls; each page takes its part
+  // and the file's own frame goes.
+  auto* form = new QWidget(headerPage);
+  ui->setupUi(form);
+  ApplyDesignFonts(form);
+  headerLayout->setContentsMargins(0, 0, 0, 0);
+  headerLayout->addWidget(ui->HeaderPageScroll);
+  ui->IntermediatesBox->setParent(intermediatesPage);
+  intermediatesLayout->addWidget(ui->IntermediatesBox);
+  intermediatesLayout->addStretch(1);
+  delete form;
+  takeControls();
+  connectHeader();
+  connectIntermediates();
   ControlsFromOptions();
   IntermediatesToControls(Race.Intermediates);
+}
+
+THeaderControls::~THeaderControls() = default;
+
+void THeaderControls::takeControls() {
+  RaceDatePicker = ui->RaceDatePicker;
+  StartTimePicker = ui->StartTimePicker;
+  HeaderLine1 = ui->HeaderLine1;
+  HeaderLine2 = ui->HeaderLine2;
+  HeaderLine3 = ui->HeaderLine3;
+  RaceTypeRadio = ui->RaceTypeRadio;
+  SingleCourseOptionsRadio = ui->SingleCourseOptionsRadio;
+  DualCourseOptionsRadio = ui->DualCourseOptionsRadio;
+  XCCourseOptionsRadio = ui->XCCourseOptionsRadio;
+  RanksByRunRadio = ui->RanksByRunRadio;
+  RankByClassRadio = ui->RankByClassRadio;
+  NameFormatRadio = ui->NameFormatRadio;
+  for (TRadioGroup* g : {RaceTypeRadio, SingleCourseOptionsRadio, DualCourseOptionsRadio, XCCourseOptionsRadio,
+                         RanksByRunRadio, RankByClassRadio, NameFormatRadio})
+    g->CollectItems();
+  CourseDescriptionsBox = ui->CourseDescriptionsBox;
+  Course1Label = ui->Course1Label;
+  Course2Label = ui->Course2Label;
+  Course1Edit = ui->Course1Edit;
+  Course2Edit = ui->Course2Edit;
+  SwapCourseColorsButton = ui->SwapCourseColorsButton;
+  ClassUsed = ui->ClassUsed;
+  TeamUsed = ui->TeamUsed;
+  AddressUsed = ui->AddressUsed;
+  CityUsed = ui->CityUsed;
+  StateUsed = ui->StateUsed;
+  ZipUsed = ui->ZipUsed;
+  CountryUsed = ui->CountryUsed;
+  EMailUsed = ui->EMailUsed;
+  AgeUsed = ui->AgeUsed;
+  GenderUsed = ui->GenderUsed;
+  DistanceUsed = ui->DistanceUsed;
+  BirthdateUsed = ui->BirthdateUsed;
+  MemberUsed = ui->MemberUsed;
+  CustomUsed = {nullptr, ui->Custom1Used, ui->Custom2Used, ui->Custom3Used, ui->Custom4Used, ui->Custom5Used, ui->Custom6Used};
+  CustomEdit = {nullptr, ui->Custom1Edit, ui->Custom2Edit, ui->Custom3Edit, ui->Custom4Edit, ui->Custom5Edit, ui->Custom6Edit};
+  IntermediatesLabel = ui->IntermediatesLabel;
+  IntermediatesComboBox = ui->IntermediatesComboBox;
+  CanoeSlalomCheckBox = ui->CanoeSlalomCheckBox;
+  RollingDragRaceCheckBox = ui->RollingDragRaceCheckBox;
+  AutoAssignBibButton = ui->AutoAssignBibButton;
+  AutoPrintCheckBox = ui->AutoPrintCheckBox;
+  USCSACheckBox = ui->USCSACheckBox;
+  USCSAShowNumCheckBox = ui->USCSAShowNumCheckBox;
+  RTCountryCombo = ui->RTCountryCombo;
+  RTStateCombo = ui->RTStateCombo;
+  SKResortEdit = ui->SKResortEdit;
+  NumIntermediatesCombo = ui->NumIntermediatesCombo;
+  NumSTCombo = ui->NumSTCombo;
+  STDistanceUnitsCombo = ui->STDistanceUnitsCombo;
+  STSpeedUnitsCombo = ui->STSpeedUnitsCombo;
+  STLengthEdit = {nullptr, ui->STLength1Edit, ui->STLength2Edit, ui->STLength3Edit};
+  STDescriptionEdit = {nullptr, ui->STDescription1Edit, ui->STDescription2Edit, ui->STDescription3Edit};
+  MappingButton = ui->MappingButton;
+
+  // The race options show and hide many of these; the others stay where
+  // they are. Only the final-result groups share one place by design.
+  for (QWidget* area : {static_cast<QWidget*>(ui->RaceBox), static_cast<QWidget*>(ui->OptionalFieldsBox),
+                        static_cast<QWidget*>(ui->OtherOptionsBox), static_cast<QWidget*>(ui->IntermediatesBox)})
+    for (QWidget* w : area->findChildren<QWidget*>()) keepPlaceWhenHidden(w);
+  for (QWidget* w : {static_cast<QWidget*>(RanksByRunRadio), static_cast<QWidget*>(RankByClassRadio),
+                     static_cast<QWidget*>(ui->RanksNoteLabel), static_cast<QWidget*>(NameFormatRadio),
+                     static_cast<QWidget*>(CourseDescriptionsBox)})
+    keepPlaceWhenHidden(w);
+  // The final-result groups take turns in one place and the course names
+  // come and go below the rank options: both columns keep one width, the
+  // widest their contents need, so a change of race type moves nothing.
+  fixColumnWidth({RaceTypeRadio, SingleCourseOptionsRadio, DualCourseOptionsRadio, XCCourseOptionsRadio});
+  fixColumnWidth({RanksByRunRadio, RankByClassRadio, NameFormatRadio, CourseDescriptionsBox, ui->RanksNoteLabel});
+
+  // The lists come from the race options, which read and write their items
+  // by text; the operator picks from the short lists and never types.
+  auto* discard = new DiscardKeys(this);
+  fillList(IntermediatesComboBox, IntermediatesComboBoxItems(), discard);
+  fillList(NumIntermediatesCombo, NumIntermediatesComboItems(), discard);
+  fillList(NumSTCombo, NumSTComboItems(), discard);
+  fillList(STDistanceUnitsCombo, STDistanceUnitsComboItems(), nullptr);
+  fillList(STSpeedUnitsCombo, STSpeedUnitsComboItems(), nullptr);
+  RTCountryCombo->addItems(RTCountryComboItems());
+  RTCountryCombo->lineEdit()->setMaxLength(15);
+  RTStateCombo->lineEdit()->setMaxLength(30);
 }
 
 void THeaderControls::changed() {
   if (!showing_ && SetStuffBasedOnHeader) SetStuffBasedOnHeader();
 }
 
-void THeaderControls::buildHeader(QWidget* outerPage, QVBoxLayout* outerLayout) {
-  // The page scrolls rather than forcing the window wider than a small
-  // screen at the finish line.
-  auto* scroll = named(new QScrollArea(outerPage), "HeaderPageScroll");
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* page = new QWidget(scroll);
-  auto* layout = new QVBoxLayout(page);
-  scroll->setWidget(page);
-  outerLayout->setContentsMargins(0, 0, 0, 0);
-  outerLayout->addWidget(scroll);
-  auto* grid = new QGridLayout();
-  layout->addLayout(grid);
-  layout->addStretch(1);
+void THeaderControls::connectHeader() {
   RaceOptionsType& o = RaceOptions;
-
-  // The race: date, time, name and header lines.
-  auto* raceBox = new QGroupBox(page);
-  auto* raceForm = new QGridLayout(raceBox);
-  RaceDatePicker = named(new QDateEdit(raceBox), "RaceDatePicker");
-  RaceDatePicker->setCalendarPopup(true);
-  RaceDatePicker->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
-  StartTimePicker = named(new QTimeEdit(raceBox), "StartTimePicker");
-  StartTimePicker->setDisplayFormat(QStringLiteral("h:mm:ss AP"));
-  HeaderLine1 = edit("HeaderLine1", 80, raceBox);
-  HeaderLine2 = edit("HeaderLine2", 80, raceBox);
-  HeaderLine3 = edit("HeaderLine3", 80, raceBox);
-  raceForm->addWidget(new QLabel(QStringLiteral("Race Date*"), raceBox), 0, 0);
-  raceForm->addWidget(RaceDatePicker, 0, 1);
-  raceForm->addWidget(new QLabel(QStringLiteral("Start Time*"), raceBox), 0, 2);
-  raceForm->addWidget(StartTimePicker, 0, 3);
-  raceForm->addWidget(new QLabel(QStringLiteral("Race Name*"), raceBox), 1, 0);
-  raceForm->addWidget(HeaderLine1, 1, 1, 1, 3);
-  raceForm->addWidget(new QLabel(QStringLiteral("Header Line 2"), raceBox), 2, 0);
-  raceForm->addWidget(HeaderLine2, 2, 1, 1, 3);
-  raceForm->addWidget(new QLabel(QStringLiteral("3"), raceBox), 3, 0);
-  raceForm->addWidget(HeaderLine3, 3, 1, 1, 3);
-  grid->addWidget(raceBox, 0, 0, 1, 3);
-
-  // Race type, final result, ranks, names.
-  RaceTypeRadio = new TRadioGroup("RaceTypeRadio", QStringLiteral("Race Type"), RaceTypeRadioItems(), page);
-  SingleCourseOptionsRadio = new TRadioGroup("SingleCourseOptionsRadio", QStringLiteral("Final Result is "),
-                                             SingleCourseOptionsRadioItems(), page);
-  DualCourseOptionsRadio = new TRadioGroup("DualCourseOptionsRadio", QStringLiteral("Final Result is "),
-                                           DualCourseOptionsRadioItems(), page);
-  XCCourseOptionsRadio =
-      new TRadioGroup("XCCourseOptionsRadio", QStringLiteral("Final Result is "), XCCourseOptionsRadioItems(), page);
-  XCCourseOptionsRadio->setVisible(false);
-  RanksByRunRadio = new TRadioGroup("RanksByRunRadio", QString(), RanksByRunRadioItems(), page);
-  RankByClassRadio = new TRadioGroup("RankByClassRadio", QString(), RankByClassRadioItems(), page);
-  NameFormatRadio =
-      new TRadioGroup("NameFormatRadio", QStringLiteral("Names Displayed As:"), NameFormatRadioItems(), page);
-
-  auto* typeColumn = new QVBoxLayout();
-  typeColumn->addWidget(RaceTypeRadio);
-  // The three final-result groups share one place; only one shows.
-  typeColumn->addWidget(SingleCourseOptionsRadio);
-  typeColumn->addWidget(DualCourseOptionsRadio);
-  typeColumn->addWidget(XCCourseOptionsRadio);
-  typeColumn->addStretch(1);
-  grid->addLayout(typeColumn, 1, 0, 2, 1);
-
-  auto* rankColumn = new QVBoxLayout();
-  rankColumn->addWidget(RanksByRunRadio);
-  rankColumn->addWidget(RankByClassRadio);
-  auto* ranksNote =
-      named(new QLabel(QStringLiteral("            Ranks are always within Gender and Distance if used!"), page),
-            "RanksNoteLabel");
-  ranksNote->setWordWrap(true);
-  rankColumn->addWidget(ranksNote);
-  rankColumn->addWidget(NameFormatRadio);
-
-  CourseDescriptionsBox = named(new QGroupBox(QStringLiteral("Course Descriptions"), page), "CourseDescriptionsBox");
-  auto* courseForm = new QGridLayout(CourseDescriptionsBox);
-  Course1Label = named(new QLabel(QStringLiteral("Left Course"), CourseDescriptionsBox), "Course1Label");
-  Course2Label = named(new QLabel(QStringLiteral("Right Course"), CourseDescriptionsBox), "Course2Label");
-  Course1Edit = named(new QLineEdit(CourseDescriptionsBox), "Course1Edit");
-  Course2Edit = named(new QLineEdit(CourseDescriptionsBox), "Course2Edit");
-  SwapCourseColorsButton = named(new QPushButton(QStringLiteral("Swap"), CourseDescriptionsBox), "SwapCourseColorsButton");
-  courseForm->addWidget(Course1Label, 0, 0);
-  courseForm->addWidget(Course1Edit, 0, 1);
-  courseForm->addWidget(Course2Label, 1, 0);
-  courseForm->addWidget(Course2Edit, 1, 1);
-  courseForm->addWidget(SwapCourseColorsButton, 0, 2, 2, 1);
-  rankColumn->addWidget(CourseDescriptionsBox);
-  rankColumn->addStretch(1);
-  grid->addLayout(rankColumn, 1, 1, 2, 1);
-
-  // Optional fields.
-  auto* fieldsBox = named(new QGroupBox(QStringLiteral("Optional Fields used in Competitor Edit:"), page),
-                          "OptionalFieldsBox");
-  auto* fields = new QGridLayout(fieldsBox);
-  fields->setVerticalSpacing(1);
-  struct Box {
-    QCheckBox*& box;
-    const char* name;
-    const char* caption;
-  };
-  std::vector<Box> boxes = {{ClassUsed, "ClassUsed", "Class"},       {TeamUsed, "TeamUsed", "Team"},
-                            {AddressUsed, "AddressUsed", "Address"}, {CityUsed, "CityUsed", "City"},
-                            {StateUsed, "StateUsed", "State"},       {ZipUsed, "ZipUsed", "Zip"},
-                            {CountryUsed, "CountryUsed", "Country"}, {EMailUsed, "EMailUsed", "EMail"},
-                            {AgeUsed, "AgeUsed", "Age"},             {GenderUsed, "GenderUsed", "Gender"},
-                            {DistanceUsed, "DistanceUsed", "Distance"},
-                            {BirthdateUsed, "BirthdateUsed", "Birthdate"},
-                            {MemberUsed, "MemberUsed", "Member#"}};
-  int row = 0;
-  for (Box& b : boxes) {
-    b.box = named(new QCheckBox(QString::fromLatin1(b.caption), fieldsBox), b.name);
-    fields->addWidget(b.box, row % 7, row / 7);
-    ++row;
-  }
-  auto* customHint = new QLabel(QStringLiteral("description for custom fields"), fieldsBox);
-  fields->addWidget(customHint, 0, 2, 1, 2);
-  for (int n = 1; n <= 6; ++n) {
-    CustomUsed[size_t(n)] = new QCheckBox(QStringLiteral("Custom %1").arg(n), fieldsBox);
-    CustomUsed[size_t(n)]->setObjectName(QStringLiteral("Custom%1Used").arg(n));
-    CustomEdit[size_t(n)] = new QLineEdit(fieldsBox);
-    CustomEdit[size_t(n)]->setObjectName(QStringLiteral("Custom%1Edit").arg(n));
-    CustomEdit[size_t(n)]->setMaxLength(20);
-    fields->addWidget(CustomUsed[size_t(n)], n, 2);
-    fields->addWidget(CustomEdit[size_t(n)], n, 3);
-  }
-  grid->addWidget(fieldsBox, 1, 2);
-
-  // Other options.
-  auto* otherBox = new QGroupBox(page);
-  auto* other = new QGridLayout(otherBox);
-  other->setVerticalSpacing(2);
-  IntermediatesLabel = named(new QLabel(QStringLiteral("Intermediates"), otherBox), "IntermediatesLabel");
-  auto* discard = new DiscardKeys(this);
-  IntermediatesComboBox = pickList("IntermediatesComboBox", IntermediatesComboBoxItems(), otherBox, discard);
-  CanoeSlalomCheckBox = named(new QCheckBox(QStringLiteral("Canoe Slalom"), otherBox), "CanoeSlalomCheckBox");
-  RollingDragRaceCheckBox =
-      named(new QCheckBox(QStringLiteral("Dual \"rolling\" Drag Race"), otherBox), "RollingDragRaceCheckBox");
-  AutoAssignBibButton = named(new QCheckBox(QStringLiteral("Automatically put bibs in start while timing"), otherBox),
-                              "AutoAssignBibButton");
-  AutoPrintCheckBox = named(new QCheckBox(QStringLiteral("Automatically print log as each page is full"), otherBox),
-                            "AutoPrintCheckBox");
-  USCSACheckBox = named(new QCheckBox(QStringLiteral("USCSA Event"), otherBox), "USCSACheckBox");
-  USCSAShowNumCheckBox =
-      named(new QCheckBox(QStringLiteral("Show USCSA# in the Hometown column"), otherBox), "USCSAShowNumCheckBox");
-  RTCountryCombo = named(new QComboBox(otherBox), "RTCountryCombo");
-  RTCountryCombo->setEditable(true);
-  RTCountryCombo->addItems(RTCountryComboItems());
-  RTCountryCombo->lineEdit()->setMaxLength(15);
-  RTStateCombo = named(new QComboBox(otherBox), "RTStateCombo");
-  RTStateCombo->setEditable(true);
-  RTStateCombo->lineEdit()->setMaxLength(30);
-  SKResortEdit = edit("SKResortEdit", 60, otherBox);
-  other->addWidget(IntermediatesLabel, 0, 0);
-  other->addWidget(IntermediatesComboBox, 0, 1);
-  int line = 1;
-  for (QCheckBox* b : {CanoeSlalomCheckBox, RollingDragRaceCheckBox, AutoAssignBibButton, AutoPrintCheckBox,
-                       USCSACheckBox, USCSAShowNumCheckBox})
-    other->addWidget(b, line++, 0, 1, 2);
-  other->addWidget(new QLabel(QStringLiteral("Country*"), otherBox), line, 0);
-  other->addWidget(RTCountryCombo, line++, 1);
-  other->addWidget(new QLabel(QStringLiteral("State/Province*"), otherBox), line, 0);
-  other->addWidget(RTStateCombo, line++, 1);
-  other->addWidget(new QLabel(QStringLiteral("Ski Area Name*"), otherBox), line, 0);
-  other->addWidget(SKResortEdit, line++, 1);
-  other->setColumnStretch(1, 1);
-  grid->addWidget(otherBox, 2, 2);
-
   // The operator's edits go into the record at once.
   connect(RaceDatePicker, &QDateEdit::dateChanged, this, [this](const QDate& d) {
     if (!showing_) RaceOptions.RaceDatePicker = d;
@@ -413,38 +357,7 @@ void THeaderControls::buildHeader(QWidget* outerPage, QVBoxLayout* outerLayout) 
   });
 }
 
-void THeaderControls::buildIntermediates(QWidget* page, QVBoxLayout* layout) {
-  auto* box = new QGroupBox(page);
-  auto* form = new QGridLayout(box);
-  auto* discard = new DiscardKeys(this);
-  NumIntermediatesCombo = pickList("NumIntermediatesCombo", NumIntermediatesComboItems(), box, discard);
-  NumSTCombo = pickList("NumSTCombo", NumSTComboItems(), box, discard);
-  STDistanceUnitsCombo = pickList("STDistanceUnitsCombo", STDistanceUnitsComboItems(), box, nullptr);
-  STSpeedUnitsCombo = pickList("STSpeedUnitsCombo", STSpeedUnitsComboItems(), box, nullptr);
-  STDistanceUnitsCombo->removeEventFilter(nullptr);
-  form->addWidget(new QLabel(QStringLiteral("Number of Intermediates"), box), 0, 0);
-  form->addWidget(NumIntermediatesCombo, 0, 1);
-  form->addWidget(new QLabel(QStringLiteral("Number of Speed Traps"), box), 1, 0);
-  form->addWidget(NumSTCombo, 1, 1);
-  form->addWidget(new QLabel(QStringLiteral("Distance Units"), box), 2, 0);
-  form->addWidget(STDistanceUnitsCombo, 2, 1);
-  form->addWidget(new QLabel(QStringLiteral("Speed Units"), box), 3, 0);
-  form->addWidget(STSpeedUnitsCombo, 3, 1);
-  for (int n = 1; n <= 3; ++n) {
-    STLengthEdit[size_t(n)] = new QLineEdit(box);
-    STLengthEdit[size_t(n)]->setObjectName(QStringLiteral("STLength%1Edit").arg(n));
-    STDescriptionEdit[size_t(n)] = new QLineEdit(box);
-    STDescriptionEdit[size_t(n)]->setObjectName(QStringLiteral("STDescription%1Edit").arg(n));
-    STDescriptionEdit[size_t(n)]->setMaxLength(50);
-    form->addWidget(new QLabel(QStringLiteral("Speed Trap %1 Length").arg(n), box), 3 + n, 0);
-    form->addWidget(STLengthEdit[size_t(n)], 3 + n, 1);
-    form->addWidget(STDescriptionEdit[size_t(n)], 3 + n, 2);
-  }
-  MappingButton = named(new QPushButton(QStringLiteral("&Input Mapping"), box), "MappingButton");
-  form->addWidget(MappingButton, 7, 1);
-  layout->addWidget(box);
-  layout->addStretch(1);
-
+void THeaderControls::connectIntermediates() {
   for (QComboBox* c : {NumIntermediatesCombo, NumSTCombo, STDistanceUnitsCombo, STSpeedUnitsCombo})
     connect(c, &QComboBox::activated, this, [this] { NumIntermediatesComboExit(); });
   for (int n = 1; n <= 3; ++n) {

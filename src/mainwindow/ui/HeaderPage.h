@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/GeneralLib.h"
 
@@ -26,13 +27,18 @@ class QPushButton;
 class QTimeEdit;
 class QVBoxLayout;
 class QWidget;
+namespace Ui {
+class THeaderControls;
+}
 
 // A group of radio buttons with an item index, as the option groups are
 // stored: items count from 0, -1 is none.
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
-  TRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent);
+  explicit TRadioGroup(QWidget* parent = nullptr);
+  // Takes the group's radio buttons as its items, in their layout order.
+  void CollectItems();
   int32_t ItemIndex() const;
   // Shows the index without telling anyone (a change from the record).
   void SetItemIndex(int32_t index);
@@ -50,6 +56,7 @@ class THeaderControls : public QObject {
  public:
   THeaderControls(QWidget* headerPage, QVBoxLayout* headerLayout, QWidget* intermediatesPage,
                   QVBoxLayout* intermediatesLayout);
+  ~THeaderControls() override;
 
   // "Race Header && Options"
   QDateEdit* RaceDatePicker;
@@ -121,10 +128,12 @@ class THeaderControls : public QObject {
   std::function<void()> MappingButtonClick;
 
  private:
+  std::unique_ptr<Ui::THeaderControls> ui;
   bool showing_ = false;  // set while the controls are filled from the record
   void changed();
-  void buildHeader(QWidget* page, QVBoxLayout* layout);
-  void buildIntermediates(QWidget* page, QVBoxLayout* layout);
+  void takeControls();
+  void connectHeader();
+  void connectIntermediates();
 };
 
 // The items of the intermediates page's lists and of the country list.

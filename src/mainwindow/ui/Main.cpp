@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -18,9 +17,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 
 #include "core/Defaults.h"
+#include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
@@ -28,6 +29,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/ZipLookup.h"
+#include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
 #include "online/KestruneID.h"
@@ -37,9 +39,11 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/NorrvikApplication.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
+#include "ui_Main.h"
 
 TMainForm* MainForm = nullptr;
 int TMainForm::SplashMs = 3000;
@@ -65,12 +69,17 @@ void step(int32_t location, const std::function<void()>& body) {
   }
 }
 
-QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption, QVBoxLayout*& layout) {
-  auto* page = new QWidget(pages);
-  page->setObjectName(QString::fromLatin1(name));
-  layout = new QVBoxLayout(page);
-  pages->addTab(page, caption);
-  return page;
+// The wait that follows takes no events, so the box must have its pixels
+// before it: a window system maps a new window only when asked by events,
+// and a paint into a window not yet mapped is lost.
+void ShowSplashNow(QWidget* box) {
+  QElapsedTimer mapping;
+  mapping.start();
+  QApplication::processEvents();
+  while (box->windowHandle() && !box->windowHandle()->isExposed() && mapping.elapsed() < 1000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  box->repaint();
+  QApplication::processEvents();
 }
 
 QTimer* makeTimer(QObject* owner, const char* name, int intervalMs) {
@@ -81,56 +90,52 @@ QTimer* makeTimer(QObject* owner, const char* name, int intervalMs) {
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Norrvik Velbrand!"));
-  resize(1024, 700);
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  File1 = ui->File1;
+  Edit1 = ui->Edit1;
+  Timing1 = ui->Timing1;
+  Help1 = ui->Help1;
+  Exit1 = ui->Exit1;
+  SetupTest1 = ui->SetupTest1;
+  SingleCourseTiming1 = ui->SingleCourseTiming1;
+  PageControl1 = ui->PageControl1;
+  HeaderPage = ui->HeaderPage;
+  CompetitorsPage = ui->CompetitorsPage;
+  TabSheet1 = ui->TabSheet1;
+  SkarvoPage = ui->SkarvoPage;
+  HeaderPageLayout = ui->HeaderPageLayout;
+  CompetitorsPageLayout = ui->CompetitorsPageLayout;
+  TabSheet1Layout = ui->TabSheet1Layout;
+  SkarvoPageLayout = ui->SkarvoPageLayout;
+  ExposeButton = ui->ExposeButton;
+  HiddenLabel = ui->HiddenLabel;
+  NumCompetitorsLabel = ui->NumCompetitorsLabel;
+  StatusBar = ui->StatusBar;
+  CompGrid = ui->CompGrid;
+  TimingSuspendedPanel = ui->TimingSuspendedPanel;
+  DoUpdatesCheckBox = ui->DoUpdatesCheckBox;
+  LargeTextCheckBox = ui->LargeTextCheckBox;
+  New1 = ui->New1;
+  Open1 = ui->Open1;
+  Save2 = ui->Save2;
+  SaveAs1 = ui->SaveAs1;
+  CopyRace1 = ui->CopyRace1;
+  Tospecify1 = ui->Tospecify1;
+  Fromspecify1 = ui->Fromspecify1;
+  Notes1 = ui->Notes1;
 
-  File1 = menuBar()->addMenu(QStringLiteral("&File (Race)"));
-  File1->setObjectName(QStringLiteral("File1"));
-  Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Timing1 = menuBar()->addMenu(QStringLiteral("&Timing"));
-  Timing1->setObjectName(QStringLiteral("Timing1"));
-  // The screens' items join the menu as their screens are built.
-  QAction* singleCourseTiming = Timing1->addAction(QStringLiteral("&Single Course Timing"));
-  singleCourseTiming->setObjectName(QStringLiteral("SingleCourseTiming1"));
-  connect(singleCourseTiming, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
-  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-  Help1->setObjectName(QStringLiteral("Help1"));
-  Exit1 = File1->addAction(QStringLiteral("E&xit"));
-  Exit1->setObjectName(QStringLiteral("Exit1"));
-  Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
+  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  // A tab caption shows "&&" as one "&".
-  HeaderPage = addPage(PageControl1, "HeaderPage", QStringLiteral("Race Header && Options"), HeaderPageLayout);
-  CompetitorsPage = addPage(PageControl1, "CompetitorsPage", QStringLiteral("Competitors"), CompetitorsPageLayout);
-  TabSheet1 = addPage(PageControl1, "TabSheet1", QStringLiteral("Intermediates / Speed Traps"), TabSheet1Layout);
-  SkarvoPage = addPage(PageControl1, "SkarvoPage", QStringLiteral("Skarvo"), SkarvoPageLayout);
-  setCentralWidget(PageControl1);
-
-  auto* bottomRow = new QHBoxLayout();
-  ExposeButton = new QPushButton(QStringLiteral("Expose"), CompetitorsPage);
-  ExposeButton->setObjectName(QStringLiteral("ExposeButton"));
-  ExposeButton->setEnabled(false);
-  HiddenLabel = new QLabel(CompetitorsPage);
-  HiddenLabel->setObjectName(QStringLiteral("HiddenLabel"));
+  // The hidden-count label comes and goes beside the Expose button; the
+  // row keeps its place so nothing after it moves.
+  QSizePolicy keep = HiddenLabel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  HiddenLabel->setSizePolicy(keep);
   HiddenLabel->setVisible(false);
-  NumCompetitorsLabel = new QLabel(CompetitorsPage);
-  NumCompetitorsLabel->setObjectName(QStringLiteral("NumCompetitorsLabel"));
-  bottomRow->addWidget(ExposeButton);
-  bottomRow->addWidget(HiddenLabel);
-  bottomRow->addStretch(1);
-  bottomRow->addWidget(NumCompetitorsLabel);
-  CompetitorsPageLayout->addStretch(1);
-  CompetitorsPageLayout->addLayout(bottomRow);
-
-  StatusBar = new TPanelStatusBar({0, 260, 190}, this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  setStatusBar(StatusBar);
+  StatusBar->SetPanelWidths({0, 260, 190});
 
   Timer1 = makeTimer(this, "Timer1", 100);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -223,7 +228,7 @@ void TMainForm::FormShow() {
       AboutBox->show();
       RaceLoadedTime = ClockNow();
       splash.start();
-      QApplication::processEvents();
+      ShowSplashNow(AboutBox);
     });
     step(3516, [&] {
       Timer1->start();
@@ -305,6 +310,8 @@ QString TMainForm::ErrorLogUploadBody() {
                       QLatin1Char('\r') + (TimingTestForm ? TimingTestForm->TimerDataForErrorLog() : QString());
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+  // A program started by a service or a launcher may have neither.
+  if (user.isEmpty()) user = GetUserNameText();
   const QStringList fields{
       FormField(QStringLiteral("software"), QStringLiteral("Norrvik")),
       FormField(QStringLiteral("ver"), QString::fromLatin1(kSoftwareVersion)),
@@ -359,6 +366,19 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::SetupTest1Click() {
+  try {
+    if (!TimingTestForm) return;
+    TimingTestForm->exec();
+    // The hub's working copy is what the operator set up there.
+    Defaults.TimingData = TimingHub.TimingData;
+    SetStuffBasedOnHeader();
+    SaveDefaultsFile();
+  } catch (...) {
+    LogCurrentException(kUnit, 3553);
+  }
+}
 
 bool TMainForm::CheckIfTiming() {
   try {

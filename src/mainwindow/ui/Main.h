@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "core/ErrorLog.h"
 
@@ -26,6 +27,9 @@ class QFrame;
 class QResizeEvent;
 class TCompGrid;
 class THeaderControls;
+namespace Ui {
+class TMainForm;
+}
 
 // Settings-store value (product scope): the full address of the maker's
 // error-log capture page. Empty: the error log is not sent at close.
@@ -46,6 +50,8 @@ class TMainForm : public QMainWindow {
   QMenu* Timing1;  // "&Timing"
   QMenu* Help1;    // "&Help"
   QAction* Exit1;  // "E&xit", the File menu's last item
+  QAction* SetupTest1;           // "Setup && &Test...": the timing hub
+  QAction* SingleCourseTiming1;  // "&Single Course Timing"
 
   // The pages.
   QTabWidget* PageControl1;
@@ -88,6 +94,8 @@ class TMainForm : public QMainWindow {
   void FormClose();
   void CreateDakForm();
   void Exit1Click();
+  // The timing hub as a modal window; what was set up there is kept.
+  void SetupTest1Click();
   // True, after telling the operator, while a timing screen shows.
   bool CheckIfTiming();
   void SetCaption();
@@ -158,6 +166,7 @@ class TMainForm : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  std::unique_ptr<Ui::TMainForm> ui;
   bool shown_ = false;
   bool closing_ = false;
   bool ownsAboutBox_ = false;

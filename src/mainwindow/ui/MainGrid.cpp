@@ -4,12 +4,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QSpacerItem>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,13 +27,6 @@ namespace {
 const QString kUnit = QStringLiteral("Main");
 constexpr int32_t kLargeTextMinFormWidth = 1200;
 
-QAction* menuItem(QMenu* menu, QAction* before, const char* name, const QString& caption, const char* shortcut) {
-  auto* a = new QAction(caption, menu);
-  a->setObjectName(QString::fromLatin1(name));
-  if (shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-  menu->insertAction(before, a);
-  return a;
-}
 }  // namespace
 
 void TMainForm::CreateRaceControls() {
@@ -47,33 +38,6 @@ void TMainForm::CreateRaceControls() {
     HeaderControls->SetGridColumnsForRaceType = [this] { SetGridColumnsForRaceType(); };
     HeaderControls->SetCaption = [this] { SetCaption(); };
     HeaderControls->MappingButtonClick = [this] { MappingButtonClick(); };
-
-    // The grid goes above the competitors page's bottom row, in place of its
-    // spacer.
-    if (CompetitorsPageLayout->count() > 0 && CompetitorsPageLayout->itemAt(0)->spacerItem())
-      delete CompetitorsPageLayout->takeAt(0);
-    CompGrid = new TCompGrid(CompetitorsPage);
-    CompetitorsPageLayout->insertWidget(0, CompGrid, 1);
-    TimingSuspendedPanel = new QFrame(CompetitorsPage);
-    TimingSuspendedPanel->setObjectName(QStringLiteral("TimingSuspendedPanel"));
-    TimingSuspendedPanel->setFrameShape(QFrame::StyledPanel);
-    auto* panelRow = new QHBoxLayout(TimingSuspendedPanel);
-    panelRow->addWidget(new QLabel(
-        QStringLiteral("Updates to this screen suspended while timing because updates may cause it to become slow."),
-        TimingSuspendedPanel));
-    DoUpdatesCheckBox = new QCheckBox(QStringLiteral("Update Anyway"), TimingSuspendedPanel);
-    DoUpdatesCheckBox->setObjectName(QStringLiteral("DoUpdatesCheckBox"));
-    panelRow->addWidget(DoUpdatesCheckBox);
-    panelRow->addStretch(1);
-    TimingSuspendedPanel->setVisible(false);
-    CompetitorsPageLayout->insertWidget(1, TimingSuspendedPanel);
-    LargeTextCheckBox = new QCheckBox(QStringLiteral("Larger Text"), CompetitorsPage);
-    LargeTextCheckBox->setObjectName(QStringLiteral("LargeTextCheckBox"));
-    LargeTextCheckBox->setEnabled(false);
-    if (auto* bottom = qobject_cast<QHBoxLayout*>(CompetitorsPageLayout->itemAt(2)->layout()))
-      bottom->insertWidget(bottom->count() - 1, LargeTextCheckBox);
-    else
-      CompetitorsPageLayout->addWidget(LargeTextCheckBox);
 
     TCompGridData& grid = CompGrid->Data;
     grid.Hooks.SelectRow = [this](int32_t row) { CompGrid->SetCurrentRow(row); };
@@ -93,20 +57,6 @@ void TMainForm::CreateRaceControls() {
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
-    // The race items of the File menu, ahead of Exit.
-    New1 = menuItem(File1, Exit1, "New1", QStringLiteral("&New"), nullptr);
-    File1->insertSeparator(Exit1);
-    Open1 = menuItem(File1, Exit1, "Open1", QStringLiteral("&Open..."), "Ctrl+O");
-    Save2 = menuItem(File1, Exit1, "Save2", QStringLiteral("&Save"), "Ctrl+S");
-    SaveAs1 = menuItem(File1, Exit1, "SaveAs1", QStringLiteral("Save &As"), nullptr);
-    CopyRace1 = new QMenu(QStringLiteral("&Copy Race"), File1);
-    CopyRace1->setObjectName(QStringLiteral("CopyRace1"));
-    File1->insertMenu(Exit1, CopyRace1);
-    Tospecify1 = CopyRace1->addAction(QStringLiteral("To... (specify)"));
-    Tospecify1->setObjectName(QStringLiteral("Tospecify1"));
-    Fromspecify1 = CopyRace1->addAction(QStringLiteral("From... (specify)"));
-    Fromspecify1->setObjectName(QStringLiteral("Fromspecify1"));
-    File1->insertSeparator(Exit1);
     connect(New1, &QAction::triggered, this, [this] { New1Click(); });
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(Open1); });
     connect(Save2, &QAction::triggered, this, [this] { Save2Click(); });
@@ -114,7 +64,6 @@ void TMainForm::CreateRaceControls() {
     connect(Tospecify1, &QAction::triggered, this, [this] { Tospecify1Click(); });
     connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
     FileMenuOriginalSize = int32_t(File1->actions().size());
-    Notes1 = menuItem(Edit1, nullptr, "Notes1", QStringLiteral("&Notes"), "Ctrl+N");
     connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
 
     // A change of the record from outside shows in the controls.

@@ -2,8 +2,15 @@
 
 #include <QLabel>
 
-TPanelStatusBar::TPanelStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent) {
-  setSizeGripEnabled(false);
+TPanelStatusBar::TPanelStatusBar(const std::vector<int>& widths, QWidget* parent) : TPanelStatusBar(parent) {
+  SetPanelWidths(widths);
+}
+
+TPanelStatusBar::TPanelStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
+
+void TPanelStatusBar::SetPanelWidths(const std::vector<int>& widths) {
+  for (QLabel* panel : panels_) delete panel;
+  panels_.clear();
   for (size_t i = 0; i < widths.size(); ++i) {
     auto* panel = new QLabel(this);
     panel->setObjectName(QStringLiteral("Panel%1").arg(i));

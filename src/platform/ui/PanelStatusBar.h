@@ -14,6 +14,9 @@ class TPanelStatusBar : public QStatusBar {
  public:
   // widths: one entry per panel; 0 lets the panel take the free room.
   TPanelStatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
+  // Without panels yet, as a Designer file makes it; SetPanelWidths adds them.
+  explicit TPanelStatusBar(QWidget* parent = nullptr);
+  void SetPanelWidths(const std::vector<int>& widths);
 
   int PanelCount() const { return int(panels_.size()); }
   QString PanelText(int index) const;

@@ -163,6 +163,9 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
   SingleCourseHooks.ShowIntervalPopUp = [this](const IntervalPopUpSettings& s) { return ShowIntervalPopUp(s, this); };
   SingleCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
+  // The display windows' hooks may have been set afresh since start-up.
+  DisplayWindowHooks.Announcer.Showing = SingleCourseAnnouncerShowing;
+  DisplayWindowHooks.Announcer.Toggle = ToggleSingleCourseAnnouncer;
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {

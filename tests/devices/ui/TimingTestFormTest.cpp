@@ -203,10 +203,13 @@ TEST_F(TimingTestFormTest, PullingTheCableIsSurvivedAndReported) {
   auto line = Line(5);
   StartHub(5, 6);
   ASSERT_TRUE(form->TimerSerial->isOpen());
+  line->Send("K01 10:00:0");  // half a line, then the cable goes
+  ASSERT_TRUE(WaitFor([] { return !TimingHub.TimerInString.isEmpty(); }));
   line->Stop();
   ASSERT_TRUE(WaitFor([&] { return !form->TimerSerial->isOpen(); }));
   DialogScript::ExpectMessage(QStringLiteral("Serial Port for Timer (5) could not be opened!"));
   form->TimingTestTimer1Timer();
+  EXPECT_TRUE(TimingHub.TimerInString.isEmpty());
   EXPECT_EQ(QStringLiteral("none"), form->TimerPort->currentText());
   EXPECT_EQ(0, TimingHub.TimingData.Port);
   EXPECT_EQ(0, TimingHub.TimingData.Index);
@@ -340,6 +343,33 @@ TEST_F(TimingTestFormTest, ALGES3ShowsItsLineSettings) {
   EXPECT_EQ(QStringLiteral("2"), form->TimerStopBitsLabel->text());
   EXPECT_TRUE(form->TimerSerial->isOpen()) << "a refused line setting does not close the port";
   EXPECT_EQ(2400, form->TimerSerial->baudRate());
+}
+
+// Half a CP 540 line is left in the buffer when the line goes down; the
+// first whole line after the port is set up again must still count.
+TEST_F(TimingTestFormTest, HalfALineLeftBeforeThePortIsSetUpAgainDoesNotSpoilTheNextLine) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  auto line = Line(5);
+  StartHub(5, 24);
+  form->show();
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  ASSERT_TRUE(form->TimerSerial->isOpen());
+  const QByteArray finish = TimerLine(31).Put(1, "TN 0011      01 10:00:05.432").Bytes();
+  // A whole line on a clean buffer is taken, as it always was.
+  line->Send(finish);
+  ASSERT_TRUE(WaitFor([] { return TimingHub.TimeQueueCount() == 1; }));
+  line->Send(TimerLine(31).Put(1, "TN 0011      01 10:00:09.432").Bytes().left(23));
+  ASSERT_TRUE(WaitFor([] { return TimingHub.TimerInString.size() == 23; }));
+  form->TimerPortChange(form->TimerType);  // the port is closed and opened again
+  ASSERT_TRUE(form->TimerSerial->isOpen());
+  EXPECT_TRUE(TimingHub.TimerInString.isEmpty());
+  // (a later time, not to fall in the lockout of the first)
+  line->Send(TimerLine(31).Put(1, "TN 0011      01 10:00:09.432").Bytes());
+  ASSERT_TRUE(WaitFor([] { return TimingHub.TimeQueueCount() == 2; }));
+  // The connection changes: the buffer goes with the old one.
+  TimingHub.TimerInString = QStringLiteral("TN 0011      01 10:00:0");
+  form->TimerLANRadio->click();
+  EXPECT_TRUE(TimingHub.TimerInString.isEmpty());
 }
 
 TEST_F(TimingTestFormTest, ChoosingTheLANConnectionReleasesTheSerialPort) {

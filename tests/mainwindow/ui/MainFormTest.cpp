@@ -1,9 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QAction>
+#include <QMenu>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/Lib.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
@@ -22,8 +37,12 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "platform/ui/DesignFont.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
@@ -33,6 +52,7 @@
 #include "reports/EditCustomReport.h"
 #include "support/DialogScript.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
 #include "timing/TimingScreens.h"
 
 namespace {
@@ -180,6 +200,201 @@ TEST_F(MainFormTest, StartUpReadsTheFolderWritesTheSamplesAndStartsTheTimers) {
   EXPECT_FALSE(about->isVisible());
   EXPECT_FALSE(about->OKButton->isHidden());
   AboutBox = nullptr;
+}
+
+TEST_F(MainFormTest, TheSplashIsPaintedBeforeItsWait) {
+  auto* about = new TAboutBox(form.get());
+  AboutBox = about;
+  // The wait takes no events, so every paint before the box is hidden again
+  // came before the wait; a grab at that moment holds the box's pixels.
+  struct PaintWatch : QObject {
+    int paints = 0;
+    int paintsBeforeHide = -1;
+    QImage atHide;
+    QWidget* box = nullptr;
+    bool eventFilter(QObject*, QEvent* e) override {
+      // A paint counts only once the window system shows the window: one
+      // into a window not yet mapped leaves the screen black.
+      if (e->type() == QEvent::Paint && box->windowHandle() && box->windowHandle()->isExposed()) ++paints;
+      if (e->type() == QEvent::Hide && paintsBeforeHide < 0) {
+        paintsBeforeHide = paints;
+        atHide = box->grab().toImage();
+      }
+      return false;
+    }
+  } watch;
+  watch.box = about;
+  about->installEventFilter(&watch);
+  TMainForm::SplashMs = 30;
+  Show();
+  EXPECT_GE(watch.paintsBeforeHide, 1);
+  ASSERT_FALSE(watch.atHide.isNull());
+  // Not one flat colour: the box's texts are there.
+  const QRgb corner = watch.atHide.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < watch.atHide.height() && !drawn; y += 2)
+    for (int x = 0; x < watch.atHide.width() && !drawn; x += 2) drawn = watch.atHide.pixel(x, y) != corner;
+  EXPECT_TRUE(drawn);
+  AboutBox = nullptr;
+}
+
+// Under a window manager a new window is mapped only some time after it was
+// shown; a splash painted before that stays black for its whole wait. This
+// test runs itself again on a display server with a window manager and
+// reads the splash's pixels back from the server just before it goes.
+TEST_F(MainFormTest, TheSplashHasItsPixelsOnAScreenWithAWindowManager) {
+  if (qEnvironmentVariableIsSet("NORRVIK_SPLASH_ON_SCREEN")) {
+    auto* about = new TAboutBox(form.get());
+    AboutBox = about;
+    struct ScreenGrab : QObject {
+      QImage shown;
+      QWidget* box = nullptr;
+      bool eventFilter(QObject*, QEvent* e) override {
+        // Close comes while the window is still mapped, Hide after.
+        if (e->type() == QEvent::Close && shown.isNull() && box->screen())
+          shown = box->screen()->grabWindow(box->winId()).toImage();
+        return false;
+      }
+    } grab;
+    grab.box = about;
+    about->installEventFilter(&grab);
+    TMainForm::SplashMs = 200;
+    Show();
+    ASSERT_FALSE(grab.shown.isNull());
+    int lit = 0;
+    for (int y = 0; y < grab.shown.height(); ++y)
+      for (int x = 0; x < grab.shown.width(); ++x) lit += qGray(grab.shown.pixel(x, y)) > 128;
+    // A painted box is mostly its light background; an unpainted one black.
+    EXPECT_GT(lit, grab.shown.width() * grab.shown.height() / 2);
+    AboutBox = nullptr;
+    return;
+  }
+  NORRVIK_REQUIRE_TOOL("xvfb-run");
+  NORRVIK_REQUIRE_TOOL("openbox");
+  NORRVIK_REQUIRE_TOOL("xprop");
+  const QString session = tmp.filePath(QStringLiteral("session"));
+  {
+    QFile script(session);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("openbox >/dev/null 2>&1 &\nwm=$!\n"
+                 // Until the window manager has taken the screen.
+                 "for i in $(seq 100); do\n"
+                 "  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05\n"
+                 "done\n"
+                 "\"$@\"; status=$?\nkill $wm\nexit $status\n");
+  }
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("NORRVIK_SPLASH_ON_SCREEN"), QStringLiteral("1"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("bash"),
+             session, QCoreApplication::applicationFilePath(),
+             QStringLiteral("--gtest_filter=MainFormTest.TheSplashHasItsPixelsOnAScreenWithAWindowManager")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(0, run.exitCode()) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST_F(MainFormTest, SetupAndTestOpensTheTimingHubAndKeepsWhatWasSetUp) {
+  Show();
+  const QList<QAction*> items = form->Timing1->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(QStringLiteral("SetupTest1"), items[0]->objectName());
+  EXPECT_EQ(QStringLiteral("Setup && &Test..."), items[0]->text());
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_EQ(QStringLiteral("SingleCourseTiming1"), items[2]->objectName());
+
+  const QString defaultsFile = JoinPath(CurrentDataFolder, QStringLiteral("Defaults.xml"));
+  ASSERT_TRUE(QFile::remove(defaultsFile));
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    modal = QApplication::activeModalWidget() == hub.get();
+    // What the operator chose in the hub.
+    TimingHub.TimingData.Port = 4;
+    hub->accept();
+  });
+  items[0]->trigger();
+  EXPECT_TRUE(modal);
+  EXPECT_FALSE(hub->isVisible());
+  EXPECT_EQ(4, Defaults.TimingData.Port);
+  EXPECT_TRUE(QFileInfo::exists(defaultsFile));
+}
+
+// The room a cell's text has in a column: the width less the grid line and
+// the style's text margins on both sides.
+int CellTextRoom(const QTableView& view, int col) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return view.columnWidth(col) - (view.showGrid() ? 1 : 0) - 2 * margin;
+}
+
+int HeadingTextRoom(const QTableView& view, int col) {
+  const QHeaderView* h = view.horizontalHeader();
+  return h->sectionSize(col) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+
+TEST_F(MainFormTest, AtFourteenHundredTheWidestResultAndEveryHeadingFit) {
+  form->resize(1400, 900);
+  Show();
+  RaceOptions.ClassUsed = RaceOptions.TeamUsed = RaceOptions.GenderUsed = true;
+  form->PageControl1->setCurrentWidget(form->CompetitorsPage);
+  const QString widest = QStringLiteral("1:12.91 (5000)");
+  struct Case {
+    int raceType;
+    bool largeText;
+    int pointSize;
+    int rowHeight;
+  };
+  for (const Case& c : {Case{kRaceTypeSingle, false, 8, 20}, Case{kRaceTypeDual, false, 8, 20},
+                        Case{kRaceTypeSingle, true, 10, 22}, Case{kRaceTypeDual, true, 10, 22}}) {
+    RaceOptions.RaceTypeRadio = c.raceType;
+    form->SetStuffBasedOnHeader();
+    ASSERT_TRUE(form->LargeTextCheckBox->isEnabled());
+    form->LargeTextCheckBox->setChecked(c.largeText);
+    QApplication::processEvents();
+    const TCompGrid& grid = *form->CompGrid;
+    EXPECT_EQ(DesignPixelSize(c.pointSize), grid.font().pixelSize());
+    EXPECT_EQ(c.rowHeight, grid.verticalHeader()->defaultSectionSize());
+    const QFontMetrics cells(grid.font());
+    for (int col : {7, 8, 9})
+      EXPECT_LE(cells.horizontalAdvance(widest), CellTextRoom(grid, col))
+          << "race type " << c.raceType << " large " << c.largeText << " col " << col;
+    const QFontMetrics headings(grid.horizontalHeader()->font());
+    EXPECT_LE(headings.height(), grid.horizontalHeader()->height());
+    for (int col = 0; col < grid.Model()->columnCount(); ++col) {
+      const QString text = grid.Data.Cell(col, 0);
+      EXPECT_LE(headings.horizontalAdvance(text), HeadingTextRoom(grid, col))
+          << "race type " << c.raceType << " large " << c.largeText << " heading " << text.toStdString();
+    }
+    // The columns fit, so the grid does not scroll sideways.
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+  }
+}
+
+TEST_F(MainFormTest, OptionsThatComeAndGoOnTheHeaderPageMoveNothingElse) {
+  form->resize(1400, 900);
+  Show();
+  THeaderControls& h = *form->HeaderControls;
+  QWidget* page = form->HeaderPage;
+  auto places = [&] {
+    std::vector<QRect> r;
+    for (QWidget* w : std::vector<QWidget*>{h.AutoAssignBibButton, h.AutoPrintCheckBox, h.USCSACheckBox,
+                                                      h.RTCountryCombo, h.SKResortEdit, h.NameFormatRadio})
+      r.push_back(QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+    return r;
+  };
+  QApplication::processEvents();
+  const std::vector<QRect> single = places();
+  // Dual course shows the drag race box, cross-country the canoe slalom box.
+  for (int type : {kRaceTypeDual, kRaceTypeXC, kRaceTypeSingle}) {
+    h.RaceTypeRadio->Item(type)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(single, places()) << "race type " << type;
+  }
+  EXPECT_TRUE(h.RollingDragRaceCheckBox->isHidden());
 }
 
 TEST_F(MainFormTest, AFirstStartMakesTheDataFolderAndGoesOnWithoutARace) {
@@ -352,6 +567,23 @@ QList<QPair<QString, QString>> formFields(const QByteArray& body) {
     fields.append({QString::fromUtf8(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1))});
   }
   return fields;
+}
+
+TEST_F(MainFormTest, TheErrorLogsUserIsTheEnvironmentsOrElseTheAccountsName) {
+  const QByteArray user = qgetenv("USER"), userName = qgetenv("USERNAME");
+  const auto cuser = [] {
+    for (const auto& f : formFields(TMainForm::ErrorLogUploadBody().toUtf8()))
+      if (f.first == QLatin1String("cuser")) return f.second;
+    return QStringLiteral("(none)");
+  };
+  qputenv("USER", "crew");
+  EXPECT_EQ(QStringLiteral("crew"), cuser());
+  qunsetenv("USER");
+  qunsetenv("USERNAME");
+  EXPECT_FALSE(GetUserNameText().isEmpty());
+  EXPECT_EQ(GetUserNameText(), cuser());
+  if (!user.isEmpty()) qputenv("USER", user);
+  if (!userName.isEmpty()) qputenv("USERNAME", userName);
 }
 
 TEST_F(MainFormTest, TheErrorLogsAreSentAtCloseFieldByFieldEncoded) {

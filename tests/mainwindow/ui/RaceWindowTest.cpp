@@ -32,6 +32,7 @@
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
@@ -142,8 +143,29 @@ TEST_F(RaceWindowTest, EachRaceTypeLaysOutTheGridWithItsHeadingsAndWidths) {
   form->FormResize();
   EXPECT_TRUE(form->LargeTextCheckBox->isEnabled());
   form->LargeTextCheckBox->setChecked(true);
-  EXPECT_EQ(10, Grid().font().pointSize());
+  EXPECT_EQ(DesignPixelSize(10), Grid().font().pixelSize());
   EXPECT_EQ(22, Grid().verticalHeader()->defaultSectionSize());
+}
+
+TEST_F(RaceWindowTest, TheOptionGroupsOfTheDesignerFileHoldTheItemsTheRaceFileCounts) {
+  // The race file stores an item's index, so each group's buttons must be
+  // the race options' items in their order.
+  struct Case {
+    TRadioGroup* group;
+    const QStringList& items;
+  };
+  for (const Case& c : {Case{H().RaceTypeRadio, RaceTypeRadioItems()},
+                        Case{H().SingleCourseOptionsRadio, SingleCourseOptionsRadioItems()},
+                        Case{H().DualCourseOptionsRadio, DualCourseOptionsRadioItems()},
+                        Case{H().XCCourseOptionsRadio, XCCourseOptionsRadioItems()},
+                        Case{H().RanksByRunRadio, RanksByRunRadioItems()},
+                        Case{H().RankByClassRadio, RankByClassRadioItems()},
+                        Case{H().NameFormatRadio, NameFormatRadioItems()}}) {
+    ASSERT_EQ(c.items.size(), c.group->ItemCount()) << c.group->objectName().toStdString();
+    for (int k = 0; k < c.items.size(); ++k)
+      EXPECT_EQ(c.items[k], c.group->Item(k)->text()) << c.group->objectName().toStdString() << " item " << k;
+  }
+  EXPECT_EQ(IntermediatesComboBoxItems().size(), H().IntermediatesComboBox->count());
 }
 
 TEST_F(RaceWindowTest, ANewWindowIsLaidOutForTheOptionsItStartsWith) {

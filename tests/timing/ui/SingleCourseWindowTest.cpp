@@ -25,9 +25,11 @@
 #include "core/SetDataPath.h"
 #include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
+#include "devices/TimerLines.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
 #include "platform/ui/DesignFont.h"
+#include "support/KeyClick.h"
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -35,15 +37,6 @@
 #include "timing/ui/SingleCourse.h"
 
 namespace {
-
-// One key pressed on a widget, as the keyboard delivers it.
-void KeyClick(QWidget* w, int key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
-}
-void KeyClick(QWidget* w, char c) { KeyClick(w, QChar(c).toUpper().unicode(), QString(QChar(c))); }
 
 class SingleCourseWindowTest : public SingleCourseFixture {
  protected:
@@ -410,6 +403,131 @@ TEST_F(SingleCourseWindowTest, ARaceTimedFromASerialTimerToThePrinterAndTheRaceF
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 65'430);
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 45'550);
   EXPECT_TRUE(Comp(QStringLiteral("3")).Results.empty());
+}
+
+// A run recorded by an ALGE TdC 8000 Plus, whose lines carry times of day to
+// 1/10,000 s, replayed through a serial line into the hub and the screen:
+// every run is the timer's own net time, and a line with milliseconds only
+// gives the run it always gave.
+TEST_F(SingleCourseWindowTest, TdC8000RunsEqualTheTimersOwnNetTimes) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  StartHub(5, 5);
+  ASSERT_TRUE(hub->TimerSerial->isOpen());
+  SettingsControls.AutoAssignTimingBib = true;
+  for (const char* bib : {"4", "5"}) {
+    int32_t slot = 0;
+    AddCompetitor(QString::fromLatin1(bib), slot);
+  }
+  SingleCourseHooks = DefaultSingleCourseHooks();
+  Open();
+  ClearLog();
+  const auto tdc = [](const char* channel, const char* time) {
+    return TimerLine(28).Put(8, channel).Put(12, time).Bytes();
+  };
+  struct RunCase {
+    const char* start;
+    const char* finish;
+    int32_t result;
+    const char* elapsed;
+  };
+  const RunCase runs[] = {
+      {"10:43:50.7466", "10:44:49.0263", 58'270, "Elapsed bib 1 run 1        58.27"},
+      {"10:48:54.3297", "10:50:09.4995", 75'160, "Elapsed bib 2 run 1      1:15.16"},
+      {"10:54:54.4993", "10:55:43.0791", 48'570, "Elapsed bib 3 run 1        48.57"},
+      {"10:55:43.1119", "10:56:41.0815", 57'960, "Elapsed bib 4 run 1        57.96"},
+      {"10:58:00.123", "10:58:45.678", 45'550, "Elapsed bib 5 run 1        45.55"},
+  };
+  TypeAtStart(QStringLiteral("1"));
+  for (const RunCase& r : runs) {
+    Timer(line, tdc("C0", r.start).constData());
+    Tick();
+    Timer(line, tdc("C1", r.finish).constData());
+    Tick();
+  }
+  QStringList elapsed;
+  for (const QString& l : Log())
+    if (l.startsWith(QStringLiteral("Elapsed"))) elapsed << l;
+  QStringList expected;
+  for (const RunCase& r : runs) expected << QString::fromLatin1(r.elapsed);
+  EXPECT_EQ(elapsed, expected);
+  // The timing log keeps the timer's time of day to the millisecond.
+  EXPECT_TRUE(Log().contains(QStringLiteral("Finish 10:44:49.026 bib 1    run 1")));
+  EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("5"));
+
+  // The race file keeps its format: start and finish to the millisecond,
+  // the finish being the start plus the run; the runs read back the same.
+  const QString file = data.path() + QStringLiteral("/race.xml");
+  ASSERT_TRUE(SaveRace(QString(), file));
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(file, 1));
+  for (int i = 0; i < 5; ++i) {
+    const CompType& c = Comp(QString::number(i + 1));
+    ASSERT_EQ(c.Results.size(), 1u) << i;
+    EXPECT_EQ(CalcResultTime(c, 1), runs[i].result) << i;
+  }
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Start, 38'630'746);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, 38'630'746 + 58'279);
+  EXPECT_EQ(Comp(QStringLiteral("5")).Results[0].Finish, 39'525'678);
+  SingleCourse.OnCourseGrid.ClearRows(0);
+}
+
+// The failure message of a Save As, and of a copy to a folder, into a folder
+// that is gone runs the event loop, and with it the screen's tick: a finish
+// and a start taken meanwhile stay in the race, later finishes are
+// assigned, and the next autosave writes them.
+TEST_F(SingleCourseWindowTest, TimesTakenWhileTheMainWindowReportsAFailedSaveAsAreKept) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  StartHub(5, 15);
+  SettingsControls.AutoAssignTimingBib = true;
+  auto main = std::make_unique<TMainForm>();
+  main->Timer1->stop();
+  const QString file = data.path() + QStringLiteral("/race.xml");
+  ASSERT_TRUE(SaveRace(QString(), file));
+  Open();
+  ClearLog();
+  TypeAtStart(QStringLiteral("1"));
+  Timer(line, "c0  10:00:00.000");
+  Tick();
+  ASSERT_EQ(Slot(10), QStringLiteral("1"));
+
+  // A finish arrives while "Unable to save race." of a Save As is open.
+  Timer(line, "c1  10:00:50.000");
+  const QString gone = data.path() + QStringLiteral("/gone/race.xml");
+  DialogScript::ExpectFile(FileDialogRequest::Save, gone);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [&] { SingleCourseForm->SingleCourseTimerTimer(); });
+  main->SaveAs1Click();
+  EXPECT_EQ(RaceOptions.FileNameLabel, file);
+  EXPECT_EQ(Comp(QStringLiteral("1")).Results[0].Finish, 36'050'000);
+  EXPECT_EQ(SingleCourseForm->FinishedGrid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+
+  // A start arrives while the failed copy to a folder is reported.
+  Timer(line, "c0  10:01:00.000");
+  DialogScript::ExpectFile(FileDialogRequest::Save, gone);
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\r"), mrOk,
+                                    [&] { SingleCourseForm->SingleCourseTimerTimer(); });
+  main->Tospecify1Click();
+  ASSERT_EQ(Comp(QStringLiteral("2")).Results.size(), 1u);
+  EXPECT_EQ(Slot(10), QStringLiteral("2"));
+  Timer(line, "c1  10:01:40.000");
+  Tick();
+  EXPECT_EQ(Log().last(), QStringLiteral("Elapsed bib 2 run 1        40.00"));
+  EXPECT_TRUE(SingleCourseForm->close()) << "nobody is left on course";
+
+  // The main window's next autosave writes both runs.
+  Defaults.SecondsPerSave = 60;
+  TimeSavedTick = ClockMonotonicMs();
+  AdvanceTestClock(60'001);
+  main->Timer1Timer();
+  main.reset();
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(file, 1));
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 50'000);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("2")), 1), 40'000);
 }
 
 }  // namespace

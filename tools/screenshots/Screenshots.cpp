@@ -1,0 +1,281 @@
+// Opens the program's windows over a sample race and writes one picture of
+// each into a folder, so the windows can be looked at as a crew sees them.
+// It runs under a display server of its own (scripts/screenshots) with a
+// fresh home folder; message boxes are answered cautiously and logged.
+//
+//   norrvik_screenshots <folder>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QCheckBox>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextStream>
+#include <QThread>
+#include <QTime>
+#include <cstdio>
+#include <memory>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "core/ui/Notes.h"
+#include "core/ui/SoftwareUpdates.h"
+#include "devices/TimingHub.h"
+#include "devices/ui/LogSerialOutput.h"
+#include "devices/ui/TimingLogForm.h"
+#include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/Main.h"
+#include "online/ui/About.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/NorrvikApplication.h"
+#include "timing/SingleCourse.h"
+#include "timing/ui/SingleCourse.h"
+
+namespace {
+const char* kFirst[] = {"Anna", "Bjorn", "Cecilia", "David", "Elin", "Fredrik", "Greta", "Hugo", "Ingrid", "Johan"};
+const char* kLast[] = {"Lindqvist", "Bergstrom", "Holmgren", "Dahlberg", "Ek", "Strand", "Nordin", "Sundberg",
+                       "Wikstrom", "Falk"};
+const char* kClass[] = {"U14", "U16", "U19", "Open", "Master"};
+const char* kTeam[] = {"Ridge", "Valley", "Summit", "Pine"};
+constexpr int kCompetitors = 30;
+
+void say(const QString& line) {
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+// A single-course race: most have two runs, a few one, the last six none
+// yet (they are the ones the timing screen starts).
+bool WriteSampleRace(const QString& path) {
+  if (!NewRace(path)) return false;
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  RaceOptions.SingleCourseOptionsRadio = 1;
+  RaceOptions.HeaderLine1 = QStringLiteral("Winter Cup Giant Slalom");
+  RaceOptions.HeaderLine2 = QStringLiteral("Norrvik Hill, Course A");
+  RaceOptions.ClassUsed = RaceOptions.TeamUsed = RaceOptions.GenderUsed = true;
+  for (int i = 1; i <= kCompetitors; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(100 + i), slot);
+    CompType& c = Race.Comps[slot];
+    c.FirstName = QString::fromLatin1(kFirst[i % 10]);
+    c.LastName = QString::fromLatin1(kLast[(i * 7) % 10]);
+    c.Class = QString::fromLatin1(kClass[i % 5]);
+    c.Team = QString::fromLatin1(kTeam[i % 4]);
+    c.Gender = i % 2 ? QStringLiteral("F") : QStringLiteral("M");
+    c.Address.City = QStringLiteral("Ore");
+    c.Address.State = QStringLiteral("VT");
+    const int runs = i > kCompetitors - 6 ? 0 : i % 7 == 0 ? 1 : 2;
+    for (int r = 0; r < runs; ++r) {
+      TimeType t;
+      t.Start = 36'000'000 + i * 60'000 + r * 3'600'000;
+      t.Status = (i % 13 == 0 && r == 1) ? StatusDNF : StatusTime;
+      t.Finish = t.Status == StatusTime ? t.Start + 58'000 + (i * 731 + r * 977) % 14'000 : 0;
+      c.Results.push_back(t);
+    }
+    StampCompetitor(c);
+  }
+  return SaveRace(QString(), QString());
+}
+
+class Shooter {
+ public:
+  explicit Shooter(const QString& folder) : dir_(folder) {}
+  bool failed = false;
+  void Shot(QWidget* w, const QString& name) {
+    settle();
+    const QImage image = w->grab().toImage();
+    const QString file = dir_.filePath(name + QStringLiteral(".png"));
+    if (image.isNull() || !image.save(file)) {
+      say(QStringLiteral("could not write ") + file);
+      failed = true;
+      return;
+    }
+    say(QStringLiteral("wrote ") + file + QStringLiteral(" (%1 x %2)").arg(image.width()).arg(image.height()));
+  }
+
+ private:
+  QDir dir_;
+  // Lets the window system map, lay out and paint what was just shown.
+  static void settle() {
+    for (int i = 0; i < 10; ++i) {
+      QApplication::processEvents();
+      QThread::msleep(20);
+    }
+  }
+};
+
+QString slug(QString caption) {
+  caption.remove(QLatin1Char('&'));
+  QString out;
+  for (QChar c : caption.toLower()) out += c.isLetterOrNumber() ? c : QLatin1Char('-');
+  while (out.contains(QStringLiteral("--"))) out.replace(QStringLiteral("--"), QStringLiteral("-"));
+  return out.section(QLatin1Char('-'), 0, -1, QString::SectionSkipEmpty);
+}
+
+// Each page of a window's tabs, one picture each.
+void ShootPages(Shooter& shooter, QWidget* window, QTabWidget* pages, const QString& prefix) {
+  if (!pages) {
+    shooter.Shot(window, prefix);
+    return;
+  }
+  for (int k = 0; k < pages->count(); ++k) {
+    if (!pages->isTabVisible(k)) continue;
+    pages->setCurrentIndex(k);
+    shooter.Shot(window, prefix + QLatin1Char('-') + slug(pages->tabText(k)));
+  }
+  pages->setCurrentIndex(0);
+}
+
+int32_t msOfDay(const QTime& t) { return t.msecsSinceStartOfDay(); }
+
+void StartRacer(const QString& bib, int32_t ms) {
+  SingleCourse.StartGrid.SetCell(0, 1, bib);
+  SingleCourse.StartGridExit();
+  SingleCourse.StartReceived(-1, ms, ms);
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  TNorrvikApplication app(argc, argv);
+  if (argc != 2) {
+    say(QStringLiteral("usage: norrvik_screenshots <folder>"));
+    return 2;
+  }
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  if (!QDir().mkpath(out)) {
+    say(QStringLiteral("cannot make ") + out);
+    return 1;
+  }
+  // Nobody sits at this screen: each box is logged and answered cautiously.
+  SetDialogHandler(CautiousDialogHandler([](const QString& text) {
+    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+  }));
+  InitErrorLog();
+  QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
+  QApplication::setOrganizationName(QStringLiteral("Kestrune"));
+
+  // The home folder is a fresh one (the script makes it): the race goes
+  // into a data folder there, and start-up opens it as the last race.
+  const QString data = QDir::home().filePath(QStringLiteral("Norrvik Data"));
+  QDir().mkpath(data);
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kDataFolderSetting), data);
+  DataFolder = CurrentDataFolder = data + QLatin1Char('/');
+  const QString raceFile = JoinPath(data, QStringLiteral("Norrvik Winter Cup.xml"));
+  InitDefaults(Defaults);
+  if (!WriteSampleRace(raceFile)) {
+    say(QStringLiteral("could not write the sample race"));
+    return 1;
+  }
+  SaveDefaultsFile();
+  ClearRace(Race);
+  RaceOptions = RaceOptionsType{};
+
+  // The splash as the display server holds it just before it goes: what
+  // the crew saw during its wait.
+  TMainForm::SplashMs = 300;
+  auto mainForm = std::make_unique<TMainForm>();
+  MainForm = mainForm.get();
+  AboutBox = new TAboutBox(MainForm);
+  TimingTestForm = new TTimingTestForm(MainForm);
+  TimingLogForm = new TTimingLogForm(MainForm);
+  LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
+  SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
+  NotesForm = new TNotesForm(MainForm);
+  struct SplashGrab : QObject {
+    QString file;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      auto* box = qobject_cast<QWidget*>(watched);
+      if (e->type() == QEvent::Close && box && file.size() && box->screen()) {
+        const QPixmap shown = box->screen()->grabWindow(box->winId());
+        say(shown.save(file) ? QStringLiteral("wrote ") + file : QStringLiteral("could not write ") + file);
+        file.clear();
+      }
+      return false;
+    }
+  } splashGrab;
+  splashGrab.file = QDir(out).filePath(QStringLiteral("splash.png"));
+  AboutBox->installEventFilter(&splashGrab);
+  MainForm->resize(1400, 900);
+  MainForm->move(0, 0);
+  MainForm->show();
+  AboutBox->removeEventFilter(&splashGrab);
+  say(QStringLiteral("race: %1 competitors from %2").arg(Race.NumComps).arg(RaceOptions.FileNameLabel));
+
+  Shooter shooter(out);
+  // The competitor rows fill a few per tick; all of them first.
+  for (int k = 0; k <= kCompetitors / 5 + 2; ++k) MainForm->Timer2Timer();
+  ShootPages(shooter, MainForm, MainForm->PageControl1, QStringLiteral("main"));
+  MainForm->PageControl1->setCurrentWidget(MainForm->CompetitorsPage);
+  MainForm->LargeTextCheckBox->setChecked(true);
+  shooter.Shot(MainForm, QStringLiteral("main-competitors-larger-text"));
+  MainForm->LargeTextCheckBox->setChecked(false);
+  MainForm->PageControl1->setCurrentWidget(MainForm->HeaderPage);
+  MainForm->Timing1->popup(MainForm->mapToGlobal(QPoint(100, 20)));
+  shooter.Shot(MainForm->Timing1, QStringLiteral("main-timing-menu"));
+  MainForm->Timing1->hide();
+
+  AboutBox->show();
+  shooter.Shot(AboutBox, QStringLiteral("about"));
+  AboutBox->hide();
+
+  TimingTestForm->show();
+  ShootPages(shooter, TimingTestForm, TimingTestForm->PageControl, QStringLiteral("timing-hub"));
+  TimingTestForm->hide();
+
+  // The single-course screen with three racers out, one finished and the
+  // next bib at the gate.
+  SingleCourseTiming1Click(MainForm);
+  if (SingleCourseForm) {
+    SingleCourseForm->resize(1400, 900);
+    SingleCourseForm->move(0, 0);
+    const int32_t now = msOfDay(QTime::currentTime());
+    StartRacer(QStringLiteral("125"), now - 95'000);
+    StartRacer(QStringLiteral("126"), now - 65'000);
+    SingleCourse.FinishReceived(-1, now - 30'000 + 917);
+    StartRacer(QStringLiteral("127"), now - 35'000);
+    StartRacer(QStringLiteral("128"), now - 5'000);
+    SingleCourse.StartGrid.SetCell(0, 1, QStringLiteral("129"));
+    SingleCourse.StartGridExit();
+    SingleCourseForm->SingleCourseTimerTimer();
+    shooter.Shot(SingleCourseForm, QStringLiteral("single-course"));
+  } else {
+    say(QStringLiteral("the single-course screen did not open"));
+    shooter.failed = true;
+  }
+
+  if (TimingLogForm) {
+    TimingLogForm->show();
+    TimingLogForm->move(0, 0);
+    shooter.Shot(TimingLogForm, QStringLiteral("timing-log"));
+    TimingLogForm->hide();
+  }
+
+  // Nobody is on course afterwards, so the screen may close and the race
+  // is saved as the program would at its end.
+  if (SingleCourseForm) {
+    SingleCourse.OnCourseGrid.ClearRows(0);
+    SingleCourseForm->close();
+  }
+  MainForm->close();
+  AboutBox = nullptr;
+  TimingTestForm = nullptr;
+  TimingLogForm = nullptr;
+  LogSerialOutputForm = nullptr;
+  SoftwareUpdatesForm = nullptr;
+  NotesForm = nullptr;
+  MainForm = nullptr;
+  mainForm.reset();
+  return shooter.failed ? 1 : 0;
+}
