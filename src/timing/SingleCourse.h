@@ -1,15 +1,19 @@
 #pragma once
 // The single-course timing screen, headless: its grids, the ten on-course
-// slots, the polling tick that takes the hub's impulses, the start, finish
-// and net-time handlers, the minimum and maximum time, practice mode, the
-// running clock, the Daktronics follow and freeze and the leaders list.
+// slots, the polling tick that takes the hub's impulses, the start, finish,
+// intermediate, speed-trap and net-time handlers, the minimum and maximum
+// time, practice mode, the racer actions (pop-up, false start and finish,
+// undo DNF, lookup), the running clock, the Daktronics follow and freeze
+// and the leaders list.
 // The grids are the only record of who is at the start, on course and
 // finished; the window (TSingleCourseForm) shows them and forwards its
 // buttons and keys here.
 //
 // Slots: slot 10 holds the racer who started first and finishes next, slot 1
-// the newest starter. Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8,
-// 10 and 12 show the intermediates and speeds of the racer above them.
+// the newest starter. Each slot times the run its "Run n" cell names, so a
+// bib started again while still on course has two slots and two runs.
+// Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8, 10 and 12 show the
+// intermediates and speeds of the racer above them.
 
 #include <QHash>
 #include <QString>
