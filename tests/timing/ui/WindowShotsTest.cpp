@@ -47,9 +47,16 @@ TEST_F(WindowShotsTest, DISABLED_SingleCourse) {
   SingleCourse.StartGridExit();
   SingleCourse.StartReceived(-1, k10h, k10h);
   SingleCourse.StartReceived(-1, k10h + 5000, k10h + 5000);
+  SingleCourse.StartReceived(-1, k10h + 8000, k10h + 8000);
+  SingleCourse.FalseStartButtonClick();
   AdvanceTestClock(20'000);
+  SingleCourse.IntermediateReceived(-1, k10h + 15'000, 1);
   SingleCourseForm->SingleCourseTimerTimer();
+  SingleCourseForm->SyncControls();
   Shot(SingleCourseForm, QStringLiteral("SingleCourse"));
+  SingleCourseForm->resize(1400, 860);
+  SingleCourseForm->SingleCourseTimerTimer();
+  Shot(SingleCourseForm, QStringLiteral("SingleCourseWide"));
   ToggleSingleCourseAnnouncer();
   SingleCourseAnnouncerForm->Timer1Timer();
   Shot(SingleCourseAnnouncerForm, QStringLiteral("Announcer"));
