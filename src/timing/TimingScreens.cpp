@@ -6,8 +6,6 @@
 #include "core/ErrorLog.h"
 #include "platform/Dialogs.h"
 
-TimingScreenHooksType TimingScreenHooks;
-
 namespace {
 const QString kUnit = QStringLiteral("Main");
 

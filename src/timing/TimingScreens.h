@@ -39,12 +39,3 @@ const std::vector<TimingScreenRule>& TimingScreenRules();
 // shows, "Already Timing!" (and the window restored) when its own shows,
 // else its window shown. True when the screen was shown.
 bool OpenTimingScreen(TimingScreen screen);
-
-// What the main window needs of the timing screens' dialogs; unset: nothing.
-struct TimingScreenHooksType {
-  // The Daktronics frame choice, modal: 0 "Competitor (3)", 1 "Start List
-  // (4)", 2 "Results 1st Run (5)", 3 "Results Combined or Best (6)"; -1
-  // when cancelled.
-  std::function<int()> ChooseDakFrame;
-};
-extern TimingScreenHooksType TimingScreenHooks;

@@ -195,6 +195,7 @@ class TMainForm : public QMainWindow {
   void Options1Click();
   void DakButton1Click();
   void ToDakButtonClick();
+  void CompToDakSelected();
   void CompToDak(const QString& Bib, int32_t Run);
   void DakStartList(int32_t First, int32_t Last);
   void IntermediatesHelpButtonClick();

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,6 +29,7 @@
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/DakCompSelect.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_Main.h"
 
@@ -116,7 +118,17 @@ void TMainForm::CreateTimingCommands() {
     connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
   }
 
-  SingleCourseHooks.CompToDak = [this](const QString& bib, int32_t run) { CompToDak(bib, run); };
+  // The screens and the frame choice reach this window while it exists.
+  QPointer<TMainForm> self(this);
+  SingleCourseHooks.CompToDak = [self](const QString& bib, int32_t run) {
+    if (self) self->CompToDak(bib, run);
+  };
+  DakCompSelectHooks.CompToDakSelected = [self] {
+    if (self) self->CompToDakSelected();
+  };
+  DakCompSelectHooks.DakStartList = [self] {
+    if (self) self->DakStartList(self->StartOfBlock(), self->EndOfBlock());
+  };
   SetTimingCommandAvailability();
 }
 
@@ -242,34 +254,27 @@ void TMainForm::DakButton1Click() {
 
 void TMainForm::ToDakButtonClick() {
   try {
-    if (!TimingScreenHooks.ChooseDakFrame) return;
-    const int choice = TimingScreenHooks.ChooseDakFrame();
-    switch (choice) {
-      case 0: {
-        const int32_t row = CompGrid->CurrentRow();
-        if (row < 1) {
-          info("A competitor must be selected");
-        } else if (Race.NumComps == 0) {
-          info("No competitors yet!");
-        } else if (row > Race.NumComps || Race.Comps[size_t(row)].Bib.isEmpty()) {
-          info("Competitor has to have a bib to send to Dak!");
-        } else {
-          CompToDak(Race.Comps[size_t(row)].Bib, 0);
-        }
-        break;
-      }
-      case 1: DakStartList(StartOfBlock(), EndOfBlock()); break;
-      case 2:
-      case 3: {
-        SingleCourse.Run1ToDakRadio = choice == 2;
-        if (SingleCourseForm) (choice == 2 ? SingleCourseForm->Run1ToDakRadio : SingleCourseForm->TotalToDakRadio)->setChecked(true);
-        SingleCourse.LeadersToDakButtonClick();
-        break;
-      }
-      default: break;
-    }
+    if (DakCompSelectHooks.ToDakButtonClick) DakCompSelectHooks.ToDakButtonClick();
   } catch (...) {
     LogCurrentException(kUnit, 2828);
+  }
+}
+
+// "Competitor (3)" of the frame choice: the competitor of the grid's current row.
+void TMainForm::CompToDakSelected() {
+  try {
+    const int32_t row = CompGrid->CurrentRow();
+    if (row < 1) {
+      info("A competitor must be selected");
+    } else if (Race.NumComps == 0) {
+      info("No competitors yet!");
+    } else if (row > Race.NumComps || Race.Comps[size_t(row)].Bib.isEmpty()) {
+      info("Competitor has to have a bib to send to Dak!");
+    } else {
+      CompToDak(Race.Comps[size_t(row)].Bib, 0);
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 2831);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/DakCompSelect.h"
 #include "timing/ui/SingleCourse.h"
 
 namespace {
@@ -51,7 +53,6 @@ class TimingCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    TimingScreenHooks = TimingScreenHooksType{};
     DisplayWindowHooks = DisplayWindowHooksType{};
     for (int i = 1; i <= 3; ++i) {
       DakDriver.UDPChecked[i] = false;
@@ -176,12 +177,22 @@ TEST_F(TimingCommandsTest, ACompetitorAndAStartListGoToTheDaktronicsBoard) {
   EXPECT_EQ(PadRight(clock + DakDriver.SeriesPages[0], kDakUdpTextLength), NextDakText());
 }
 
+// "To Dak" asks for the frame in its dialog; OK sends by the choice.
+void ChooseInNextDakDialog(int item, bool ok = true) {
+  QTimer::singleShot(0, [item, ok] {
+    auto* dialog = qobject_cast<TDakCompSelectForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetItemIndex(item);
+    if (ok) dialog->accept();
+    else dialog->reject();
+  });
+}
+
 TEST_F(TimingCommandsTest, ToDakSendsByTheChosenFrame) {
   ListenForDak();
-  int choice = 0;
-  TimingScreenHooks.ChooseDakFrame = [&choice] { return choice; };
+  ChooseInNextDakDialog(0);
   DialogScript::ExpectMessage(QStringLiteral("A competitor must be selected"));
-  form->ToDakButtonClick();  // the heading row is current
+  form->ToDakButton->click();  // the heading row is current
   int32_t slot = 0;
   AddCompetitor(QStringLiteral("7"), slot);
   AddCompetitor(QStringLiteral("8"), slot);
@@ -189,18 +200,20 @@ TEST_F(TimingCommandsTest, ToDakSendsByTheChosenFrame) {
   for (int k = 0; k < 3; ++k) form->Timer2Timer();
   form->CompGrid->SetCurrentRow(2);
   ASSERT_EQ(2, form->CompGrid->CurrentRow());
+  ChooseInNextDakDialog(0);
   DialogScript::ExpectMessage(QStringLiteral("Competitor has to have a bib to send to Dak!"));
   form->ToDakButtonClick();
   EXPECT_FALSE(board.hasPendingDatagrams());
   form->CompGrid->SetCurrentRow(1);
+  ChooseInNextDakDialog(0);
   form->ToDakButtonClick();
   EXPECT_TRUE(NextDakText().startsWith(QStringLiteral("10:00:00  7   ")));
-  choice = 1;
+  ChooseInNextDakDialog(1);
   form->ToDakButtonClick();
   EXPECT_EQ(4, DakDriver.SeriesFrameNum);
   // Cancelled: nothing.
-  choice = -1;
   DakDriver.SeriesFrameNum = 0;
+  ChooseInNextDakDialog(1, false);
   form->ToDakButtonClick();
   EXPECT_EQ(0, DakDriver.SeriesFrameNum);
 }
