@@ -69,6 +69,8 @@ class LANUSBHubTest : public ::testing::Test {
     form->LANUSBTimer->stop();  // tests call the handler themselves
   }
   QTemporaryDir folder;
+  // The Timy outlives the form that is attached to it.
+  USBTimySimulator timy;
   std::unique_ptr<TTimingTestForm> form;
   std::unique_ptr<TUSBTimyForm> usbForm;
 };
@@ -178,7 +180,6 @@ TEST_F(LANUSBHubTest, ChangingTheLANTypeWhileConnectingDropsItAndTakesTheRowsDef
 }
 
 TEST_F(LANUSBHubTest, TheUSBTimyReconnectsByItselfAndItsTimyLinesGiveNoImpulse) {
-  USBTimySimulator timy;
   SetUSBTimyDevice(&timy);
   Defaults.TimingData.SerialLAN = kConnectUSB;
   Defaults.TimingData.USBTimerIndex = 1;
