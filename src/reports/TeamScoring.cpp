@@ -353,6 +353,10 @@ void Pass::scoreGroup(TeamDataType& d) {
     default:
       break;
   }
+  // A team that misses its requirements counts nobody: its members show
+  // no star in the report.
+  if (!d.Valid)
+    for (int32_t slot : m) comp(slot).TeamScore.Counted = false;
 }
 
 void Pass::uscsaGhosts() {

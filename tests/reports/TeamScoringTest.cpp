@@ -48,12 +48,6 @@ class TeamScoringTest : public ReportsFixture {
     EXPECT_FALSE(busy);
   }
   static const TeamScoreType& Score(int32_t slot) { return Race.Comps[slot].TeamScore; }
-  // An empty race with the options as they were.
-  static void EmptyRace() {
-    const RaceOptionsType keep = RaceOptions;
-    ClearRace(Race);
-    RaceOptions = keep;
-  }
 };
 
 // ------------------------------------------------------------ points table
