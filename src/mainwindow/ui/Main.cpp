@@ -145,11 +145,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   SKTimer2 = makeTimer(this, "SKTimer2", 1000);
 
   CreateRaceControls();
+  CreateTeamScoring();
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
+  ReleaseTeamScoring();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }
@@ -209,6 +211,7 @@ void TMainForm::FormShow() {
     });
     step(3505, [&] { CompDisplayed = 0; });
     step(3506, [&] { RaceOptions.RaceDatePicker = ClockToday(); });
+    step(3508, [&] { HideTeamPanels(); });
     step(3509, [&] { InitDataFolderAndDefaults(); });
     step(3510, [&] { SetAvailableSerialPorts(); });
     step(3511, [&] { SetCaption(); });
@@ -255,9 +258,13 @@ void TMainForm::FormShow() {
     step(3523, [&] {
       if (TimingTestForm) TimingTestForm->Initialize();
     });
+    step(3525, [&] { AlignTeamPanels(); });
     step(3526, [&] {
       DoingTeamCalculation = false;
       TeamTimer->start();
+    });
+    step(3528, [&] {
+      if (USCSAGhostLabel) USCSAGhostLabel->clear();
     });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
