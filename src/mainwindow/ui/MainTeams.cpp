@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,27 @@
 
 namespace {
 const char* const kUnit = "Main";
-}
+
+// Keeps the ghost label on the level of the page's bottom row, clear of the
+// grid's headings; the window's resize handler moves it across.
+class GhostLabelKeeper : public QObject {
+ public:
+  GhostLabelKeeper(QLabel* label, QWidget* row) : QObject(label), label_(label), row_(row) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+      QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+  }
+  void place() {
+    const QRect r = row_->geometry();
+    label_->move(label_->x(), r.top() + (r.height() - label_->height()) / 2);
+  }
+
+ private:
+  QLabel* label_;
+  QWidget* row_;
+};
+}  // namespace
 
 void TMainForm::CreateTeamScoring() {
   // The team windows live for the whole run, as the points table must: the
@@ -40,6 +61,10 @@ void TMainForm::CreateTeamScoring() {
   USCSAGhostLabel->setObjectName(QStringLiteral("USCSAGhostLabel"));
   USCSAGhostLabel->setGeometry(width() - 150, 4, 140, 16);
   USCSAGhostLabel->raise();
+  if (ExposeButton) {
+    auto* keeper = new GhostLabelKeeper(USCSAGhostLabel, ExposeButton);
+    ExposeButton->installEventFilter(keeper);
+  }
   TeamScoringHooks.SetUSCSAGhostLabel = [this](const QString& text) {
     if (USCSAGhostLabel && USCSAGhostLabel->text() != text) USCSAGhostLabel->setText(text);
   };

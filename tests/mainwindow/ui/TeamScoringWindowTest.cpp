@@ -21,6 +21,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "mainwindow/HeaderLayout.h"
+#include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "reports/PointsSystem.h"
@@ -63,6 +64,14 @@ class TeamScoringWindowTest : public ::testing::Test {
       if (p->isVisibleTo(form.get())) shown << p->objectName();
     return shown.join(QLatin1Char(','));
   }
+  // The whole start-up runs; this data folder has no race to open yet.
+  void ShowStarted() {
+    TMainForm::SplashMs = 0;
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race."));
+    form->show();
+    TMainForm::SplashMs = 3000;
+    QApplication::processEvents();
+  }
   static void Shot(QWidget& w, const char* name) {
     const QByteArray folder = qgetenv("NORRVIK_SHOTS");
     if (!folder.isEmpty()) w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
@@ -70,12 +79,7 @@ class TeamScoringWindowTest : public ::testing::Test {
 };
 
 TEST_F(TeamScoringWindowTest, EachMethodShowsItsPanelAndNothingMoves) {
-  // The whole start-up runs; this data folder has no race to open yet.
-  TMainForm::SplashMs = 0;
-  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race."));
-  form->show();
-  TMainForm::SplashMs = 3000;
-  QApplication::processEvents();
+  ShowStarted();
   EXPECT_TRUE(form->USCSAGhostLabel->text().isEmpty());
   EXPECT_EQ(ShownPanel(), QStringLiteral("GenericTeamPanel"));
   const QRect settings = H().TeamScoreMatch2Edit->geometry();
@@ -93,6 +97,18 @@ TEST_F(TeamScoringWindowTest, EachMethodShowsItsPanelAndNothingMoves) {
   Method(4);
   QApplication::processEvents();
   Shot(*form, "team-uscsa.png");
+  Method(5);
+  QApplication::processEvents();
+  Shot(*form, "team-pacrat.png");
+  Method(0);
+  H().TeamScoreMatchEdit->setText(QStringLiteral("V"));
+  H().TeamScoreIncludeCheckBox->click();
+  H().TeamScoreNumCompsCombo->setCurrentText(QStringLiteral("4"));
+  H().TeamScoreTotalAverageCombo->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(H().NJGhostsButton->isVisible());
+  EXPECT_EQ(H().TeamScoreMatch2Edit->geometry(), settings);
+  Shot(*form, "team-ghosts.png");
 }
 
 TEST_F(TeamScoringWindowTest, PresetsEnabledStatesAndGhostButtons) {
@@ -148,6 +164,7 @@ TEST_F(TeamScoringWindowTest, PresetsEnabledStatesAndGhostButtons) {
 }
 
 TEST_F(TeamScoringWindowTest, GhostLabelAndTheOnceASecondPass) {
+  ShowStarted();
   ASSERT_NE(form->USCSAGhostLabel, nullptr);
   EXPECT_EQ(form->USCSAGhostLabel->parentWidget(), form->CompetitorsPage);
   RaceOptions.RaceTypeRadio = kRaceTypeSingle;
@@ -170,6 +187,14 @@ TEST_F(TeamScoringWindowTest, GhostLabelAndTheOnceASecondPass) {
   form->TeamTimerTimer();
   EXPECT_FALSE(form->DoingTeamCalculation);
   EXPECT_EQ(form->USCSAGhostLabel->text(), QStringLiteral("Ghost Time: 1:06.00"));  // 110 % of 60 s
+  form->PageControl1->setCurrentWidget(form->CompetitorsPage);
+  form->FormResize();
+  EXPECT_EQ(form->USCSAGhostLabel->x(), form->width() - 150);
+  form->resize(1300, 880);
+  QApplication::processEvents();
+  EXPECT_EQ(form->USCSAGhostLabel->x(), form->width() - 150);
+  EXPECT_GT(form->USCSAGhostLabel->y(), form->CompGrid->geometry().bottom());
+  Shot(*form, "team-ghost-label.png");
   Method(0);
   form->TeamTimerTimer();
   EXPECT_TRUE(form->USCSAGhostLabel->text().isEmpty());
