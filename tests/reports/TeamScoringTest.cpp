@@ -551,3 +551,32 @@ TEST_F(TeamScoringTest, RaceFileKeepsMethodAndPointsTable) {
 }
 
 }  // namespace
+
+namespace {
+class TeamScoringLimitsTest : public TeamScoringTest {};
+
+// The last places that score: 100th (New Hampshire), 60th (Colorado), 200th
+// (the points table); one racer per team, so every racer is a scorer.
+TEST_F(TeamScoringLimitsTest, LastScoringPlaces) {
+  for (int k = 0; k < 201; ++k) Member(QStringLiteral("T%1").arg(k), "", 30'000 + k * 10);
+  // Two tied for 2nd share the points of place 2.
+  SetRuns(3, {T(30'010)});
+  Method(kTeamMethodNH);
+  Pass();
+  EXPECT_EQ(Score(100).Score, 1000);
+  EXPECT_EQ(Score(101).Score, 0);
+  EXPECT_EQ(Score(2).Score, 99'000 - 500);
+  Method(kTeamMethodColorado);
+  Pass();
+  EXPECT_EQ(Score(60).Score, 1000);
+  EXPECT_EQ(Score(61).Score, 0);
+  Method(kTeamMethodUserDefined);
+  RaceOptions.TeamScoreTotalAverageCombo = QStringLiteral("Total Points  (see below)");
+  SetFromAValue(200);
+  Pass();
+  EXPECT_EQ(Score(2).Score, 199'000);
+  EXPECT_EQ(Score(3).Score, 199'000);
+  EXPECT_EQ(Score(200).Score, 1000);
+  EXPECT_EQ(Score(201).Score, 0);
+}
+}  // namespace
