@@ -89,6 +89,24 @@ class Pass {
     return M_ == kTeamMethodMichigan || M_ == kTeamMethodMinnesota || M_ == kTeamMethodNYSec2;
   }
 
+  // For each slot of the block, the place of its text among the distinct
+  // texts of the block, in text order.
+  template <typename Text>
+  std::vector<int32_t> textOrder(Text text) {
+    QHash<QString, int32_t> ids;
+    QStringList distinct;
+    for (int32_t i = B1_; i <= B2_; ++i)
+      if (!ids.contains(text(comp(i)))) {
+        ids.insert(text(comp(i)), 0);
+        distinct << text(comp(i));
+      }
+    std::sort(distinct.begin(), distinct.end());
+    for (qsizetype k = 0; k < distinct.size(); ++k) ids[distinct[k]] = int32_t(k);
+    std::vector<int32_t> out;
+    out.reserve(size_t(B2_ - B1_ + 1));
+    for (int32_t i = B1_; i <= B2_; ++i) out.push_back(ids.value(text(comp(i))));
+    return out;
+  }
   void placesInTeam();
   void scoreCompetitors();
   void scoreGroup(TeamDataType& d);
@@ -135,21 +153,26 @@ void Pass::Run() {
   std::vector<int32_t> order;
   for (int32_t i = B1_; i <= B2_; ++i) order.push_back(i);
   const bool up = ascending(), byClass = groupsByClass();
+  // Classes and teams as their places in text order, so the sort compares
+  // numbers; the order is the same as comparing the texts themselves.
+  const std::vector<int32_t> teamKey = textOrder([](const CompType& c) -> const QString& { return c.Team; });
+  const std::vector<int32_t> classKey = textOrder([](const CompType& c) -> const QString& { return c.Class; });
+  auto key = [&](const std::vector<int32_t>& v, int32_t slot) { return v[size_t(slot - B1_)]; };
   // The three stable sorts (score, then team, then class) leave the order
   // by class, team and score: one stable sort on that key is the same.
   std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    const CompType& x = comp(a);
-    const CompType& y = comp(b);
-    if (byClass && x.Class != y.Class) return x.Class < y.Class;
-    if (x.Team != y.Team) return x.Team < y.Team;
-    return up ? x.TeamScore.Score < y.TeamScore.Score : x.TeamScore.Score > y.TeamScore.Score;
+    if (byClass && key(classKey, a) != key(classKey, b)) return key(classKey, a) < key(classKey, b);
+    if (key(teamKey, a) != key(teamKey, b)) return key(teamKey, a) < key(teamKey, b);
+    const int32_t x = comp(a).TeamScore.Score, y = comp(b).TeamScore.Score;
+    return up ? x < y : x > y;
   });
   for (size_t k = 0; k < order.size();) {
     TeamDataType d;
-    const CompType& first = comp(order[k]);
-    d.Name = first.Team;
-    d.Sex = first.Class;
-    while (k < order.size() && comp(order[k]).Team == d.Name && (!byClass || comp(order[k]).Class == d.Sex))
+    const int32_t lead = order[k];
+    d.Name = comp(lead).Team;
+    d.Sex = comp(lead).Class;
+    while (k < order.size() && key(teamKey, order[k]) == key(teamKey, lead) &&
+           (!byClass || key(classKey, order[k]) == key(classKey, lead)))
       d.Members.push_back(order[k++]);
     scoreGroup(d);
     teams_.push_back(std::move(d));
