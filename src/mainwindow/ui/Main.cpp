@@ -152,6 +152,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateRaceControls();
+  CreateTeamScoring();
   FormCreate();
 }
 
@@ -159,6 +160,7 @@ TMainForm::~TMainForm() {
   SKSyncHooks = SKSyncHooksType{};
   ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
+  ReleaseTeamScoring();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }
@@ -223,6 +225,7 @@ void TMainForm::FormShow() {
     });
     step(3505, [&] { CompDisplayed = 0; });
     step(3506, [&] { RaceOptions.RaceDatePicker = ClockToday(); });
+    step(3508, [&] { HideTeamPanels(); });
     step(3509, [&] { InitDataFolderAndDefaults(); });
     step(3510, [&] { SetAvailableSerialPorts(); });
     step(3511, [&] { SetCaption(); });
@@ -269,6 +272,7 @@ void TMainForm::FormShow() {
     step(3523, [&] {
       if (TimingTestForm) TimingTestForm->Initialize();
     });
+    step(3525, [&] { AlignTeamPanels(); });
     step(3526, [&] {
       DoingTeamCalculation = false;
       TeamTimer->start();
@@ -278,6 +282,9 @@ void TMainForm::FormShow() {
       RTQueueLabel->clear();
       ResetSKCounters();
       ResetRTQueue();
+    });
+    step(3528, [&] {
+      if (USCSAGhostLabel) USCSAGhostLabel->clear();
     });
     step(3529, [&] {
       // A LAN timer set up last time is connected again at start.

@@ -204,6 +204,26 @@ class TMainForm : public QMainWindow {
   void CanoeSlalomHelpSpeedButtonClick();
   void USCSAHelpSpeedButtonClick();
 
+  // Team scoring (MainTeams.cpp).
+  QLabel* USCSAGhostLabel = nullptr;  // on the competitors page
+  void CreateTeamScoring();
+  // The hooks and windows of team scoring go with this window.
+  void ReleaseTeamScoring();
+  void TeamTimerTimer();
+  void HideTeamPanels();
+  void AlignTeamPanels();
+  void TeamScoringMethodComboChange();
+  void TeamScoringCheckBoxClick();
+  void TeamScoreTotalAverageComboChange();
+  void UpdateNJGhostsButton();
+  void PointsSystemButtonClick();
+  void NJGhostsButtonClick();
+  void NJGhostsInfoButtonClick();
+  void PACRATPointsButtonClick();
+  void TeamResults1Click();
+  void TeamResults2Click();
+  void MNTeamResults1Click();
+
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();
   // The error-log upload's form body, as FormClose posts it.
