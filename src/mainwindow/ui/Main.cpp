@@ -32,6 +32,7 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/HeaderLayout.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/SKMessages.h"
@@ -132,7 +133,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Notes1 = ui->Notes1;
 
   connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
-  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
@@ -286,6 +286,11 @@ void TMainForm::FormShow() {
     step(3528, [&] {
       if (USCSAGhostLabel) USCSAGhostLabel->clear();
     });
+    step(3529, [&] {
+      // A LAN timer set up last time is connected again at start.
+      const TimingDataType& t = TimingHub.TimingData;
+      if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
+    });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
       if (sending) {
@@ -357,6 +362,10 @@ QString TMainForm::ErrorLogUploadBody() {
 void TMainForm::CreateDakForm() {
   DakAvailable = true;
   if (!DakForm) DakForm = new TDakForm(this);
+  // Its buttons show from now on, and each layout for the race keeps them.
+  HeaderLayoutHooks.DakAvailable = [] { return DakAvailable; };
+  for (QPushButton* b : {DakButton1, DakButton2, ToDakButton})
+    if (b) b->setVisible(true);
   if (TimingTestForm) {
     QStringList items;
     for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);
