@@ -99,6 +99,7 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
     buildControls();
     SetAvailableSerialPorts();
     installScoreboard();
+    installCustomScoreboard();
 
     // FormCreate
     TimerPrinterLabel->move(TimerPrinterLabel->x() + 100, TimerPrinterLabel->y());
@@ -210,6 +211,7 @@ void TTimingTestForm::buildControls() {
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
   SBPort->installEventFilter(this);
   buildScoreboardPage();
+  buildCustomScoreboardPage();
 
   // What a rule hides or shows keeps its place, so nothing under the
   // operator's mouse moves when it does.
@@ -355,8 +357,9 @@ void TTimingTestForm::Initialize() {
     LANTimerType->setCurrentIndex(std::clamp<int>(TimingData.LANTimerIndex, 0, kLANTimerTypeCount - 1));
     USBTimerType->setCurrentIndex(std::clamp<int>(TimingData.USBTimerIndex, 0, kUSBTimerTypeCount - 1));
     LANTimerIPLabel->setText(TimingData.LANTimerIP);
-    // 8. ports
+    // 8. ports; the custom scoreboard's line after the others
     SetUpPorts();
+    FillCustomScoreboardPage();
     USBTimyStatusLabel->setVisible(TimingData.USBTimerIndex >= 1);
     // 9.
     QApplication::processEvents();
