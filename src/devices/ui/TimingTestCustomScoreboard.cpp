@@ -136,11 +136,14 @@ void TTimingTestForm::FillCustomScoreboardPage() {
     CustomSBLDataEdit->setText(t.CustomSBLData);
     CustomSBLAltEdit->setText(t.CustomSBLAlt);
     CustomSBLEndEdit->setText(t.CustomSBLEnd);
-    {
-      const QSignalBlocker a(CustomSBDisplayTimeEdit), b(CustomSBLNumEdit), c(CustomSBLFreezeEdit);
-      CustomSBDisplayTimeEdit->setValue(t.CustomSBDisplayTime);
-      CustomSBLNumEdit->setValue(t.CustomSBLNum);
-      CustomSBLFreezeEdit->setValue(t.CustomSBLFreeze);
+    // Unset numbers keep the page's defaults (5 a page, 10 s, 3 s), and the
+    // board runs with what the page shows.
+    for (auto [edit, value] : {std::pair{CustomSBDisplayTimeEdit, &TimingData.CustomSBDisplayTime},
+                               std::pair{CustomSBLNumEdit, &TimingData.CustomSBLNum},
+                               std::pair{CustomSBLFreezeEdit, &TimingData.CustomSBLFreeze}}) {
+      const QSignalBlocker block(edit);
+      if (*value > 0) edit->setValue(*value);
+      *value = edit->value();
     }
     CustomSBWorldCupCheckBox->setChecked(t.CustomSBWorldCupFormat);
     // The stored target is shown again, but sending waits for the

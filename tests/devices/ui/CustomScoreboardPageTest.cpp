@@ -205,8 +205,10 @@ TEST_F(CustomScoreboardPage, LeaderBoardOfFirstRunsAndAFreezeOfZero) {
   Defaults.TimingData.CustomSBLData = QStringLiteral("Bib");
   Defaults.TimingData.CustomSBLAlt = QStringLiteral("'-'");
   Defaults.TimingData.CustomSBLNum = 4;
-  Defaults.TimingData.CustomSBLFreeze = 0;  // from a settings file: taken as 3
   StartHub(0);
+  // A freeze of 0 that reaches the board (the page shows its own 10 for an
+  // unset one) is taken as 3.
+  TimingHub.TimingData.CustomSBLFreeze = 0;
   SendToTarget();
   form->CustomSBRadioItems[1]->click();
   QList<QByteArray> pages;
@@ -219,6 +221,11 @@ TEST_F(CustomScoreboardPage, LeaderBoardOfFirstRunsAndAFreezeOfZero) {
 
 TEST_F(CustomScoreboardPage, PortAndUdpRefusals) {
   StartHub(0);
+  // A new settings file holds no numbers: the page's own, also for the board.
+  EXPECT_EQ(form->CustomSBLNumEdit->value(), 5);
+  EXPECT_EQ(TimingHub.TimingData.CustomSBLNum, 5);
+  EXPECT_EQ(TimingHub.TimingData.CustomSBLFreeze, 10);
+  EXPECT_TRUE(form->CustomSBDisplayTimeEdit->isHidden());
   form->show();
   form->UDPIPEdit1->setText(QStringLiteral("127.0.0.1"));
   for (const char* port : {"", "0", "70000", "x"}) {
