@@ -18,6 +18,7 @@
 #include "core/Lib.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "core/XmlLines.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
 #include "reports/EditCustomReport.h"
@@ -192,7 +193,10 @@ void TEditCustomReportForm::CopyFromScreen() {
 
 void TEditCustomReportForm::SaveButtonClick() {
   try {
-    const QString name = TrimText(ReportNameEdit->text());
+    // The name becomes a file name: a pasted line break is one blank.
+    QString name;
+    AppendOnOneLine(name, ReportNameEdit->text());
+    name = TrimText(name);
     if (name.isEmpty()) {
       MessageDlg(QStringLiteral("Can't save a Custom Report without a Report Name\r\r") +
                      QStringLiteral("Please give a Report Name at the top of the screen."),

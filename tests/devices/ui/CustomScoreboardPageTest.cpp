@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/Defaults.h"
+#include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
@@ -24,7 +25,9 @@
 #include "devices/CustomScoreboard.h"
 #include "devices/SocatPair.h"
 #include "devices/ui/TimingTest.h"
+#include "core/Lib.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/SerialPortDirectory.h"
 #include "reports/ReportFields.h"
 #include "support/DialogScript.h"
@@ -168,6 +171,38 @@ TEST_F(CustomScoreboardPage, ResultsRunningTimesAndClearFollowTheTypedBoard) {
   EXPECT_EQ(board.Receive(4), QByteArray("C7 \r"));
   form->CustomSBRadioItems[0]->click();
   EXPECT_FALSE(form->CustomSBTimer->isActive());
+}
+
+TEST_F(CustomScoreboardPage, ARunningClockSendsWholeSecondsFromTheHubTick) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair board(folder.path(), 4);
+  ASSERT_TRUE(board.Start());
+  Finisher(QStringLiteral("7"), 83'450);
+  StartHub(4);
+  SetTemplate(form->CustomSBTimeEdit, QStringLiteral("Bib+[TIME,R,10]+'#13.'"));
+  form->ClearScoreboard(1);
+  board.Receive(1, 200);  // the (empty) clear line, if any
+  board.Peer.readAll();
+  const int32_t start = NowMs() - 5'300;  // on course for 5.3 s
+  form->ScoreboardCountFrom(1, QStringLiteral("7"), start);
+  // The board's clock starts 2 s later; then every 100 ms tick sends.
+  for (int t = 0; t < 2100; t += 100) {
+    AdvanceTestClock(100);
+    form->CheckScoreboard();
+  }
+  const QByteArray line = "7" + ToCp1252(MsToTimeText(7'000, 10, 2)) + "\r";
+  EXPECT_EQ(board.Receive(line.size()).left(line.size()), line);
+}
+
+TEST_F(CustomScoreboardPage, APastedLineBreakInATemplateIsStoredAsOneBlank) {
+  StartHub(0);
+  SetTemplate(form->CustomSBLDataEdit, QStringLiteral("[Bib,R,3]\r\n+'#13.'"));
+  Defaults.TimingData = TimingHub.TimingData;
+  const QStringList lines = BuildDefaultsLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    <CustomSBLData>[Bib,R,3] +'#13.'</CustomSBLData>")));
+  const qsizetype at = lines.indexOf(QStringLiteral("    <CustomSBLData>[Bib,R,3] +'#13.'</CustomSBLData>"));
+  ASSERT_GT(at, 0);
+  EXPECT_TRUE(lines[at + 1].trimmed().startsWith(QStringLiteral("<CustomSBL")));
 }
 
 TEST_F(CustomScoreboardPage, LeaderBoardPagesThroughTheField) {

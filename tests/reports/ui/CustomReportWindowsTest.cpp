@@ -183,6 +183,13 @@ TEST_F(CustomWindows, SavingNeedsANameAndWritesUnderIt) {
   EXPECT_EQ(CustomReport.CompLine1, QStringLiteral("[Bib,L,4]"));
   ASSERT_TRUE(LoadCustomReportFile(dir.filePath(QStringLiteral("Finish List 2.NorrvikReport"))));
   EXPECT_EQ(CustomReport.CompLine1, QStringLiteral("[Bib,R,4]"));
+  // A pasted line break in the name or a line is one blank in the file.
+  editor->ReportNameEdit->setText(QStringLiteral("Two\r\nLines"));
+  editor->Edit[15]->setText(QStringLiteral("[Bib,R,4]\r\n+ Class"));
+  editor->SaveButtonClick();
+  ASSERT_TRUE(LoadCustomReportFile(dir.filePath(QStringLiteral("Two Lines.NorrvikReport"))));
+  EXPECT_EQ(CustomReport.CompLine1, QStringLiteral("[Bib,R,4] + Class"));
+  EXPECT_EQ(CustomReport.OtherLinesPerPage, 64);
 
   // OK with no name: the warning, then the window closes all the same.
   editor->ReportNameEdit->clear();
