@@ -110,6 +110,10 @@ TTimingLogForm::TTimingLogForm(QWidget* parent) : QDialog(parent), ui(std::make_
 
   TimingLogHooks.LineAdded = [this](const QString& s, bool ok, int old) { lineAdded(s, ok, old); };
   TimingLogHooks.Cleared = [this] { cleared(); };
+  // A renamed course: the captions and the page follow the new name.
+  TimingLogHooks.Refiltered = [this] {
+    if (isVisible()) FormShow();
+  };
   FCourseFilter = cfAll;
   TimingLogCourseFilter = cfAll;
   ::ClearLog();

@@ -76,8 +76,11 @@ class TMainForm : public QMainWindow {
   QTimer* Timer1;  // 100 ms: clock, counts, autosave, backups
   QTimer* Timer2;  // 30 ms: the grid's row refresher
   QTimer* TeamTimer;
-  QTimer* SKTimer;
-  QTimer* SKTimer2;
+  QTimer* SKTimer;   // 1 s: one step of the live-results sync
+  QTimer* SKTimer2;  // 10 ms: one competitor's live-results records rebuilt
+  // Live-results page labels; emptied at start-up.
+  QLabel* RTStatusLabel;
+  QLabel* RTQueueLabel;
 
   bool DoingTeamCalculation = false;
   int32_t CompDisplayed = 0;
@@ -102,6 +105,11 @@ class TMainForm : public QMainWindow {
   void SetAvailableSerialPorts();
   void WriteSampleCustomReports();
   void Timer1Timer();
+  // Live results: the sync's timers, its reply handler and "Resend All Data".
+  void SKTimerTimer();
+  void SKTimer2Timer();
+  void HTTP2025CallCompleted(const QString& Reply, const QString& Error);
+  void SKResendAllDataClick();
 
   // Race header and options, competitor grid and race commands
   // (MainHeader.cpp, MainGrid.cpp, MainFile.cpp).
@@ -149,6 +157,26 @@ class TMainForm : public QMainWindow {
   void RebuildRecentRaceMenu();
   void Notes1Click();
   QAction* Notes1 = nullptr;
+
+  // Team scoring (MainTeams.cpp).
+  QLabel* USCSAGhostLabel = nullptr;  // on the competitors page
+  void CreateTeamScoring();
+  // The hooks and windows of team scoring go with this window.
+  void ReleaseTeamScoring();
+  void TeamTimerTimer();
+  void HideTeamPanels();
+  void AlignTeamPanels();
+  void TeamScoringMethodComboChange();
+  void TeamScoringCheckBoxClick();
+  void TeamScoreTotalAverageComboChange();
+  void UpdateNJGhostsButton();
+  void PointsSystemButtonClick();
+  void NJGhostsButtonClick();
+  void NJGhostsInfoButtonClick();
+  void PACRATPointsButtonClick();
+  void TeamResults1Click();
+  void TeamResults2Click();
+  void MNTeamResults1Click();
 
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();
