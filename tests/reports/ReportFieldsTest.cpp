@@ -240,6 +240,21 @@ TEST_F(Fields, SegmentSpeedAndScoreboardKeywords) {
   EXPECT_FALSE(DefinitionError);
 }
 
+TEST_F(Fields, TeamKeywordsGiveTheTeamScoringTexts) {
+  const int32_t s = Racer(4);
+  CompType& c = Race.Comps[s];
+  c.Team = QStringLiteral("Ridge");
+  c.TeamScore.Score = 61'230;
+  c.TeamScore.Total = 183'000;
+  c.TeamScore.Rank = 2;
+  EXPECT_EQ(X(QStringLiteral("TeamRank")), QString());  // team scoring off
+  RaceOptions.TeamScoringCheckBox = true;
+  EXPECT_EQ(X(QStringLiteral("TeamRank")), FormatTeamScoringRank(c).trimmed());
+  EXPECT_FALSE(X(QStringLiteral("TeamRank")).isEmpty());
+  EXPECT_EQ(X(QStringLiteral("TeamTotal")), FormatTeamScoringTotal(c).trimmed());
+  EXPECT_EQ(X(QStringLiteral("TeamScore")), FormatTeamScoringPoints(c).trimmed());
+}
+
 TEST_F(Fields, Quotes) {
   EXPECT_EQ(StripSingleQuotes(QStringLiteral("'abc'")), QStringLiteral("abc"));
   EXPECT_EQ(StripSingleQuotes(QStringLiteral("''")), QString());

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "core/XMLFiles.h"
+#include "devices/ui/CustomScoreboardInstructions.h"
 #include "reports/ui/CustomReportExplanation.h"
 #include "reports/ui/EditCustomReport.h"
 #include "reports/ui/IntermediateSort.h"
@@ -260,6 +261,9 @@ int main(int argc, char* argv[]) {
     TIntermediateSortForm split(MainForm);
     split.show();
     shooter.Shot(&split, QStringLiteral("intermediate-sort"));
+    TCustomScoreboardInstructionsForm instructions(MainForm);
+    instructions.show();
+    shooter.Shot(&instructions, QStringLiteral("custom-scoreboard-instructions"));
   }
 
   // The single-course screen with three racers out, one finished and the
