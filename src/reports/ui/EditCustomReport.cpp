@@ -258,6 +258,10 @@ void TEditCustomReportForm::Sort2ComboChange() { sortComboChosen(Sort2Combo, Int
 void TEditCustomReportForm::Sort3ComboChange() { sortComboChosen(Sort3Combo, Intermediate3Label); }
 
 void GenerateCustomReport(TEditCustomReportForm* Editor, bool ToPrinter) {
+  // The hooks know this editor: they must not outlive the call.
+  struct ResetHooks {
+    ~ResetHooks() { CustomReportHooks = CustomReportHooksType{}; }
+  } resetHooks;
   try {
     CustomReportHooks.SelectClasses = [Editor] {
       if (!PrintClassSelectionForm) PrintClassSelectionForm = new TPrintClassSelectionForm(Editor);
