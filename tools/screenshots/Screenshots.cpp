@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -21,6 +23,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/XMLFiles.h"
+#include "devices/ui/CustomScoreboardInstructions.h"
+#include "reports/ui/CustomReportExplanation.h"
+#include "reports/ui/EditCustomReport.h"
+#include "reports/ui/IntermediateSort.h"
+#include "reports/ui/PrintClassSelection.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
@@ -233,6 +241,30 @@ int main(int argc, char* argv[]) {
   TimingTestForm->show();
   ShootPages(shooter, TimingTestForm, TimingTestForm->PageControl, QStringLiteral("timing-hub"));
   TimingTestForm->hide();
+
+  // The custom report editor with the sample results definition and its preview.
+  {
+    LoadCustomReportFile(JoinPath(data, QStringLiteral("Sample - Results By Class.NorrvikReport")));
+    TEditCustomReportForm editor(MainForm);
+    editor.ReportNameEdit->setText(QStringLiteral("Sample - Results By Class"));
+    editor.CopyToScreen();
+    editor.ClassTeamRadioItems[0]->setChecked(true);
+    editor.PreviewButtonClick();
+    editor.show();
+    ShootPages(shooter, &editor, editor.PageControl1, QStringLiteral("custom-report"));
+    TCustomReportExplanationForm explanation(MainForm);
+    explanation.show();
+    shooter.Shot(&explanation, QStringLiteral("custom-report-explanation"));
+    TPrintClassSelectionForm classes(MainForm);
+    classes.show();
+    shooter.Shot(&classes, QStringLiteral("classes-to-print"));
+    TIntermediateSortForm split(MainForm);
+    split.show();
+    shooter.Shot(&split, QStringLiteral("intermediate-sort"));
+    TCustomScoreboardInstructionsForm instructions(MainForm);
+    instructions.show();
+    shooter.Shot(&instructions, QStringLiteral("custom-scoreboard-instructions"));
+  }
 
   // The single-course screen with three racers out, one finished and the
   // next bib at the gate.

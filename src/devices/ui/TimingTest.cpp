@@ -99,6 +99,7 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
     buildControls();
     SetAvailableSerialPorts();
     installScoreboard();
+    installCustomScoreboard();
 
     // FormCreate
     TimerPrinterLabel->move(TimerPrinterLabel->x() + 100, TimerPrinterLabel->y());
@@ -225,6 +226,7 @@ void TTimingTestForm::buildControls() {
   buildScoreboardPage();
   buildLANUSBControls();
   buildOptionButtons();
+  buildCustomScoreboardPage();
 
   // What a rule hides or shows keeps its place, so nothing under the
   // operator's mouse moves when it does.
@@ -371,9 +373,10 @@ void TTimingTestForm::Initialize() {
     LANTimerType->setCurrentIndex(std::clamp<int>(TimingData.LANTimerIndex, 0, kLANTimerTypeCount - 1));
     USBTimerType->setCurrentIndex(std::clamp<int>(TimingData.USBTimerIndex, 0, kUSBTimerTypeCount - 1));
     LANTimerIPLabel->setText(TimingData.LANTimerIP);
-    // 8. ports
+    // 8. ports; the custom scoreboard's line after the others
     SetUpPorts();
     SetUSBTimerStuff();
+    FillCustomScoreboardPage();
     // 9.
     QApplication::processEvents();
     TimingTestTimer1->start();

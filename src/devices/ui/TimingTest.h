@@ -7,6 +7,7 @@
 // timing screens make.
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -29,6 +30,7 @@ class QSerialPort;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QUdpSocket;
 class QWidget;
 class TLANTimerClient;
 namespace Ui {
@@ -234,6 +236,61 @@ class TTimingTestForm : public QDialog {
   void FillScoreboardPage();
   void SetUpScoreboardPort();
 
+  // ---- the custom scoreboard page (TimingTestCustomScoreboard.cpp)
+  QComboBox* CustomSBBaudCombo = nullptr;
+  QComboBox* CustomSBParityCombo = nullptr;
+  QComboBox* CustomSBBitsCombo = nullptr;
+  QComboBox* CustomSBStopBitsCombo = nullptr;
+  QLineEdit* CustomSBTimeEdit = nullptr;
+  QLineEdit* CustomSBClearEdit = nullptr;
+  QPushButton* TestCustomSBTimeButton = nullptr;
+  QPushButton* TestCustomSBClearButton = nullptr;
+  QGroupBox* CustomSBRadio = nullptr;
+  QRadioButton* CustomSBRadioItems[2] = {};
+  QLineEdit* CustomSBLStartEdit = nullptr;
+  QLineEdit* CustomSBLDataEdit = nullptr;
+  QLineEdit* CustomSBLAltEdit = nullptr;
+  QLineEdit* CustomSBLEndEdit = nullptr;
+  QSpinBox* CustomSBLNumEdit = nullptr;
+  QSpinBox* CustomSBLFreezeEdit = nullptr;
+  QSpinBox* CustomSBDisplayTimeEdit = nullptr;
+  QCheckBox* CustomSBWorldCupCheckBox = nullptr;
+  QLineEdit* UDPIPEdit1 = nullptr;
+  QLineEdit* UDPPortEdit1 = nullptr;
+  QCheckBox* UDPCheckBox1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QTimer* CustomSBTimer = nullptr;  // the leader board, 1 s
+  QUdpSocket* IdUDPClient1 = nullptr;
+  // Called before the port is applied again after a speed change; unset:
+  // half a second, so the device lets go of the line. Tests set nothing.
+  static std::function<void()> CustomSBPortSettle;
+
+  void FillCustomScoreboardPage();
+  void ApplyCustomScoreboardPort();
+  void CustomSBTimerTimer();
+  void CustomSBRadioClick();
+  void CustomSBPortComboChange();
+  void CustomSBBaudComboChange();
+  void CustomSBParityComboChange();
+  void CustomSBBitsComboChange();
+  void CustomSBStopBitsComboChange();
+  void CustomSBDisplayTimeEditChange();
+  void CustomSBTimeEditExit();
+  void CustomSBClearEditExit();
+  void CustomSBLStartEditExit();
+  void CustomSBLDataEditExit();
+  void CustomSBLAltEditExit();
+  void CustomSBLEndEditExit();
+  void CustomSBLNumEditChange();
+  void CustomSBLFreezeEditChange();
+  void UDPCheckBox1Click();
+  void UDPIPEdit1Change();
+  void UDPPortEdit1Change();
+  void SendCustomTime();
+  void TestCustomSBTimeButtonClick();
+  void TestCustomSBClearButtonClick();
+  void SpeedButton1Click();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
@@ -249,6 +306,10 @@ class TTimingTestForm : public QDialog {
   // A connected or connecting LAN timer is dropped ("Not Connected").
   void dropLANConnection();
   void S4BaudSwitch();
+  void buildCustomScoreboardPage();
+  void installCustomScoreboard();
+  QHostAddress customUdpAddress_;
+  quint16 customUdpPort_ = 0;
   void installScoreboard();
   void sbTypeControls(bool setUpPorts);
   void timerSerialError(int error);
