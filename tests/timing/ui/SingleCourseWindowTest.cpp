@@ -34,16 +34,10 @@
 #include "timing/ui/SetMinimumTime.h"
 #include "mainwindow/ui/Main.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/ui/TimingWindowSupport.h"
 
 namespace {
 
-// One key pressed on a widget, as the keyboard delivers it.
-void KeyClick(QWidget* w, int key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
-}
 void KeyClick(QWidget* w, char c) { KeyClick(w, QChar(c).toUpper().unicode(), QString(QChar(c))); }
 
 class SingleCourseWindowTest : public SingleCourseFixture {
@@ -72,18 +66,7 @@ class SingleCourseWindowTest : public SingleCourseFixture {
   }
   // The hub window as the main window starts it, with the timer on COM<port>.
   void StartHub(int port, int type, int boardPort = 0, int boardType = 0) {
-    InitTimingData(Defaults.TimingData);
-    Defaults.TimingData.Port = int8_t(port);
-    Defaults.TimingData.Index = int8_t(type);
-    Defaults.TimingData.SBPort = int8_t(boardPort);
-    Defaults.TimingData.SBIndex = int8_t(boardType);
-    SetDefaultInputMaps(Defaults.TimingData);
-    hub = std::make_unique<TTimingTestForm>();
-    TimingTestForm = hub.get();
-    hub->PortManagerTimer->stop();
-    TimingHub.TimingData = Defaults.TimingData;
-    hub->Initialize();
-    hub->TimingTestTimer1->stop();
+    hub = StartTestHub(port, type, boardPort, boardType);
   }
   void Open() {
     SingleCourseTiming1Click();
