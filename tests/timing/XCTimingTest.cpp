@@ -485,4 +485,66 @@ TEST_F(XCTimingTest, TheTickTakesStartsAndFinishesFromTheHubAndDropsOtherChannel
   EXPECT_FALSE(screen->SetCompCountsText(QStringLiteral("5 Competitors")));
 }
 
+TEST_F(XCTimingTest, AMessageInsideTheTickDoesNotLetANestedTickTakeTheNextImpulseFirst) {
+  Open();
+  for (int i = 1; i <= 50; ++i) Race.Comps[kNumCompSlots + 1 - i].Bib = QStringLiteral("F") + QString::number(i);
+  // The timer's bib needs a forerunner slot there is none of.
+  TimingHub.TimeQueueAdd(1, kXc10h, QStringLiteral("FX"), 0);
+  TimingHub.TimeQueueAdd(1, kXc10h + 5'000, QString(), 0);
+  DialogScript::ExpectMessage(QStringLiteral("No free forerunner slots."), mrOk, [this] { screen->Timer1Timer(); });
+  screen->Timer1Timer();
+  EXPECT_EQ(Column(screen->StartQueueGrid, 1), QStringList({T(kXc10h + 5'000), T(kXc10h)}));
+  EXPECT_EQ(Log(), QStringList({QStringLiteral("Start received  10:00:00.000"),
+                                QStringLiteral("Start received  10:00:05.000")}));
+}
+
+TEST_F(XCTimingTest, EditingFromAListStampsTheCompetitorAndRefreshesTheList) {
+  Open();
+  screen->StartBibEditExit(QStringLiteral("12"));
+  screen->XcStartReceived(0, kXc10h, QString());
+  QList<int32_t> edited;
+  int newComp = 0;
+  XCTimingHooks.EditCompetitor = [&](int32_t slot) {
+    edited << slot;
+    Race.Comps[slot].LastName = QStringLiteral("Renamed");
+    return 12;  // its New Comp button
+  };
+  XCTimingHooks.NewCompButtonClick = [&] { ++newComp; };
+  const int64_t stamp = Comp(QStringLiteral("12")).ChangeStamp;
+  screen->StartDoneGrid.Select(0, 1);
+  screen->EditXcCompetitor(screen->StartDoneGrid, 0);
+  EXPECT_EQ(edited.size(), 1);
+  EXPECT_EQ(newComp, 1);
+  EXPECT_GT(Comp(QStringLiteral("12")).ChangeStamp, stamp);
+  EXPECT_EQ(screen->StartDoneGrid.Cell(2, 1), QStringLiteral("Kari Renamed"));
+  // A queue holding times has no competitor to edit.
+  screen->XcStartReceived(0, kXc10h + 5'000, QString());
+  screen->StartQueueGrid.Select(1, 1);
+  screen->EditXcCompetitor(screen->StartQueueGrid, 1);
+  EXPECT_EQ(edited.size(), 1);
+}
+
+TEST_F(XCTimingTest, UndoingTheStartOfABibNoLongerInTheListPutsOnlyItsTimeBack) {
+  Open();
+  screen->StartBibEditExit(QStringLiteral("99"));
+  screen->XcStartReceived(0, kXc10h, QString());
+  int32_t slot = 0;
+  ASSERT_TRUE(FindCompetitorByBib(QStringLiteral("99"), slot));
+  ClearCompetitor(Race.Comps[slot]);
+  --Race.NumComps;
+  screen->FalseStartButtonClick();  // a bib cannot wait for an impulse
+  EXPECT_EQ(screen->StartQueueState, kXcEmpty);
+  EXPECT_TRUE(screen->StartQueueGrid.Cell(1, 1).isEmpty());
+  screen->StartBibEditExit(QStringLiteral("12"));
+  screen->XcStartReceived(0, kXc10h + 2'000, QString());
+  screen->StartBibEditExit(QStringLiteral("15"));
+  screen->XcStartReceived(0, kXc10h + 4'000, QString());
+  Race.Comps[2].Bib.clear();  // 15 goes
+  std::swap(Race.Comps[2], Race.Comps[Race.NumComps]);
+  --Race.NumComps;
+  screen->UndoStartButtonClick();  // its time waits again
+  EXPECT_EQ(Column(screen->StartQueueGrid, 1), QStringList({T(kXc10h + 4'000)}));
+  EXPECT_EQ(Column(screen->StartDoneGrid, 0), QStringList({"12"}));
+}
+
 }  // namespace
