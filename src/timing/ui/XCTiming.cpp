@@ -377,9 +377,13 @@ bool TXCTimingForm::FormKeyDown(int key) {
 bool TXCTimingForm::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   switch (event->type()) {
-    case QEvent::KeyPress:
-      if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (FormKeyDown(key->key())) return true;
+      // The class is chosen from the list only: typing does not pick one.
+      if (watched == ClassCombo && !key->text().isEmpty()) return true;
       break;
+    }
     case QEvent::FocusIn:
       if (watched == StartBibEdit || watched == FinishBibEdit) {
         if (watched == StartBibEdit)

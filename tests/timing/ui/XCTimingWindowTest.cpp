@@ -128,6 +128,11 @@ TEST_F(XCTimingWindowTest, TheCommandRefusesWhileAnotherScreenTimesAndOpensOnRun
   EXPECT_EQ(XCTimingForm->SBCountCheckBox->text(),
             QStringLiteral("Display running time on scoreboard for competitors approaching intermediate/finish"));
   EXPECT_EQ(XCTimingForm->ClassCombo->itemText(0), QStringLiteral(" All Classes"));
+  EXPECT_EQ(XCTimingForm->ClassCombo->count(), 3);
+  KeyClick(XCTimingForm->ClassCombo, Qt::Key_J, QStringLiteral("j"));
+  EXPECT_EQ(XCTimingForm->ClassCombo->currentIndex(), 0) << "typing picks no class";
+  XCTimingForm->ClassCombo->setCurrentIndex(2);
+  EXPECT_EQ(XCTiming.ClassComboText, QStringLiteral("J2"));
   EXPECT_TRUE(XCTimingForm->close());
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::XCTiming));
 }
