@@ -8,6 +8,7 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/DisplayWindows.h"
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
+  CreateDisplayWindows(MainForm);
 
   MainForm->show();
   // A request to end made during the main window's first showing comes
@@ -83,6 +85,7 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;
   NotesForm = nullptr;
+  ForgetDisplayWindows();
   MainForm = nullptr;
   mainForm.reset();
   return 0;

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 
+#include "online/KestruneHTTPS.h"
 #include "online/KestruneID.h"
 
 std::atomic<bool> PostBusy{false};
@@ -33,6 +34,7 @@ class PostWorker : public QThread {
   explicit PostWorker(std::shared_ptr<PostJob> job) : job_(std::move(job)) {}
 
   void abortPost() {
+    https_.Cancel();
     QMutexLocker lock(&mutex_);
     aborted_ = true;
     if (loop_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
@@ -42,6 +44,24 @@ class PostWorker : public QThread {
   void run() override {
     QString reply;
     try {
+      if (IsHttpsUrl(job_->url)) {
+        // The one HTTPS exchange of the program, with its scheme, redirect
+        // and time-out rules; any failure is an empty reply here.
+        HttpsPost(job_->url, job_->params, reply, &https_);
+      } else {
+        reply = plainPost();
+      }
+    } catch (...) {
+      reply.clear();
+    }
+    job_->response = reply;
+    job_->done = true;
+  }
+
+ private:
+  QString plainPost() {
+    QString reply;
+    {
       QNetworkAccessManager nam;
       QNetworkRequest request{QUrl(job_->url)};
       request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
@@ -64,15 +84,12 @@ class PostWorker : public QThread {
         reply = QString::fromUtf8(r->readAll());
       if (!r->isFinished()) r->abort();
       delete r;
-    } catch (...) {
-      reply.clear();
     }
-    job_->response = reply;
-    job_->done = true;
+    return reply;
   }
 
- private:
   std::shared_ptr<PostJob> job_;
+  HttpsCancelToken https_;
   QMutex mutex_;
   QEventLoop* loop_ = nullptr;
   std::atomic<bool> aborted_{false};

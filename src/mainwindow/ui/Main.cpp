@@ -34,6 +34,9 @@
 #include "devices/ui/TimingTest.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
+#include "online/SKMessages.h"
+#include "online/SKRaceAuth.h"
+#include "online/SKSync.h"
 #include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -112,6 +115,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ExposeButton = ui->ExposeButton;
   HiddenLabel = ui->HiddenLabel;
   NumCompetitorsLabel = ui->NumCompetitorsLabel;
+  RTStatusLabel = ui->RTStatusLabel;
+  RTQueueLabel = ui->RTQueueLabel;
   StatusBar = ui->StatusBar;
   CompGrid = ui->CompGrid;
   TimingSuspendedPanel = ui->TimingSuspendedPanel;
@@ -142,13 +147,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Timer2 = makeTimer(this, "Timer2", 30);
   TeamTimer = makeTimer(this, "TeamTimer", 1000);
   SKTimer = makeTimer(this, "SKTimer", 1000);
-  SKTimer2 = makeTimer(this, "SKTimer2", 1000);
+  connect(SKTimer, &QTimer::timeout, this, &TMainForm::SKTimerTimer);
+  SKTimer2 = makeTimer(this, "SKTimer2", 10);
+  connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateRaceControls();
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  SKSyncHooks = SKSyncHooksType{};
+  ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
@@ -160,7 +169,12 @@ void TMainForm::FormCreate() {
   // The program's random numbers come from a generator the system seeds.
   LastChangeStamp = 0;
   LastBackupStamp = 0;
+  SKTimer2Cursor = 0;
   RaceFileHooks.SetCaption = [this] { SetCaption(); };
+  SKSyncHooks.TimerEnabled = [this] { return SKTimer->isActive(); };
+  SKSyncHooks.ShowWaiting = [this](const QString& text) {
+    if (StatusBar->PanelText(1) != text) StatusBar->SetPanelText(1, text);
+  };
 }
 
 void TMainForm::GlobalExceptionHandler(const CaughtError& e) {
@@ -259,6 +273,12 @@ void TMainForm::FormShow() {
       DoingTeamCalculation = false;
       TeamTimer->start();
     });
+    step(3527, [&] {
+      RTStatusLabel->clear();
+      RTQueueLabel->clear();
+      ResetSKCounters();
+      ResetRTQueue();
+    });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
       if (sending) {
@@ -352,6 +372,8 @@ void TMainForm::FormClose() {
   try {
     Timer1->stop();
     Timer2->stop();
+    SKTimer->stop();
+    SKTimer2->stop();
     if (!ErrorLogText.isEmpty() || !ExceptionLogText.isEmpty()) {
       const QString address = ReadSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting)).toString();
       if (!address.isEmpty()) {
@@ -521,6 +543,9 @@ void TMainForm::Timer1Timer() {
       }
     }
 
+    // With the sync off nothing more will go, so nothing is waiting to.
+    if (!SKTimer->isActive() && !StatusBar->PanelText(1).isEmpty()) StatusBar->SetPanelText(1, QString());
+
     const int64_t now = ClockMonotonicMs();
     if (!FileBusy && !SaveHold && Defaults.SecondsPerSave > 0 &&
         TimeSavedTick + int64_t(Defaults.SecondsPerSave) * 1000 < now)
@@ -560,4 +585,19 @@ QString TMainForm::CompetitorCountsText() {
     for (const TimeType& run : Race.Comps[i].Results)
       if (run.Status != StatusNone) ++results;
   return text + QStringLiteral(",    ") + QString::number(results) + QStringLiteral(" Result") + plural(results);
+}
+
+void TMainForm::SKTimerTimer() { SKBatchTick(); }
+
+void TMainForm::SKTimer2Timer() { SKRebuildTick(); }
+
+void TMainForm::HTTP2025CallCompleted(const QString& Reply, const QString& Error) { SKBatchReply(Reply, Error); }
+
+void TMainForm::SKResendAllDataClick() {
+  try {
+    SKResendAllData();
+    MessageDlg(QStringLiteral("All data is being resent to Skarvo"), TMsgDlgType::mtInformation, mbOK);
+  } catch (...) {
+    LogCurrentException(kUnit, 3580);
+  }
 }

@@ -76,8 +76,11 @@ class TMainForm : public QMainWindow {
   QTimer* Timer1;  // 100 ms: clock, counts, autosave, backups
   QTimer* Timer2;  // 30 ms: the grid's row refresher
   QTimer* TeamTimer;
-  QTimer* SKTimer;
-  QTimer* SKTimer2;
+  QTimer* SKTimer;   // 1 s: one step of the live-results sync
+  QTimer* SKTimer2;  // 10 ms: one competitor's live-results records rebuilt
+  // Live-results page labels; emptied at start-up.
+  QLabel* RTStatusLabel;
+  QLabel* RTQueueLabel;
 
   bool DoingTeamCalculation = false;
   int32_t CompDisplayed = 0;
@@ -102,6 +105,11 @@ class TMainForm : public QMainWindow {
   void SetAvailableSerialPorts();
   void WriteSampleCustomReports();
   void Timer1Timer();
+  // Live results: the sync's timers, its reply handler and "Resend All Data".
+  void SKTimerTimer();
+  void SKTimer2Timer();
+  void HTTP2025CallCompleted(const QString& Reply, const QString& Error);
+  void SKResendAllDataClick();
 
   // Race header and options, competitor grid and race commands
   // (MainHeader.cpp, MainGrid.cpp, MainFile.cpp).

@@ -24,12 +24,22 @@
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/EditIntervalMinTimes.h"
+#include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/SingleCourseAnnouncer.h"
+#include "timing/ui/TODFix.h"
+#include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
-DisplayWindowHooksType DisplayWindowHooks;
+DisplayWindowHooksType DisplayWindowHooks = [] {
+  DisplayWindowHooksType h;
+  h.Announcer.Showing = SingleCourseAnnouncerShowing;
+  h.Announcer.Toggle = ToggleSingleCourseAnnouncer;
+  return h;
+}();
 SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
   SingleCourseWindowHooksType h;
   h.ShowTimingLog = [] {
@@ -72,6 +82,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   PracticeStartButton = ui->PracticeStartButton;
   PracticeFinishButton = ui->PracticeFinishButton;
   SpeedButton1 = ui->SpeedButton1;
+  SpeedButton3 = ui->SpeedButton3;
   NotesButton = ui->NotesButton;
   LargeTextCheckBox = ui->LargeTextCheckBox;
   LargeTextLabel = ui->LargeTextLabel;
@@ -88,6 +99,9 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   Label4 = ui->Label4;
   Label5 = ui->Label5;
   NumIntermediatesLabel = ui->NumIntermediatesLabel;
+  IntermediatesMinTimesLabel1 = ui->IntermediatesMinTimesLabel1;
+  IntermediatesMinTimesLabel2 = ui->IntermediatesMinTimesLabel2;
+  IntermediatesMinTimesButton = ui->IntermediatesMinTimesButton;
   NetTimesPanel = ui->NetTimesPanel;
   RunRadio = ui->RunRadio;
   Timerlabel = ui->Timerlabel;
@@ -140,6 +154,12 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
       SingleCourseTimer->stop();
   };
   SingleCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
+  SingleCourseHooks.ShowIntervalPopUp = [this](const IntervalPopUpSettings& s) { return ShowIntervalPopUp(s, this); };
+  SingleCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
+  // The display windows' hooks may have been set afresh since start-up.
+  DisplayWindowHooks.Announcer.Showing = SingleCourseAnnouncerShowing;
+  DisplayWindowHooks.Announcer.Toggle = ToggleSingleCourseAnnouncer;
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {
@@ -188,20 +208,65 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   connect(RunRadio2, &QRadioButton::toggled, this, [](bool on) { SingleCourse.RunRadio = on ? 1 : 0; });
 
   for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid}) v->installEventFilter(this);
-  // The racer pop-up of a start-row click comes with the racer actions; the
+  // The grids' clicks open the racer pop-up (the trash grid: undo DNF); the
   // start row always ends up focused on its bib.
-  connect(StartGrid, &QTableView::clicked, this, [this] {
-    StartGrid->setFocus();
-    StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
-    SingleCourse.StartGrid.Select(0, 1);
+  connect(StartGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(10, [&] { SingleCourse.StartGridClick(index.column()); });
+    focusStartRow();
+  });
+  connect(OnCourseGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(11, [&] { SingleCourse.OnCourseGridClick(index.row()); });
+    OnCourseGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(FinishedGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const int row = index.row() + SingleCourse.FinishedGrid.FixedRows();
+    SingleCourse.FinishedGrid.Select(index.column(), row);
+    Guarded(12, [&] { SingleCourse.FinishedGridClick(row); });
+    FinishedGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(LeadersGrid, &QTableView::clicked, this, [this] {
+    Guarded(13, [&] { SingleCourse.FinishedGridClick(SingleCourse.FinishedGrid.Row()); });
+    focusStartRow();
+  });
+  connect(TrashGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(14, [&] { SingleCourse.TrashGridClick(index.row() + SingleCourse.TrashGrid.FixedRows()); });
+    focusStartRow();
+  });
+  auto action = [this](QPushButton* button, void (TSingleCourse::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      Guarded(15, [&] { (SingleCourse.*handler)(); });
+      focusStartRow();
+    });
+  };
+  action(FalseStartButton, &TSingleCourse::FalseStartButtonClick);
+  action(FalseFinishButton, &TSingleCourse::FalseFinishButtonClick);
+  action(UndoFSButton, &TSingleCourse::UndoFSButtonClick);
+  action(UndoFFButton, &TSingleCourse::UndoFFButtonClick);
+  action(SpeedButton3, &TSingleCourse::SpeedButton3Click);
+  connect(IntermediatesMinTimesButton, &QPushButton::clicked, this, [this] {
+    Guarded(16, [this] { IntermediatesMinTimesButtonClick(this); });
+    SingleCourse.ShowSplitSettings();
+    focusStartRow();
   });
 
   SingleCourse.FormCreate();
   SyncControls();
 }
 
+void TSingleCourseForm::focusStartRow() {
+  SyncControls();
+  StartGrid->setFocus();
+  StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
+  SingleCourse.StartGrid.Select(0, 1);
+}
+
 TSingleCourseForm::~TSingleCourseForm() {
   SingleCourseHooks.PollingTimerRunning = nullptr;
+  SingleCourseHooks.ShowTimingPopUp = nullptr;
+  SingleCourseHooks.ShowIntervalPopUp = nullptr;
+  SingleCourseHooks.TODFix = nullptr;
   SingleCourseHooks.ProcessMessages = nullptr;
   FalseStartList.SetUndoButtonVisible = nullptr;
   FalseFinishList.SetUndoButtonVisible = nullptr;
@@ -427,6 +492,11 @@ void TSingleCourseForm::SyncControls() {
   Label5->setVisible(!sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setVisible(sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setText(sc.NumIntermediatesLabel);
+  for (QWidget* w : {static_cast<QWidget*>(IntermediatesMinTimesLabel1), static_cast<QWidget*>(IntermediatesMinTimesLabel2),
+                     static_cast<QWidget*>(IntermediatesMinTimesButton)})
+    w->setVisible(sc.IntermediateLabelsVisible);
+  IntermediatesMinTimesLabel1->setText(sc.IntermediatesMinTimesLabel1);
+  IntermediatesMinTimesLabel2->setText(sc.IntermediatesMinTimesLabel2);
   MinimumTimeLabel->setText(sc.MinimumTimeLabel);
   MaximumTimeLabel->setText(sc.MaximumTimeLabel);
   SKMessageButton->setEnabled(sc.SKMessageButtonEnabled);

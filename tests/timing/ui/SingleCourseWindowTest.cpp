@@ -29,6 +29,7 @@
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
 #include "platform/ui/DesignFont.h"
+#include "support/KeyClick.h"
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -37,8 +38,6 @@
 #include "timing/ui/TimingWindowSupport.h"
 
 namespace {
-
-void KeyClick(QWidget* w, char c) { KeyClick(w, QChar(c).toUpper().unicode(), QString(QChar(c))); }
 
 class SingleCourseWindowTest : public SingleCourseFixture {
  protected:

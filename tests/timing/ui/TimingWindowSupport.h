@@ -1,9 +1,7 @@
 #pragma once
-// What the timing windows' tests share: a key pressed as the keyboard
-// delivers it, and the hub window started as the main window starts it.
+// The hub window started for a timing window's test as the main window
+// starts it.
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 #include <memory>
 
@@ -11,13 +9,6 @@
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
-
-inline void KeyClick(QWidget* w, int key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
-}
 
 // The hub window with the timer on COM<port> and the board on COM<boardPort>;
 // its own timers stopped, the test runs them.

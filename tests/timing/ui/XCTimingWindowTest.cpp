@@ -27,6 +27,7 @@
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/SerialPortDirectory.h"
+#include "support/KeyClick.h"
 #include "support/TestEnvironment.h"
 #include "timing/XCTimingFixture.h"
 #include "timing/ui/TimingWindowSupport.h"

@@ -1,0 +1,123 @@
+#include "online/KestruneHTTPS.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+#include "platform/CodePage.h"
+
+std::atomic<int> HttpsConnectTimeoutMs{10000};
+std::atomic<int> HttpsResponseTimeoutMs{15000};
+
+void HttpsCancelToken::Cancel() {
+  QMutexLocker lock(&mutex_);
+  cancelled_ = true;
+  if (loop_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
+}
+
+void HttpsCancelToken::attach(QEventLoop* loop) {
+  QMutexLocker lock(&mutex_);
+  loop_ = loop;
+  if (cancelled_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
+}
+
+void HttpsCancelToken::detach() {
+  QMutexLocker lock(&mutex_);
+  loop_ = nullptr;
+}
+
+bool IsHttpsUrl(const QString& url) { return url.left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0; }
+
+namespace {
+// The body as the answer's declared character set says; UTF-8 when it
+// names none or one we do not know.
+QString DecodeBody(const QByteArray& body, const QString& contentType) {
+  QString charset;
+  for (const QString& part : contentType.split(QLatin1Char(';'))) {
+    const QString p = part.trimmed();
+    if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+      charset = p.mid(8).trimmed().remove(QLatin1Char('"')).toLower();
+    }
+  }
+  if (charset == QLatin1String("windows-1252") || charset == QLatin1String("cp1252")) return FromCp1252(body);
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (decoder.isValid()) return decoder.decode(body);
+  }
+  return QString::fromUtf8(body);
+}
+}  // namespace
+
+// One exchange's client and timers, alive for the call alone.
+class HttpsExchange {
+ public:
+  static void Run(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel) {
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(0);
+    std::unique_ptr<QNetworkReply> reply;
+    if (isPost) {
+      request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+      reply.reset(nam.post(request, body.toUtf8()));
+    } else {
+      reply.reset(nam.get(request));
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    bool connected = false;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+      timedOut = true;
+      loop.quit();
+    });
+    // The connection time-out runs until the secure channel stands; from
+    // then on the answer has its own time-out, renewed while data comes in.
+    auto answerPhase = [&] {
+      connected = true;
+      timer.start(HttpsResponseTimeoutMs.load());
+    };
+    QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, answerPhase);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64, qint64) {
+      if (connected) timer.start(HttpsResponseTimeoutMs.load());
+    });
+    timer.start(HttpsConnectTimeoutMs.load());
+    if (cancel) cancel->attach(&loop);
+    if (!reply->isFinished() && !(cancel && cancel->Cancelled())) loop.exec();
+    if (cancel) cancel->detach();
+    if (!reply->isFinished()) {
+      reply->abort();
+      if (cancel && cancel->Cancelled()) throw EHttpsError("HTTPS request cancelled");
+      if (timedOut)
+        throw EHttpsError(connected ? "HTTPS request timed out waiting for the answer"
+                                    : "HTTPS request timed out while connecting");
+      throw EHttpsError("HTTPS request did not finish");
+    }
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid()) throw EHttpsError(reply->errorString().toStdString());
+    const int status = statusAttr.toInt();
+    if (status < 200 || status > 299)
+      throw EHttpsError(QStringLiteral("HTTPS request failed (HTTP %1)").arg(status).toStdString(), status);
+    response = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
+  }
+};
+
+void HttpsRequest(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel) {
+  if (!IsHttpsUrl(url)) throw EHttpsError("HTTPS is required");
+  HttpsExchange::Run(url, body, isPost, response, cancel);
+}
+
+void HttpsGet(const QString& url, QString& response, HttpsCancelToken* cancel) {
+  HttpsRequest(url, QString(), false, response, cancel);
+}
+
+void HttpsPost(const QString& url, const QString& body, QString& response, HttpsCancelToken* cancel) {
+  HttpsRequest(url, body, true, response, cancel);
+}
