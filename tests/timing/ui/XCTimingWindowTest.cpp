@@ -3,7 +3,9 @@
 // window, an ALGE board on a second one, the screen's tick taking the
 // impulses, the timer's printer and the race file.
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -134,6 +136,15 @@ TEST_F(XCTimingWindowTest, TheCommandRefusesWhileAnotherScreenTimesAndOpensOnRun
   EXPECT_EQ(XCTimingForm->ClassCombo->currentIndex(), 0) << "typing picks no class";
   XCTimingForm->ClassCombo->setCurrentIndex(2);
   EXPECT_EQ(XCTiming.ClassComboText, QStringLiteral("J2"));
+  // The custom reports' pop-up: print and edit lists, none defined yet.
+  XCTimingForm->CustomReportButton->click();
+  QStringList items;
+  for (QAction* a : XCTimingForm->CustomReportPopup->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({QStringLiteral("&Print"), QString(), QStringLiteral("New"), QStringLiteral("Edit")}));
+  QMenu* print = XCTimingForm->CustomReportPopup->actions().first()->menu();
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->actions().first()->text(), QStringLiteral("none found (use 'New')"));
+  XCTimingForm->CustomReportPopup->hide();
   EXPECT_TRUE(XCTimingForm->close());
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::XCTiming));
 }
