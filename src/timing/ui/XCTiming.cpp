@@ -440,10 +440,14 @@ void XCTiming1Click(QWidget* parent) {
       if (XCTimingForm->isMinimized()) XCTimingForm->showNormal();
       return;
     }
-    if (XCTimingForm == nullptr) XCTimingForm = new TXCTimingForm(parent != nullptr ? parent : MainForm);
-    XCTiming.RunNumber = 1;
-    XCTimingForm->show();
+    ShowXCTimingWindow(parent);
   } catch (...) {
     LogCurrentException(kUnit, 12);
   }
+}
+
+void ShowXCTimingWindow(QWidget* parent) {
+  if (XCTimingForm == nullptr) XCTimingForm = new TXCTimingForm(parent != nullptr ? parent : MainForm);
+  XCTiming.RunNumber = 1;
+  XCTimingForm->show();
 }

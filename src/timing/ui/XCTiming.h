@@ -127,3 +127,6 @@ extern TXCTimingForm* XCTimingForm;
 // Timing!" (and restores the window) when this one shows, else sets the run
 // to 1 and shows it.
 void XCTiming1Click(QWidget* parent = nullptr);
+// What the command does once nothing refuses it: the window made when
+// needed (owned by parent, else the main window), the run set to 1, shown.
+void ShowXCTimingWindow(QWidget* parent = nullptr);
