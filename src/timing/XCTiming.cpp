@@ -99,14 +99,15 @@ QString TXCTiming::segmentCode(int32_t intermediate, char precision) const {
 
 // ---------------------------------------------------------------- queue primitives
 
+// Bibs are counted without case, as competitors are told apart.
 void TXCTiming::setEntry(Queue q, int row, const QString& text) {
   const QString old = q.grid.Cell(1, row);
   if (old == text) return;
   if (!old.isEmpty()) {
-    auto it = q.bibs.find(old);
+    auto it = q.bibs.find(old.toUpper());
     if (it != q.bibs.end() && --*it <= 0) q.bibs.erase(it);
   }
-  if (!text.isEmpty()) ++q.bibs[text];
+  if (!text.isEmpty()) ++q.bibs[text.toUpper()];
   q.grid.SetCell(1, row, text);
 }
 
@@ -177,11 +178,11 @@ void TXCTiming::RemoveFinishQueueRow(int row) {
 }
 
 bool TXCTiming::IsBibInStartQueue(const QString& bib) const {
-  return StartQueueState == kXcBibs && startBibs_.contains(TrimText(bib));
+  return StartQueueState == kXcBibs && startBibs_.contains(TrimText(bib).toUpper());
 }
 
 bool TXCTiming::IsBibInFinishQueue(const QString& bib) const {
-  return FinishQueueState == kXcBibs && finishBibs_.contains(TrimText(bib));
+  return FinishQueueState == kXcBibs && finishBibs_.contains(TrimText(bib).toUpper());
 }
 
 // ---------------------------------------------------------------- grids
@@ -513,7 +514,7 @@ void TXCTiming::addBibToStartQueue(const QString& b, int32_t slot) {
     return;
   }
   const TimeType* run = currentRun(comp);
-  const int row = pushTop(startQueue(), b);
+  const int row = pushTop(startQueue(), comp.Bib);
   StartQueueGrid.SetCell(2, row, FormatCompName(comp));
   StartQueueGrid.SetCell(3, row, comp.Class);
   StartQueueGrid.SetCell(4, row, run != nullptr && run->Start != 0 ? QStringLiteral("Has a Start!") : QString());
@@ -544,7 +545,7 @@ void TXCTiming::AddBibToFinishQueue(const QString& bib) {
     }
     FinishQueueGrid.SetColCount(6);
     const TimeType* run = currentRun(*comp);
-    const int row = pushTop(finishQueue(), b);
+    const int row = pushTop(finishQueue(), comp->Bib);
     FinishQueueGrid.SetCell(3, row, FormatCompName(*comp));
     FinishQueueGrid.SetCell(4, row, comp->Class);
     FinishQueueGrid.SetCell(5, row, run != nullptr ? FinishNotes(*run) : QString());

@@ -114,6 +114,11 @@ TEST_F(XCTimingTest, ABibTwiceInAQueueIsRefusedAndIgnoredBibsDoNothing) {
   DialogScript::ExpectMessage(QStringLiteral("12\r\rThis bib is already in the start queue!"));
   screen->StartBibEditExit(QStringLiteral(" 12 "));
   EXPECT_EQ(DialogScript::BeepCount(), 1);
+  // Bibs are told apart without case.
+  screen->StartBibEditExit(QStringLiteral("fa"));
+  DialogScript::ExpectMessage(QStringLiteral("FA\r\rThis bib is already in the start queue!"));
+  screen->StartBibEditExit(QStringLiteral("FA"));
+  screen->StartRemoveTopClick();
   screen->AddBibToStartQueue(QStringLiteral("0"));
   screen->StartBibEditExit(QStringLiteral("  "));
   EXPECT_EQ(Column(screen->StartQueueGrid, 1), QStringList({"12"}));
