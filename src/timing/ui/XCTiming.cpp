@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -428,26 +429,28 @@ void TXCTimingForm::SyncControls() {
   FollowBottom(FinishQueueGrid, xc.FinishQueueGrid);
 }
 
-void XCTiming1Click(QWidget* parent) {
-  try {
-    if (TimingScreenShowing(TimingScreen::SingleCourse) || TimingScreenShowing(TimingScreen::DualCourse) ||
-        TimingScreenShowing(TimingScreen::DifferentialShort)) {
-      MessageDlg(QStringLiteral("Timing already being used"), TMsgDlgType::mtError, mbOK);
-      return;
-    }
-    if (XCTimingForm != nullptr && XCTimingForm->isVisible()) {
-      MessageDlg(QStringLiteral("Already Timing!"), TMsgDlgType::mtInformation, mbOK);
-      if (XCTimingForm->isMinimized()) XCTimingForm->showNormal();
-      return;
-    }
-    ShowXCTimingWindow(parent);
-  } catch (...) {
-    LogCurrentException(kUnit, 12);
-  }
-}
-
 void ShowXCTimingWindow(QWidget* parent) {
   if (XCTimingForm == nullptr) XCTimingForm = new TXCTimingForm(parent != nullptr ? parent : MainForm);
   XCTiming.RunNumber = 1;
   XCTimingForm->show();
+}
+
+void RegisterXCTimingWindow(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  TimingScreenWindow w;
+  w.Show = [owner] { ShowXCTimingWindow(owner.data()); };
+  w.Minimized = [] { return XCTimingForm != nullptr && XCTimingForm->isMinimized(); };
+  w.Restore = [] {
+    if (XCTimingForm != nullptr) XCTimingForm->showNormal();
+  };
+  RegisterTimingScreenWindow(TimingScreen::XCTiming, std::move(w));
+}
+
+void XCTiming1Click(QWidget* parent) {
+  try {
+    RegisterXCTimingWindow(parent);
+    OpenTimingScreen(TimingScreen::XCTiming);
+  } catch (...) {
+    LogCurrentException(kUnit, 12);
+  }
 }

@@ -122,11 +122,11 @@ class TXCTimingForm : public QDialog {
 
 extern TXCTimingForm* XCTimingForm;
 
-// The main window's "XC/MTB/Running Timing" command: refuses with "Timing
-// already being used" while another timing screen shows, says "Already
-// Timing!" (and restores the window) when this one shows, else sets the run
-// to 1 and shows it.
-void XCTiming1Click(QWidget* parent = nullptr);
-// What the command does once nothing refuses it: the window made when
-// needed (owned by parent, else the main window), the run set to 1, shown.
+// The window as the timing commands' opener knows it: shown (made when
+// needed, owned by parent, else the main window) with the run set to 1.
+void RegisterXCTimingWindow(QWidget* parent = nullptr);
 void ShowXCTimingWindow(QWidget* parent = nullptr);
+// The main window's "XC/MTB/Running Timing" command through the opener:
+// "Timing already being used" while another timing screen shows, "Already
+// Timing!" (and the window restored) while this one shows, else shown.
+void XCTiming1Click(QWidget* parent = nullptr);

@@ -149,6 +149,38 @@ TEST_F(XCTimingWindowTest, TheCommandRefusesWhileAnotherScreenTimesAndOpensOnRun
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::XCTiming));
 }
 
+TEST_F(XCTimingWindowTest, TheMainWindowsTimingMenuOpensTheScreenAndItsTickCopiesTheCounts) {
+  auto main = std::make_unique<TMainForm>();
+  main->Timer1->stop();
+  auto* item = main->findChild<QAction*>(QStringLiteral("XCTiming1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("XC/MTB/Running Timing"));
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  main->SetTimingMenuAvailability();
+  EXPECT_FALSE(item->isEnabled());
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  main->SetTimingMenuAvailability();
+  ASSERT_TRUE(item->isEnabled());
+  XCTiming.RunNumber = 3;
+  item->trigger();
+  ASSERT_NE(XCTimingForm, nullptr);
+  EXPECT_TRUE(XCTimingForm->isVisible());
+  EXPECT_EQ(XCTiming.RunNumber, 1);
+  XCTimingForm->Timer1->stop();
+  XCTimingForm->Timer2->stop();
+  // The main window's once-a-second counts reach the screen's middle panel.
+  Run1(QStringLiteral("12")).Status = StatusTime;
+  Run1(QStringLiteral("15")).Status = StatusDSQ;
+  main->Timer1Timer();
+  EXPECT_EQ(XCTimingForm->StatusPanel[1]->text(),
+            QStringLiteral("5 Competitors,  3 haven't started,  0 DNFs,  1 DSQ,  1 with a time"));
+  DialogScript::ExpectMessage(QStringLiteral("Already Timing!"));
+  item->trigger();
+  XCTimingForm->close();
+  main.reset();
+  EXPECT_EQ(XCTimingForm, nullptr) << "the screen goes with the main window";
+}
+
 TEST_F(XCTimingWindowTest, TypedBibsAndHubImpulsesShowInTheQueuesAndLists) {
   OpenWindow();
   TXCTimingForm* f = XCTimingForm;
