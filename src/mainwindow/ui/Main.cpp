@@ -47,6 +47,7 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/ui/XCTiming.h"
 #include "ui_Main.h"
 
 TMainForm* MainForm = nullptr;
@@ -549,6 +550,8 @@ void TMainForm::Timer1Timer() {
       StatusBar->SetPanelText(2, clock);
       const QString counts = CompetitorCountsText();
       if (NumCompetitorsLabel->text() != counts) NumCompetitorsLabel->setText(counts);
+      // The cross-country screen shows the same counts in its status bar.
+      if (XCTimingCountsTextHook) XCTimingCountsTextHook(counts);
       const int32_t hidden = Race.NumHiddenComps;
       ExposeButton->setEnabled(hidden > 0);
       HiddenLabel->setVisible(hidden > 0);

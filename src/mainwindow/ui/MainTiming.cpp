@@ -31,6 +31,7 @@
 #include "timing/TimingScreens.h"
 #include "timing/ui/DakCompSelect.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/ui/XCTiming.h"
 #include "ui_Main.h"
 
 namespace {
@@ -69,6 +70,7 @@ void TMainForm::CreateTimingCommands() {
   }
 
   RegisterSingleCourseWindow(this);
+  RegisterXCTimingWindow(this);
   const struct {
     QAction* item;
     TimingScreen screen;

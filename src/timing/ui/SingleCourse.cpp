@@ -55,13 +55,7 @@ SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
 namespace {
 const QString kUnit = QStringLiteral("SingleCourseForm");
 
-void Guarded(int location, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (...) {
-    LogCurrentException(kUnit, location);
-  }
-}
+void Guarded(int location, const std::function<void()>& f) { RunLogged(kUnit, location, f); }
 
 // A grid exactly as high as its rows (the heading row counts as one), so
 // that no row hides behind the frame and no scroll bar shows.
