@@ -11,6 +11,7 @@
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
   // settings, which hands it the timing settings.
   auto mainForm = std::make_unique<TMainForm>();
   MainForm = mainForm.get();
+  EditCompForm = new TEditCompForm(MainForm);
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
   TimingLogForm = new TTimingLogForm(MainForm);

@@ -144,6 +144,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   SKTimer = makeTimer(this, "SKTimer", 1000);
   SKTimer2 = makeTimer(this, "SKTimer2", 1000);
 
+  CreateCompetitorCommands();
   CreateRaceControls();
   FormCreate();
 }

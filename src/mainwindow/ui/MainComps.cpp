@@ -1,0 +1,437 @@
+// The competitors page's commands: the buttons under the grid, the grid's
+// pop-up menu, the "&Other..." menu and the sort menu.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/ErrorLog.h"
+#include "core/GeneralLib.h"
+#include "core/Lib.h"
+#include "core/RaceFile.h"
+#include "core/SetDataPath.h"
+#include "core/Sort.h"
+#include "core/ui/Bibbo.h"
+#include "mainwindow/CompCommands.h"
+#include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/Main.h"
+#include "platform/Dialogs.h"
+#include "ui_Main.h"
+
+int TMainForm::ExposePauseMs = 500;
+
+namespace {
+const QString kUnit = QStringLiteral("Main");
+
+const char* const kHideHelpText =
+    "Hide and Expose\r\rThe Hide option removes a competitor or a block of competitors,\rwith the ability to bring "
+    "them back using the Expose option.\rOnce a competitor is hidden, they don't exist as far as the\rrest of the "
+    "software is concerned.\rThe Expose option will add all hidden competitors to end the\rof the competitor list.";
+
+const char* const kCopyFromRaceQuestion =
+    "This will let you choose an existing race file.\rIt will then add ALL competitors, including hidden "
+    "competitors,\rfrom that race and add them to this race - but not include any\rtime information.\rCaution - it "
+    "may result in duplicate bib numbers.";
+
+template <class F>
+void guarded(int32_t location, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    LogCurrentException(kUnit, location);
+  }
+}
+
+TEditCompForm* editor(QWidget* owner) {
+  if (EditCompForm == nullptr) new TEditCompForm(owner);  // it makes itself the global
+  return EditCompForm;
+}
+}  // namespace
+
+void TMainForm::CreateCompetitorCommands() {
+  NewCompButton = ui->NewCompButton;
+  EditComp = ui->EditComp;
+  DeleteButton = ui->DeleteButton;
+  FindButton = ui->FindButton;
+  MoveButton = ui->MoveButton;
+  SortButton = ui->SortButton;
+  OtherButton = ui->OtherButton;
+  TODFixButton = ui->TODFixButton;
+  HideButton = ui->HideButton;
+  HideHelpButton = ui->HideHelpButton;
+  AssignBibsWaitPanel = ui->AssignBibsWaitPanel;
+  CompPopUpMenu = ui->CompPopUpMenu;
+  OtherMenu = ui->OtherMenu;
+  SortMenu = ui->SortMenu;
+  AssignBibsWaitPanel->setVisible(false);
+
+  connect(NewCompButton, &QPushButton::clicked, this, [this] { NewCompButtonClick(NewCompButton); });
+  connect(EditComp, &QPushButton::clicked, this, [this] { EditCompClick(); });
+  connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
+  connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
+  connect(MoveButton, &QPushButton::clicked, this, [this] { MoveButtonClick(); });
+  connect(SortButton, &QPushButton::clicked, this, [this] { SortButtonClick(); });
+  connect(OtherButton, &QPushButton::clicked, this, [this] { OtherButtonClick(); });
+  connect(TODFixButton, &QPushButton::clicked, this, [this] { TODFixButtonClick(); });
+  connect(HideButton, &QPushButton::clicked, this, [this] { HideButtonClick(); });
+  connect(HideHelpButton, &QPushButton::clicked, this, [this] { HideHelpButtonClick(); });
+  connect(ExposeButton, &QPushButton::clicked, this, [this] { ExposeButtonClick(); });
+
+  connect(ui->Edit2, &QAction::triggered, this, [this] { EditCompClick(); });
+  connect(ui->TODFix1, &QAction::triggered, this, [this] { TODFixButtonClick(); });
+  connect(ui->Insert1, &QAction::triggered, this, [this] { NewCompButtonClick(ui->Insert1); });
+  connect(ui->Delete1, &QAction::triggered, this, [this] { DeleteButtonClick(); });
+  connect(CompPopUpMenu, &QMenu::aboutToShow, this, [this] { UpdateCompCommandAvailability(); });
+
+  connect(ui->ReassignBibs1, &QAction::triggered, this, [this] { ReassignBibs1Click(); });
+  connect(ui->ManualTimeEntry1, &QAction::triggered, this, [this] { ManualTimeEntry1Click(); });
+  connect(ui->ClearTimes1, &QAction::triggered, this, [this] { ClearTimes1Click(); });
+  connect(ui->DeleteAllHiddenCompetitors1, &QAction::triggered, this, [this] { DeleteAllHiddenCompetitors1Click(); });
+  connect(ui->PublishedStartTimes1, &QAction::triggered, this, [this] { PublishedStartTimes1Click(); });
+  connect(ui->CopyPublishedtoActualStartTime1, &QAction::triggered, this,
+          [this] { CopyPublishedtoActualStartTime1Click(); });
+  connect(ui->CopyCompetitorsfromAnotherRace1, &QAction::triggered, this,
+          [this] { CopyCompetitorsfromAnotherRace1Click(); });
+  connect(OtherMenu, &QMenu::aboutToShow, this,
+          [this] { ui->DeleteAllHiddenCompetitors1->setEnabled(Race.NumHiddenComps > 0); });
+
+  // The layout routine shows, hides and captions the sort menu's sub-menus
+  // by name: the names go to the items that stand for them in the menu.
+  for (QMenu* sub : SortMenu->findChildren<QMenu*>()) {
+    const QString name = sub->objectName();
+    sub->setObjectName(name + QStringLiteral("Menu"));
+    sub->menuAction()->setObjectName(name);
+  }
+  for (const SortMenuEntry& e : SortMenuTable()) {
+    const QString name = QString::fromLatin1(e.Action);
+    if (auto* a = SortMenu->findChild<QAction*>(name))
+      connect(a, &QAction::triggered, this, [this, name] { SortMenuItemClick(name); });
+  }
+  connect(ui->Intermediate1, &QAction::triggered, this, [this] { Intermediate1Click(); });
+  connect(ui->BibboonFirst1, &QAction::triggered, this, [this] { BibboonFirst1Click(); });
+  connect(SortMenu, &QMenu::aboutToShow, this, [this] { SortMenuPopup(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCompCommandAvailability(); });
+
+  // The pop-up acts on the row it was opened over.
+  CompGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(CompGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    guarded(2619, [&] {
+      if (CompGrid->SelectionTop() == CompGrid->SelectionBottom()) {
+        const int row = CompGrid->rowAt(pos.y());
+        if (row >= 0) CompGrid->SetCurrentRow(row + 1);
+      }
+      CompPopUpMenu->popup(CompGrid->viewport()->mapToGlobal(pos));
+    });
+  });
+  UpdateCompCommandAvailability();
+}
+
+void TMainForm::UpdateCompCommandAvailability() {
+  const bool todFix = bool(CompCommandHooks.TODFix);
+  TODFixButton->setEnabled(todFix);
+  ui->TODFix1->setEnabled(todFix);
+  ui->Intermediate1->setEnabled(bool(CompCommandHooks.IntermediateSort));
+}
+
+bool TMainForm::MoveFormShowing() const { return false; }
+
+// ---------------------------------------------------------------- adding and editing
+
+void TMainForm::NewCompButtonClickNoSender() { NewCompButtonClick(nullptr); }
+
+void TMainForm::NewCompButtonClick(QObject* Sender) {
+  (void)Sender;
+  guarded(2610, [&] {
+    TEditCompForm* form = editor(this);
+    for (;;) {
+      if (Race.NumComps >= kMaxCompetitors) {
+        MessageDlg(QStringLiteral("Too many competitors!"), TMsgDlgType::mtError, mbOK);
+        return;
+      }
+      form->Clear();
+      const int result = form->exec();
+      if ((result == mrOk || result == mrAll) && Race.NumComps < kMaxCompetitors) {
+        Race.NumComps += 1;
+        CompType& c = Race.Comps[Race.NumComps];
+        ClearCompetitor(c);
+        form->CompFromEditForm(c);
+        StampCompetitor(c);
+      }
+      if (result != mrAll) return;
+    }
+  });
+}
+
+void TMainForm::EditCompClick() {
+  guarded(2611, [&] {
+    int32_t row = CompGrid->CurrentRow();
+    if (row < 1) {
+      MessageDlg(QStringLiteral("A competitor must be selected"), TMsgDlgType::mtInformation, mbOK);
+      return;
+    }
+    if (Race.NumComps == 0) {
+      if (MessageDlg(QStringLiteral("No competitors yet!\r\rAdd competitors now?"), TMsgDlgType::mtConfirmation,
+                     mbYesNo) == mrYes)
+        NewCompButtonClick(nullptr);
+      return;
+    }
+    // The free row below the last competitor holds nobody.
+    if (row > Race.NumComps) return;
+    TEditCompForm* form = editor(this);
+    for (;;) {
+      form->Clear();
+      form->CompToEditForm(Race.Comps[row]);
+      const int result = form->exec();
+      const bool next = form->WantNext, previous = form->WantPrevious;
+      if (result == mrOk || result == mrAll || next || previous) {
+        form->CompFromEditForm(Race.Comps[row]);
+        StampCompetitor(Race.Comps[row]);
+        CompGrid->Data.WriteRow(row);
+      }
+      if (result == mrAll) {
+        NewCompButtonClick(nullptr);
+        return;
+      }
+      if (next) {
+        if (row >= Race.NumComps) {
+          NewCompButtonClick(nullptr);
+          return;
+        }
+        row += 1;
+        if (CompGrid->Data.RowCount() <= row) CompGrid->Data.SetRowCount(row + 1);
+        CompGrid->SetCurrentRow(row);
+        continue;
+      }
+      if (previous && row > 1) {
+        row -= 1;
+        CompGrid->SetCurrentRow(row);
+        continue;
+      }
+      return;
+    }
+  });
+}
+
+// ---------------------------------------------------------------- deleting, hiding
+
+void TMainForm::DeleteComp(int32_t Index) { ::DeleteComp(Index); }
+
+void TMainForm::DeleteButtonClick() {
+  guarded(2612, [&] {
+    if (CheckIfTiming()) return;
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("Delete\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    const int32_t top = CompGrid->SelectionTop();
+    const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
+    if (top < 1 || top > Race.NumComps) return;
+    if (bottom <= top) {
+      if (MessageDlg(SingleCompetitorQuestion(top, QStringLiteral("Delete?")), TMsgDlgType::mtConfirmation,
+                     mbYesNo) != mrYes)
+        return;
+      ::DeleteComp(top);
+    } else {
+      if (MessageDlg(DeleteBlockQuestion(top, bottom), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+      DeleteComps(top, bottom - top + 1);
+    }
+    // A block left selected over the competitors that moved up would make
+    // the next Del ask about them.
+    CompGrid->Data.WriteAllRows();
+    CompGrid->SetCurrentRow(std::max(1, std::min(top, Race.NumComps)));
+  });
+}
+
+void TMainForm::HideButtonClick() {
+  guarded(2613, [&] {
+    if (Race.NumComps == 0) return;
+    const int32_t top = CompGrid->SelectionTop();
+    const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
+    if (top < 1 || top > bottom) return;
+    HideComps(top, bottom);
+    CompGrid->Data.WriteAllRows();
+    CompGrid->SetCurrentRow(std::max(1, std::min(top, Race.NumComps)));
+  });
+}
+
+void TMainForm::HideHelpButtonClick() {
+  MessageDlg(QString::fromLatin1(kHideHelpText), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TMainForm::ExposeButtonClick() {
+  guarded(2614, [&] {
+    ExposeAllCompetitors(Race);
+    // The rows come first, then the message over them.
+    QTimer::singleShot(ExposePauseMs, this, [] {
+      MessageDlg(QStringLiteral("All Hidden Competitors have been\radded to the bottom of the Competitor List"),
+                 TMsgDlgType::mtInformation, mbOK);
+    });
+  });
+}
+
+void TMainForm::DeleteAllHiddenCompetitors1Click() {
+  guarded(2615, [&] {
+    if (MessageDlg(QStringLiteral("Delete All (") + QString::number(Race.NumHiddenComps) +
+                       QStringLiteral(") Hidden Competitors?") + QStringLiteral("\r\r") +
+                       QStringLiteral("NOTE: This cannot be undone"),
+                   TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
+      DeleteAllHidden();
+  });
+}
+
+// ---------------------------------------------------------------- find, move
+
+void TMainForm::FindButtonClick() {
+  guarded(2616, [&] {
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("Find\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    QString text;
+    if (!InputQuery(QStringLiteral("Find"), QStringLiteral("Give Bib or Last Name to Find"), text)) return;
+    text = text.trimmed().toUpper();
+    if (text.isEmpty()) return;
+    const int32_t slot = FindCompetitorSlot(text);
+    if (slot == 0) {
+      MessageDlg(QStringLiteral("Bib or Name not found") + QStringLiteral("\r\r") + text, TMsgDlgType::mtInformation,
+                 mbOK);
+      return;
+    }
+    if (CompGrid->Data.RowCount() <= slot) {
+      CompGrid->Data.SetRowCount(slot + 1);
+      CompGrid->Data.WriteRow(slot);
+    }
+    CompGrid->SetCurrentRow(slot);
+  });
+}
+
+void TMainForm::MoveButtonClick() {}
+
+// ---------------------------------------------------------------- times
+
+void TMainForm::ClearTimes1Click() {
+  guarded(2617, [&] {
+    if (CheckIfTiming()) return;
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("Clear Times\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    const int32_t top = CompGrid->SelectionTop();
+    const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
+    if (top < 1 || top > Race.NumComps) return;
+    if (bottom <= top) {
+      if (MessageDlg(SingleCompetitorQuestion(top, QStringLiteral("Remove all results for this competitor?")),
+                     TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
+        ClearCompResults(Race.Comps[top]);
+    } else if (MessageDlg(ClearTimesBlockQuestion(top, bottom), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
+      ClearCompsResults(top, bottom);
+    }
+    CompGrid->Data.WriteAllRows();
+  });
+}
+
+void TMainForm::ReassignBibs1Click() {}
+
+void TMainForm::ManualTimeEntry1Click() {}
+
+void TMainForm::PublishedStartTimes1Click() {}
+
+void TMainForm::CopyPublishedtoActualStartTime1Click() {
+  guarded(2618, [&] {
+    const int32_t first = StartOfBlock(), last = EndOfBlock();
+    if (MessageDlg(CopyPublishedQuestion(first, last, CompGrid->Data.RowCount() - 1), TMsgDlgType::mtConfirmation,
+                   mbOKCancel) != mrOk)
+      return;
+    CopyPublishedToActual(first, last);
+    CompGrid->Data.WriteAllRows();
+  });
+}
+
+void TMainForm::CopyCompetitorsfromAnotherRace1Click() {
+  guarded(2620, [&] {
+    if (CheckIfTiming()) return;
+    if (MessageDlg(QString::fromLatin1(kCopyFromRaceQuestion), TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
+      return;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Open;
+    request.defaultExt = QStringLiteral("xml");
+    request.initialDir = CurrentDataFolder;
+    request.filter = QStringLiteral("Norrvik Race File|*.xml");
+    request.title = QStringLiteral("Copy Competitors from Norrvik File (Race)");
+    if (!ExecuteFileDialog(request) || request.fileName.isEmpty()) return;
+    OpenRace(request.fileName, 0);
+    CompGrid->Data.CompDisplayed = 0;
+  });
+}
+
+void TMainForm::TODFixButtonClick() {
+  guarded(2621, [&] {
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("TOD Fix\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    const int32_t slot = CompGrid->CurrentRow();
+    if (slot < 1 || slot > Race.NumComps) {
+      MessageDlg(QStringLiteral("A competitor must be selected"), TMsgDlgType::mtInformation, mbOK);
+      return;
+    }
+    if (Race.Comps[slot].Results.empty()) {
+      MessageDlg(QStringLiteral("This competitor doesn't have any results to 'fix'!"), TMsgDlgType::mtError, mbOK);
+      return;
+    }
+    if (CompCommandHooks.TODFix) CompCommandHooks.TODFix(slot);
+  });
+}
+
+// ---------------------------------------------------------------- menus
+
+void TMainForm::OtherButtonClick() {
+  guarded(2622, [&] { OtherMenu->popup(OtherButton->mapToGlobal(QPoint(8, OtherButton->height()))); });
+}
+
+void TMainForm::SortButtonClick() {
+  guarded(2623, [&] {
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("Sort\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    SortMenu->popup(SortButton->mapToGlobal(QPoint(8, SortButton->height())));
+  });
+}
+
+void TMainForm::SortMenuPopup() {
+  guarded(2624, [&] {
+    if (auto* trap = SortMenu->findChild<QAction*>(QStringLiteral("SpeedTrap1SortOption")))
+      trap->setVisible(Race.Intermediates.NumST >= 1);
+    UpdateCompCommandAvailability();
+  });
+}
+
+void TMainForm::SortMenuItemClick(const QString& action) {
+  guarded(2625, [&] {
+    if (RunSortMenuItem(action, StartOfBlock(), EndOfBlock())) CompGrid->Data.WriteAllRows();
+  });
+}
+
+void TMainForm::Intermediate1Click() {
+  guarded(2626, [&] {
+    if (!CompCommandHooks.IntermediateSort) return;
+    QString code;
+    if (!CompCommandHooks.IntermediateSort(code)) return;
+    SortBySplit(StartOfBlock(), EndOfBlock(), code);
+    CompGrid->Data.WriteAllRows();
+  });
+}
+
+void TMainForm::BibboonFirst1Click() {
+  guarded(2627, [&] {
+    TBibboForm form(this);
+    if (form.exec() != QDialog::Accepted) return;
+    BibboOnFirst(StartOfBlock(), EndOfBlock());
+    CompGrid->Data.WriteAllRows();
+  });
+}

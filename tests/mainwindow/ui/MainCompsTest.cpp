@@ -1,0 +1,310 @@
+// The competitors page's commands as the operator meets them: the buttons,
+// the grid's pop-up menu, the "&Other..." menu and the sort menu, with the
+// questions answered by the dialog script and the editor by the test.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/Results.h"
+#include "core/SetDataPath.h"
+#include "core/XMLFiles.h"
+#include "mainwindow/CompCommands.h"
+#include "mainwindow/HeaderLayout.h"
+#include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/Main.h"
+#include "support/DialogScript.h"
+#include "timing/TimingScreens.h"
+
+namespace {
+// The next modal dialog must be a D; act answers it. Anything else is
+// cancelled, so no test can hang on a window.
+template <class D>
+void Answer(std::function<void(D*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = qobject_cast<D*>(modal);
+    if (d == nullptr) {
+      ADD_FAILURE() << "unexpected dialog " << (modal ? modal->objectName().toStdString() : "none");
+      if (auto* other = qobject_cast<QDialog*>(modal)) other->done(mrCancel);
+      return;
+    }
+    act(d);
+  });
+}
+
+class MainCompsTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  std::unique_ptr<TMainForm> form;
+
+  void SetUp() override {
+    DataFolder = CurrentDataFolder = dir.path() + QLatin1Char('/');
+    FileBusy = SaveHold = false;
+    InitDefaults(Defaults);
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    CompCommandHooks = CompCommandHooksType{};
+    TMainForm::ExposePauseMs = 0;
+    form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    form->resize(1000, 600);
+    form->SetStuffBasedOnHeader();
+  }
+  void TearDown() override {
+    MainForm = nullptr;
+    form.reset();
+    CompCommandHooks = CompCommandHooksType{};
+    TMainForm::ExposePauseMs = 500;
+    SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+  }
+
+  TCompGrid& Grid() { return *form->CompGrid; }
+  // Bibs 1..n named "F<n> L<n>", shown in the grid.
+  void Field(int n) {
+    for (int i = 1; i <= n; ++i) {
+      int32_t slot = 0;
+      AddCompetitor(QString::number(i), slot);
+      Race.Comps[slot].FirstName = QStringLiteral("F%1").arg(i);
+      Race.Comps[slot].LastName = QStringLiteral("L%1").arg(i);
+      Race.Comps[slot].SKID = QStringLiteral("ID%1").arg(i);
+    }
+    RefreshPass();
+  }
+  void RefreshPass() {
+    for (int k = 0; k <= Race.NumComps / kRowsPerGridTick + 2; ++k) form->Timer2Timer();
+  }
+  static QStringList Bibs() {
+    QStringList b;
+    for (int32_t k = 1; k <= Race.NumComps; ++k) b << Race.Comps[k].Bib;
+    return b;
+  }
+  static QStringList Numbers(std::initializer_list<int> n) {
+    QStringList b;
+    for (int i : n) b << QString::number(i);
+    return b;
+  }
+  QAction* Action(const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(MainCompsTest, DeleteAsksWithTheListAndRecordsTheIds) {
+  Field(20);
+  // One row, answered No: nothing goes.
+  Grid().SetCurrentRow(4);
+  DialogScript::ExpectMessage(QStringLiteral("Bib 4, F4 L4\r\rDelete?"), mrNo);
+  form->DeleteButton->click();
+  EXPECT_EQ(20, Race.NumComps);
+
+  // The whole list as a block: 15 named, then the total.
+  Grid().SelectRows(1, 20);
+  DialogScript::ExpectMessage(DeleteBlockQuestion(1, 20), mrNo);
+  form->DeleteButton->click();
+  EXPECT_TRUE(DialogScript::ShownMessages().last().text.contains(QStringLiteral("A total of 20 Competitors")));
+
+  Grid().SelectRows(2, 3);
+  DialogScript::ExpectMessage(DeleteBlockQuestion(2, 3), mrYes);
+  form->DeleteButton->click();
+  EXPECT_EQ(18, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("|ID2|ID3"), Race.SKDeletions);
+  EXPECT_EQ(QStringLiteral("4"), Race.Comps[2].Bib);
+  // The selection does not stay over the competitors that moved up.
+  EXPECT_EQ(Grid().SelectionTop(), Grid().SelectionBottom());
+
+  // The Del key of the grid, over the whole list.
+  Grid().SelectRows(1, 18);
+  DialogScript::ExpectMessage(DeleteBlockQuestion(1, 18), mrYes);
+  Grid().setFocus();
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(&Grid(), &del);
+  EXPECT_EQ(0, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("|AllDeleted"), Race.SKDeletions);
+
+  DialogScript::ExpectMessage(QStringLiteral("Delete\r\rNo competitors in race yet!"));
+  form->DeleteButton->click();
+}
+
+TEST_F(MainCompsTest, DeleteAndClearTimesAreRefusedWhileTiming) {
+  Field(3);
+  AppendTimeRecord(Race.Comps[2]);
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  for (int k = 0; k < 2; ++k)
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Sorry, the following options cannot be used while timing:"));
+  Grid().SetCurrentRow(2);
+  form->DeleteButton->click();
+  Action("ClearTimes1")->trigger();
+  EXPECT_EQ(3, Race.NumComps);
+  EXPECT_EQ(1u, Race.Comps[2].Results.size());
+  SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+
+  DialogScript::ExpectMessage(QStringLiteral("Bib 2, F2 L2\r\rRemove all results for this competitor?"), mrYes);
+  Action("ClearTimes1")->trigger();
+  EXPECT_TRUE(Race.Comps[2].Results.empty());
+}
+
+TEST_F(MainCompsTest, InsertRepeatsOnNewCompAndEditPagesOn) {
+  Field(2);
+  // "&New Comp" adds and opens the editor again; Cancel ends.
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    e->BibEdit->setText(QStringLiteral("30"));
+    e->LastNameEdit->setText(QStringLiteral("Nyberg"));
+    e->NewCompButton->click();
+    Answer<TEditCompForm>([](TEditCompForm* e2) {
+      EXPECT_TRUE(e2->BibEdit->text().isEmpty());
+      e2->CancelButton->click();
+    });
+  });
+  form->NewCompButton->click();
+  EXPECT_EQ(Numbers({1, 2, 30}), Bibs());
+  EXPECT_EQ(QStringLiteral("Nyberg"), Race.Comps[3].LastName);
+
+  // Edit row 1, ask for the next competitor, edit it and end with OK.
+  Grid().SetCurrentRow(1);
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    EXPECT_EQ(QStringLiteral("1"), e->BibEdit->text());
+    e->LastNameEdit->setText(QStringLiteral("Ahl"));
+    e->PageDownButton->click();
+    Answer<TEditCompForm>([](TEditCompForm* e2) {
+      EXPECT_EQ(QStringLiteral("2"), e2->BibEdit->text());
+      e2->LastNameEdit->setText(QStringLiteral("Berg"));
+      e2->OKButton->click();
+    });
+  });
+  form->EditComp->click();
+  EXPECT_EQ(QStringLiteral("Ahl"), Race.Comps[1].LastName);
+  EXPECT_EQ(QStringLiteral("Berg"), Race.Comps[2].LastName);
+  EXPECT_EQ(2, Grid().CurrentRow());
+}
+
+TEST_F(MainCompsTest, InsertStopsAtTheLimit) {
+  Race.NumComps = kMaxCompetitors - 1;
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    e->BibEdit->setText(QStringLiteral("9999"));
+    e->NewCompButton->click();
+  });
+  DialogScript::ExpectMessage(QStringLiteral("Too many competitors!"));
+  form->NewCompButtonClickNoSender();
+  EXPECT_EQ(kMaxCompetitors, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("9999"), Race.Comps[kMaxCompetitors].Bib);
+}
+
+TEST_F(MainCompsTest, FindHideAndExpose) {
+  Field(6);
+  Race.Comps[5].LastName = QStringLiteral("Smith");
+  DialogScript::ExpectInput(QStringLiteral("Give Bib or Last Name to Find"), QStringLiteral(" smi "));
+  form->FindButton->click();
+  EXPECT_EQ(5, Grid().CurrentRow());
+  DialogScript::ExpectInput(QStringLiteral("Give Bib or Last Name to Find"), QStringLiteral("zz"));
+  DialogScript::ExpectMessage(QStringLiteral("Bib or Name not found\r\rZZ"));
+  form->FindButton->click();
+
+  // A single row hides only that competitor.
+  Grid().SetCurrentRow(2);
+  form->HideButton->click();
+  EXPECT_EQ(Numbers({1, 3, 4, 5, 6}), Bibs());
+  Grid().SelectRows(3, 4);
+  form->HideButton->click();
+  EXPECT_EQ(Numbers({1, 3, 6}), Bibs());
+  EXPECT_EQ(3, Race.NumHiddenComps);
+
+  form->OtherMenu->popup(QPoint(0, 0));
+  EXPECT_TRUE(Action("DeleteAllHiddenCompetitors1")->isEnabled());
+  form->OtherMenu->hide();
+
+  DialogScript::ExpectMessage(QStringLiteral("All Hidden Competitors have been\radded to the bottom of the Competitor List"));
+  form->ExposeButtonClick();
+  QApplication::processEvents();
+  EXPECT_EQ(6, Race.NumComps);
+  EXPECT_EQ(0, Race.NumHiddenComps);
+
+  Grid().SetCurrentRow(1);
+  form->HideButton->click();
+  DialogScript::ExpectMessage(QStringLiteral("Delete All (1) Hidden Competitors?\r\rNOTE: This cannot be undone"), mrYes);
+  Action("DeleteAllHiddenCompetitors1")->trigger();
+  EXPECT_EQ(0, Race.NumHiddenComps);
+  form->OtherMenu->popup(QPoint(0, 0));
+  EXPECT_FALSE(Action("DeleteAllHiddenCompetitors1")->isEnabled());
+  form->OtherMenu->hide();
+
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Hide and Expose\r\rThe Hide option"));
+  form->HideHelpButton->click();
+}
+
+TEST_F(MainCompsTest, TODFixWaitsForItsWindow) {
+  Field(2);
+  AppendTimeRecord(Race.Comps[2]);
+  EXPECT_FALSE(form->TODFixButton->isEnabled());
+  EXPECT_FALSE(Action("TODFix1")->isEnabled());
+  int32_t fixed = 0;
+  CompCommandHooks.TODFix = [&](int32_t slot) { fixed = slot; };
+  form->CompPopUpMenu->popup(QPoint(0, 0));
+  EXPECT_TRUE(Action("TODFix1")->isEnabled());
+  form->CompPopUpMenu->hide();
+  EXPECT_TRUE(form->TODFixButton->isEnabled());
+
+  Grid().SetCurrentRow(1);
+  DialogScript::ExpectMessage(QStringLiteral("This competitor doesn't have any results to 'fix'!"));
+  form->TODFixButton->click();
+  Grid().SetCurrentRow(2);
+  Action("TODFix1")->trigger();
+  EXPECT_EQ(2, fixed);
+}
+
+TEST_F(MainCompsTest, CopyCompetitorsFromAnotherRace) {
+  Field(2);
+  AppendTimeRecord(Race.Comps[1]);
+  const QString other = dir.filePath(QStringLiteral("Other.xml"));
+  ASSERT_TRUE(SaveRace(QString(), other));
+  ClearRace(Race);
+  Field(1);
+  Race.Comps[1].Bib = QStringLiteral("50");
+
+  DialogScript::ExpectMessagePrefix(QStringLiteral("This will let you choose an existing race file."), mrOk);
+  DialogScript::ExpectFile(FileDialogRequest::Open, other);
+  Action("CopyCompetitorsfromAnotherRace1")->trigger();
+  EXPECT_EQ(QStringList({"50", "1", "2"}), Bibs());
+  EXPECT_TRUE(Race.Comps[2].Results.empty());  // no times come along
+  EXPECT_NE(QStringLiteral("ID1"), Race.Comps[2].SKID);
+
+  DialogScript::ExpectMessagePrefix(QStringLiteral("This will let you choose an existing race file."), mrCancel);
+  Action("CopyCompetitorsfromAnotherRace1")->trigger();
+  EXPECT_EQ(3, Race.NumComps);
+}
+
+TEST_F(MainCompsTest, CopyPublishedStartsOfTheBlock) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  form->SetStuffBasedOnHeader();
+  EXPECT_TRUE(Action("PublishedStartTimes1")->isVisible());
+  Field(4);
+  for (int32_t i = 1; i <= 4; ++i) {
+    AppendTimeRecord(Race.Comps[i]);
+    Race.Comps[i].Results[0].AssignedStart = 1000 * i;
+  }
+  Grid().SelectRows(2, 3);
+  DialogScript::ExpectMessage(
+      QStringLiteral("Copy the Published Start time to the Actual Start time\rfor the 2 selected competitors"), mrOk);
+  Action("CopyPublishedtoActualStartTime1")->trigger();
+  EXPECT_EQ(0, Race.Comps[1].Results[0].Start);
+  EXPECT_EQ(2000, Race.Comps[2].Results[0].Start);
+  EXPECT_EQ(3000, Race.Comps[3].Results[0].Start);
+
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  form->SetStuffBasedOnHeader();
+  EXPECT_FALSE(Action("PublishedStartTimes1")->isVisible());
+}
+}  // namespace
