@@ -12,7 +12,10 @@
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/Move.h"
+#include "mainwindow/ui/TimeEntry.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
 #include "platform/Application.h"
@@ -70,6 +73,9 @@ int main(int argc, char* argv[]) {
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
   TimingLogForm = new TTimingLogForm(MainForm);
+  BlockEditForm = new TBlockEditForm(MainForm);
+  TimeEntryForm = new TTimeEntryForm(MainForm);
+  MoveForm = new TMoveForm(MainForm);
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);

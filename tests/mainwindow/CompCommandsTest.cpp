@@ -123,13 +123,15 @@ TEST_F(CompCommandsTest, BlockEditBlankKeepsStarClears) {
   Race.Comps[1].Member = QStringLiteral("555");
 
   BlockEditValuesType blank;
+  StampCompetitor(Race.Comps[4]);
   const int64_t stamp = LastChangeStamp;
+  const int64_t stamp4 = Race.Comps[4].ChangeStamp;
   ApplyBlockEdit(blank, 2, 3, false);
   EXPECT_EQ(QStringLiteral("J1"), Race.Comps[2].Class);
   EXPECT_EQ(12, Race.Comps[3].Age);
   EXPECT_GT(Race.Comps[2].ChangeStamp, stamp);
   EXPECT_GT(Race.Comps[3].ChangeStamp, stamp);
-  EXPECT_LT(Race.Comps[4].ChangeStamp, stamp);
+  EXPECT_EQ(stamp4, Race.Comps[4].ChangeStamp);
   EXPECT_TRUE(Race.Comps[3].Results.empty());
 
   BlockEditValuesType v;

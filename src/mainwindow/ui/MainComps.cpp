@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/ErrorLog.h"
+#include "mainwindow/RunLogged.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "core/RaceFile.h"
@@ -17,8 +18,13 @@
 #include "core/ui/Bibbo.h"
 #include "mainwindow/CompCommands.h"
 #include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/AssignBibs.h"
+#include "mainwindow/ui/AssignedStart.h"
+#include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/Move.h"
+#include "mainwindow/ui/TimeEntry.h"
 #include "platform/Dialogs.h"
 #include "ui_Main.h"
 
@@ -37,18 +43,23 @@ const char* const kCopyFromRaceQuestion =
     "competitors,\rfrom that race and add them to this race - but not include any\rtime information.\rCaution - it "
     "may result in duplicate bib numbers.";
 
-template <class F>
-void guarded(int32_t location, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    LogCurrentException(kUnit, location);
-  }
-}
-
+// The program block makes these windows at start-up; a main window made
+// without it (a test) makes its own. Each makes itself the global.
 TEditCompForm* editor(QWidget* owner) {
-  if (EditCompForm == nullptr) new TEditCompForm(owner);  // it makes itself the global
+  if (EditCompForm == nullptr) new TEditCompForm(owner);
   return EditCompForm;
+}
+TBlockEditForm* blockEditor(QWidget* owner) {
+  if (BlockEditForm == nullptr) new TBlockEditForm(owner);
+  return BlockEditForm;
+}
+TTimeEntryForm* timeEntry(QWidget* owner) {
+  if (TimeEntryForm == nullptr) new TTimeEntryForm(owner);
+  return TimeEntryForm;
+}
+TMoveForm* moveForm(QWidget* owner) {
+  if (MoveForm == nullptr) new TMoveForm(owner);
+  return MoveForm;
 }
 }  // namespace
 
@@ -119,7 +130,7 @@ void TMainForm::CreateCompetitorCommands() {
   // The pop-up acts on the row it was opened over.
   CompGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(CompGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    guarded(2619, [&] {
+    RunLogged(kUnit, 2619, [&] {
       if (CompGrid->SelectionTop() == CompGrid->SelectionBottom()) {
         const int row = CompGrid->rowAt(pos.y());
         if (row >= 0) CompGrid->SetCurrentRow(row + 1);
@@ -127,6 +138,8 @@ void TMainForm::CreateCompetitorCommands() {
       CompPopUpMenu->popup(CompGrid->viewport()->mapToGlobal(pos));
     });
   });
+  // While the move form shows the grid keeps a free row to move to.
+  CompGrid->Data.Hooks.MoveFormShowing = [this] { return MoveFormShowing(); };
   UpdateCompCommandAvailability();
 }
 
@@ -137,7 +150,7 @@ void TMainForm::UpdateCompCommandAvailability() {
   ui->Intermediate1->setEnabled(bool(CompCommandHooks.IntermediateSort));
 }
 
-bool TMainForm::MoveFormShowing() const { return false; }
+bool TMainForm::MoveFormShowing() const { return MoveForm != nullptr && MoveForm->isVisible(); }
 
 // ---------------------------------------------------------------- adding and editing
 
@@ -145,7 +158,7 @@ void TMainForm::NewCompButtonClickNoSender() { NewCompButtonClick(nullptr); }
 
 void TMainForm::NewCompButtonClick(QObject* Sender) {
   (void)Sender;
-  guarded(2610, [&] {
+  RunLogged(kUnit, 2610, [&] {
     TEditCompForm* form = editor(this);
     for (;;) {
       if (Race.NumComps >= kMaxCompetitors) {
@@ -167,7 +180,7 @@ void TMainForm::NewCompButtonClick(QObject* Sender) {
 }
 
 void TMainForm::EditCompClick() {
-  guarded(2611, [&] {
+  RunLogged(kUnit, 2611, [&] {
     int32_t row = CompGrid->CurrentRow();
     if (row < 1) {
       MessageDlg(QStringLiteral("A competitor must be selected"), TMsgDlgType::mtInformation, mbOK);
@@ -181,6 +194,10 @@ void TMainForm::EditCompClick() {
     }
     // The free row below the last competitor holds nobody.
     if (row > Race.NumComps) return;
+    if (CompGrid->SelectionBottom() > CompGrid->SelectionTop()) {
+      if (blockEditor(this)->exec() == QDialog::Accepted) CompGrid->Data.WriteAllRows();
+      return;
+    }
     TEditCompForm* form = editor(this);
     for (;;) {
       form->Clear();
@@ -221,7 +238,7 @@ void TMainForm::EditCompClick() {
 void TMainForm::DeleteComp(int32_t Index) { ::DeleteComp(Index); }
 
 void TMainForm::DeleteButtonClick() {
-  guarded(2612, [&] {
+  RunLogged(kUnit, 2612, [&] {
     if (CheckIfTiming()) return;
     if (Race.NumComps == 0) {
       MessageDlg(QStringLiteral("Delete\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
@@ -247,7 +264,7 @@ void TMainForm::DeleteButtonClick() {
 }
 
 void TMainForm::HideButtonClick() {
-  guarded(2613, [&] {
+  RunLogged(kUnit, 2613, [&] {
     if (Race.NumComps == 0) return;
     const int32_t top = CompGrid->SelectionTop();
     const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
@@ -263,7 +280,7 @@ void TMainForm::HideHelpButtonClick() {
 }
 
 void TMainForm::ExposeButtonClick() {
-  guarded(2614, [&] {
+  RunLogged(kUnit, 2614, [&] {
     ExposeAllCompetitors(Race);
     // The rows come first, then the message over them.
     QTimer::singleShot(ExposePauseMs, this, [] {
@@ -274,7 +291,7 @@ void TMainForm::ExposeButtonClick() {
 }
 
 void TMainForm::DeleteAllHiddenCompetitors1Click() {
-  guarded(2615, [&] {
+  RunLogged(kUnit, 2615, [&] {
     if (MessageDlg(QStringLiteral("Delete All (") + QString::number(Race.NumHiddenComps) +
                        QStringLiteral(") Hidden Competitors?") + QStringLiteral("\r\r") +
                        QStringLiteral("NOTE: This cannot be undone"),
@@ -286,7 +303,7 @@ void TMainForm::DeleteAllHiddenCompetitors1Click() {
 // ---------------------------------------------------------------- find, move
 
 void TMainForm::FindButtonClick() {
-  guarded(2616, [&] {
+  RunLogged(kUnit, 2616, [&] {
     if (Race.NumComps == 0) {
       MessageDlg(QStringLiteral("Find\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
       return;
@@ -309,12 +326,30 @@ void TMainForm::FindButtonClick() {
   });
 }
 
-void TMainForm::MoveButtonClick() {}
+void TMainForm::MoveButtonClick() {
+  RunLogged(kUnit, 2628, [&] {
+    const int32_t top = CompGrid->SelectionTop();
+    const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
+    if (top < 1 || top > bottom) return;
+    TMoveForm* form = moveForm(this);
+    form->FirstComp = top;
+    form->LastComp = bottom;
+    form->MoveModeChanged = [this](bool moving) {
+      // PrintButton belongs to the print menu; it is left out until it exists.
+      for (const char* name : {"NewCompButton", "EditComp", "DeleteButton", "SortButton", "FindButton", "OtherButton",
+                               "PrintButton", "MoveButton"})
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(!moving);
+      // The free row to move to comes and goes with the next pass.
+      CompGrid->Data.CompDisplayed = 0;
+    };
+    form->show();
+  });
+}
 
 // ---------------------------------------------------------------- times
 
 void TMainForm::ClearTimes1Click() {
-  guarded(2617, [&] {
+  RunLogged(kUnit, 2617, [&] {
     if (CheckIfTiming()) return;
     if (Race.NumComps == 0) {
       MessageDlg(QStringLiteral("Clear Times\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
@@ -334,14 +369,52 @@ void TMainForm::ClearTimes1Click() {
   });
 }
 
-void TMainForm::ReassignBibs1Click() {}
+void TMainForm::ReassignBibs1Click() {
+  RunLogged(kUnit, 2629, [&] {
+    if (CheckIfTiming()) return;
+    if (Race.NumComps == 0) {
+      MessageDlg(QStringLiteral("No competitors yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    TAssignBibsForm form(this);
+    form.Start = StartOfBlock();
+    form.Fini = EndOfBlock();
+    form.WaitPanel = [this](bool shown) {
+      AssignBibsWaitPanel->setVisible(shown);
+      if (shown) AssignBibsWaitPanel->repaint();
+    };
+    if (form.exec() != QDialog::Accepted) return;
+    form.AssignBibs();
+    CompGrid->Data.WriteAllRows();
+  });
+}
 
-void TMainForm::ManualTimeEntry1Click() {}
+void TMainForm::ManualTimeEntry1Click() {
+  RunLogged(kUnit, 2630, [&] {
+    TTimeEntryForm* form = timeEntry(this);
+    form->ShowSlot = [this](int32_t slot) {
+      if (CompGrid->Data.RowCount() <= slot) CompGrid->Data.SetRowCount(slot + 1);
+      CompGrid->Data.WriteRow(slot);
+      CompGrid->SetCurrentRow(slot);
+    };
+    form->move(x() + CompGrid->width() - form->width() - 12, y() + 125);
+    form->show();
+    form->raise();
+  });
+}
 
-void TMainForm::PublishedStartTimes1Click() {}
+void TMainForm::PublishedStartTimes1Click() {
+  RunLogged(kUnit, 2631, [&] {
+    TAssignedStartForm form(this);
+    form.FirstComp = StartOfBlock();
+    form.LastComp = EndOfBlock();
+    form.NumComps = form.LastComp - form.FirstComp + 1;
+    if (form.exec() == QDialog::Accepted) CompGrid->Data.WriteAllRows();
+  });
+}
 
 void TMainForm::CopyPublishedtoActualStartTime1Click() {
-  guarded(2618, [&] {
+  RunLogged(kUnit, 2618, [&] {
     const int32_t first = StartOfBlock(), last = EndOfBlock();
     if (MessageDlg(CopyPublishedQuestion(first, last, CompGrid->Data.RowCount() - 1), TMsgDlgType::mtConfirmation,
                    mbOKCancel) != mrOk)
@@ -352,7 +425,7 @@ void TMainForm::CopyPublishedtoActualStartTime1Click() {
 }
 
 void TMainForm::CopyCompetitorsfromAnotherRace1Click() {
-  guarded(2620, [&] {
+  RunLogged(kUnit, 2620, [&] {
     if (CheckIfTiming()) return;
     if (MessageDlg(QString::fromLatin1(kCopyFromRaceQuestion), TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
       return;
@@ -369,7 +442,7 @@ void TMainForm::CopyCompetitorsfromAnotherRace1Click() {
 }
 
 void TMainForm::TODFixButtonClick() {
-  guarded(2621, [&] {
+  RunLogged(kUnit, 2621, [&] {
     if (Race.NumComps == 0) {
       MessageDlg(QStringLiteral("TOD Fix\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
       return;
@@ -390,11 +463,11 @@ void TMainForm::TODFixButtonClick() {
 // ---------------------------------------------------------------- menus
 
 void TMainForm::OtherButtonClick() {
-  guarded(2622, [&] { OtherMenu->popup(OtherButton->mapToGlobal(QPoint(8, OtherButton->height()))); });
+  RunLogged(kUnit, 2622, [&] { OtherMenu->popup(OtherButton->mapToGlobal(QPoint(8, OtherButton->height()))); });
 }
 
 void TMainForm::SortButtonClick() {
-  guarded(2623, [&] {
+  RunLogged(kUnit, 2623, [&] {
     if (Race.NumComps == 0) {
       MessageDlg(QStringLiteral("Sort\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
       return;
@@ -404,7 +477,7 @@ void TMainForm::SortButtonClick() {
 }
 
 void TMainForm::SortMenuPopup() {
-  guarded(2624, [&] {
+  RunLogged(kUnit, 2624, [&] {
     if (auto* trap = SortMenu->findChild<QAction*>(QStringLiteral("SpeedTrap1SortOption")))
       trap->setVisible(Race.Intermediates.NumST >= 1);
     UpdateCompCommandAvailability();
@@ -412,13 +485,13 @@ void TMainForm::SortMenuPopup() {
 }
 
 void TMainForm::SortMenuItemClick(const QString& action) {
-  guarded(2625, [&] {
+  RunLogged(kUnit, 2625, [&] {
     if (RunSortMenuItem(action, StartOfBlock(), EndOfBlock())) CompGrid->Data.WriteAllRows();
   });
 }
 
 void TMainForm::Intermediate1Click() {
-  guarded(2626, [&] {
+  RunLogged(kUnit, 2626, [&] {
     if (!CompCommandHooks.IntermediateSort) return;
     QString code;
     if (!CompCommandHooks.IntermediateSort(code)) return;
@@ -428,7 +501,7 @@ void TMainForm::Intermediate1Click() {
 }
 
 void TMainForm::BibboonFirst1Click() {
-  guarded(2627, [&] {
+  RunLogged(kUnit, 2627, [&] {
     TBibboForm form(this);
     if (form.exec() != QDialog::Accepted) return;
     BibboOnFirst(StartOfBlock(), EndOfBlock());

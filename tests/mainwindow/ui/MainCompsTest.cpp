@@ -25,8 +25,17 @@
 #include "mainwindow/CompCommands.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/ui/CompGrid.h"
+#include "mainwindow/ui/AssignBibs.h"
+#include "mainwindow/ui/AssignedStart.h"
+#include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/Move.h"
+#include "mainwindow/ui/TimeEntry.h"
+#include "support/KeyClick.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
 
@@ -306,5 +315,237 @@ TEST_F(MainCompsTest, CopyPublishedStartsOfTheBlock) {
   RaceOptions.RaceTypeRadio = kRaceTypeSingle;
   form->SetStuffBasedOnHeader();
   EXPECT_FALSE(Action("PublishedStartTimes1")->isVisible());
+}
+
+TEST_F(MainCompsTest, BlockEditOfTheSelectedRows) {
+  Field(5);
+  for (int32_t i = 1; i <= 5; ++i) Race.Comps[i].Class = QStringLiteral("J1");
+  Grid().SelectRows(2, 4);
+  Answer<TBlockEditForm>([](TBlockEditForm* b) {
+    EXPECT_EQ(QStringLiteral("Block Edit - 3 competitors"), b->windowTitle());
+    EXPECT_EQ(QStringLiteral("Changes apply to all 3 competitors in the block"), b->BlockLabel->text());
+    EXPECT_FALSE(b->TimeHintLabel->isVisible());
+    b->ClassCombo->setEditText(QStringLiteral("*"));
+    b->TeamCombo->setEditText(QStringLiteral("Vik"));
+    b->OKButton->click();
+  });
+  form->EditComp->click();
+  EXPECT_EQ(QStringLiteral("J1"), Race.Comps[1].Class);
+  for (int32_t i : {2, 3, 4}) {
+    EXPECT_TRUE(Race.Comps[i].Class.isEmpty());
+    EXPECT_EQ(QStringLiteral("Vik"), Race.Comps[i].Team);
+  }
+  EXPECT_EQ(QStringLiteral("J1"), Race.Comps[5].Class);
+
+  // The texts stay for the next block; a time that does not read keeps it open.
+  Grid().SelectRows(1, 2);
+  Answer<TBlockEditForm>([](TBlockEditForm* b) {
+    EXPECT_EQ(QStringLiteral("Vik"), b->TeamCombo->currentText());
+    b->ClassCombo->setEditText(QString());
+    b->StartTODEdit->setText(QStringLiteral("1:2:3:4"));
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Invalid format for time '1:2:3:4'"));
+    EXPECT_FALSE(b->OKButtonClick());
+    EXPECT_TRUE(b->isVisible());
+    b->StartTODEdit->setText(QStringLiteral("10300000"));
+    EXPECT_TRUE(b->TimeEditExit(b->StartTODEdit));
+    EXPECT_EQ(QStringLiteral("10:30:00.000"), b->StartTODEdit->text());
+    b->CancelButton->click();
+  });
+  form->EditComp->click();
+  EXPECT_EQ(QStringLiteral("J1"), Race.Comps[1].Class);
+  EXPECT_TRUE(Race.Comps[1].Results.empty());
+}
+
+TEST_F(MainCompsTest, MoveModeTakesTheNextClickedRow) {
+  Field(10);
+  Grid().SelectRows(3, 4);
+  form->MoveButton->click();
+  ASSERT_NE(nullptr, MoveForm);
+  EXPECT_TRUE(MoveForm->isVisible());
+  for (QPushButton* b : {form->NewCompButton, form->EditComp, form->DeleteButton, form->SortButton, form->FindButton,
+                         form->OtherButton, form->MoveButton})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  RefreshPass();
+  EXPECT_EQ(Race.NumComps + 2, Grid().Data.RowCount());  // a free row to move to
+
+  // A heading click does not sort while the move waits for its target.
+  form->CompGridClickCell(0, 0);
+  form->CompGridClickCell(0, 0);
+  EXPECT_EQ(Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Bibs());
+
+  emit Grid().clicked(Grid().Model()->index(7, 0));  // row 8
+  EXPECT_EQ(Numbers({1, 2, 5, 6, 7, 3, 4, 8, 9, 10}), Bibs());
+  EXPECT_FALSE(MoveForm->isVisible());
+  EXPECT_TRUE(form->MoveButton->isEnabled());
+  EXPECT_EQ(QStringLiteral("3"), Grid().Data.Cell(0, 6));
+  RefreshPass();
+  EXPECT_EQ(Race.NumComps + 1, Grid().Data.RowCount());
+
+  // Backwards; then a click inside the block and Cancel move nothing.
+  Grid().SelectRows(6, 7);
+  form->MoveButton->click();
+  form->CompGridClick(2);
+  EXPECT_EQ(Numbers({1, 3, 4, 2, 5, 6, 7, 8, 9, 10}), Bibs());
+  Grid().SelectRows(2, 3);
+  form->MoveButton->click();
+  form->CompGridClick(3);
+  EXPECT_FALSE(MoveForm->isVisible());
+  form->MoveButton->click();
+  MoveForm->CancelButton->click();
+  EXPECT_EQ(Numbers({1, 3, 4, 2, 5, 6, 7, 8, 9, 10}), Bibs());
+  // Without the move form a heading click sorts again.
+  Grid().SetCurrentRow(1);
+  form->CompGridClickCell(0, 0);
+  EXPECT_EQ(Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Bibs());
+}
+
+TEST_F(MainCompsTest, ManualTimeEntryInADualRace) {
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  RaceOptions.Course1Edit = QStringLiteral("Red");
+  RaceOptions.Course2Edit = QStringLiteral("Blue");
+  form->SetStuffBasedOnHeader();
+  Field(2);
+  Action("ManualTimeEntry1")->trigger();
+  TTimeEntryForm* t = TimeEntryForm;
+  ASSERT_NE(nullptr, t);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_FALSE(t->isModal());
+  EXPECT_TRUE(t->CourseEdit->isVisible());
+  EXPECT_EQ(QStringLiteral("1=Red/2=Blue"), t->CourseNamesLabel->text());
+
+  t->BibEditEnter();
+  TypeKeys(t->BibEdit, QStringLiteral("1x2Y3"));
+  EXPECT_EQ(QStringLiteral("123"), t->BibEdit->text());  // letters are dropped
+  EXPECT_TRUE(t->ResultEditEnter());
+  EXPECT_EQ(3, Race.NumComps);  // a new competitor at the end of the list
+  EXPECT_EQ(3, Grid().CurrentRow());
+  KeyClick(t->CourseEdit, '7');
+  EXPECT_TRUE(t->CourseEdit->text().isEmpty());
+  KeyClick(t->CourseEdit, '2');
+  EXPECT_EQ(QStringLiteral("Blue"), t->CourseEdit->text());
+  TypeKeys(t->ResultEdit, QStringLiteral("45.1"));
+  t->ResultEditExit();
+  ASSERT_EQ(1u, Race.Comps[3].Results.size());
+  EXPECT_EQ(StatusTime, Race.Comps[3].Results[0].Status);
+  EXPECT_EQ(45'100, Race.Comps[3].Results[0].Finish);
+  EXPECT_EQ(1, Race.Comps[3].Results[0].Course);
+
+  t->BibEditEnter();
+  EXPECT_TRUE(t->ResultEdit->text().isEmpty());
+  TypeKeys(t->BibEdit, QStringLiteral("2"));
+  KeyClick(t->CourseEdit, '1');
+  KeyClick(t->ResultEdit, 'f');
+  EXPECT_EQ(QStringLiteral("DNF"), t->ResultEdit->text());
+  t->ResultEditExit();
+  EXPECT_EQ(StatusDNF, Race.Comps[2].Results.back().Status);
+  EXPECT_EQ(0, Race.Comps[2].Results.back().Course);
+
+  // With no bib nothing is looked up.
+  t->BibEditEnter();
+  EXPECT_FALSE(t->ResultEditEnter());
+  t->close();
+}
+
+TEST_F(MainCompsTest, AssignBibsAroundOneWornOutside) {
+  Field(10);
+  Race.Comps[2].Bib = QStringLiteral("103");
+  Grid().SelectRows(5, 9);
+  Answer<TAssignBibsForm>([](TAssignBibsForm* b) {
+    EXPECT_EQ(5, b->Start);
+    EXPECT_EQ(9, b->Fini);
+    b->FirstBibEdit->setText(QStringLiteral("101"));
+    ASSERT_EQ(6, b->AvailableBibs->count());
+    EXPECT_EQ(QStringLiteral("103 *"), b->AvailableBibs->item(2)->text());
+    EXPECT_EQ(Qt::Unchecked, b->AvailableBibs->item(2)->checkState());
+    EXPECT_TRUE(b->NoteLabel->isVisible());
+    EXPECT_EQ(QStringLiteral("Last Bib   106"), b->LastBibLabel->text());
+    // Unchecking 102 adds 107.
+    b->AvailableBibs->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(QStringLiteral("Last Bib   107"), b->LastBibLabel->text());
+    b->AvailableBibs->item(1)->setCheckState(Qt::Checked);
+    DialogScript::ExpectMessage(QStringLiteral("Invalid numeric value, must be 1 or higher"));
+    b->FirstBibEdit->setText(QStringLiteral("0"));
+    EXPECT_FALSE(b->FirstBibEditExit());
+    EXPECT_EQ(QStringLiteral("1"), b->FirstBibEdit->text());
+    b->FirstBibEdit->setText(QStringLiteral("101"));
+    b->OKButton->click();
+  });
+  Action("ReassignBibs1")->trigger();
+  EXPECT_EQ(QStringList({"1", "103", "3", "4", "101", "102", "104", "105", "106", "10"}), Bibs());
+
+  // Cancel changes nothing.
+  Answer<TAssignBibsForm>([](TAssignBibsForm* b) { b->CancelButton->click(); });
+  Action("ReassignBibs1")->trigger();
+  EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+}
+
+TEST_F(MainCompsTest, AssignedStartsTwoPerThirtySeconds) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  form->SetStuffBasedOnHeader();
+  Field(7);
+  Answer<TAssignedStartForm>([](TAssignedStartForm* a) {
+    EXPECT_EQ(QStringLiteral("Set Assigned Start Times (7 Competitors)"), a->windowTitle());
+    EXPECT_EQ(QStringLiteral("30 Seconds"), a->IntervalComboBox->currentText());
+    DialogScript::ExpectMessage(QStringLiteral("Must enter a Start Time for the First Competitor"));
+    a->OKButton->click();
+    EXPECT_TRUE(a->isVisible());
+    TypeKeys(a->FirstStartTimeEdit, QStringLiteral("10:x00:00"));
+    EXPECT_EQ(QStringLiteral("10:00:00"), a->FirstStartTimeEdit->text());
+    a->FirstStartTimeEditExit();
+    a->NumPerInterval->setText(QString());
+    DialogScript::ExpectMessage(QStringLiteral("Must be at least 1 person per start interval"));
+    a->NumPerIntervalExit();
+    EXPECT_EQ(QStringLiteral("1"), a->NumPerInterval->text());
+    a->NumPerInterval->setText(QStringLiteral("2"));
+    DialogScript::ExpectMessage(QStringLiteral("Assigned Times will be set for 7 Competitors\rFirst competitor  "
+                                               "10:00:00.000\rLast competitor  10:01:30.000"),
+                                mrCancel);
+    a->OKButton->click();
+    EXPECT_TRUE(a->isVisible());
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Assigned Times will be set for 7 Competitors"), mrOk);
+    a->OKButton->click();
+  });
+  Action("PublishedStartTimes1")->trigger();
+  const int32_t ten = 36'000'000;
+  const std::vector<int32_t> expected{ten, ten, ten + 30'000, ten + 30'000, ten + 60'000, ten + 60'000, ten + 90'000};
+  for (int32_t i = 1; i <= 7; ++i) {
+    ASSERT_EQ(1u, Race.Comps[i].Results.size());
+    EXPECT_EQ(expected[size_t(i - 1)], Race.Comps[i].Results[0].AssignedStart) << i;
+    EXPECT_EQ(0, Race.Comps[i].Results[0].Start);
+  }
+}
+
+// Every control of the new forms lies inside its form, also with every
+// optional field shown; with NORRVIK_SCREENSHOT_DIR set the forms are kept
+// as images.
+TEST_F(MainCompsTest, FormsKeepTheirControlsInside) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  RaceOptions.CityUsed = RaceOptions.StateUsed = RaceOptions.ZipUsed = RaceOptions.CountryUsed = true;
+  RaceOptions.GenderUsed = RaceOptions.DistanceUsed = RaceOptions.AgeUsed = true;
+  for (int n = 1; n <= 6; ++n) RaceOptions.CustomUsed(n) = true;
+  Field(3);
+  TBlockEditForm block(form.get());
+  TTimeEntryForm entry(form.get());
+  TMoveForm move(form.get());
+  TAssignBibsForm bibs(form.get());
+  bibs.Start = 1;
+  bibs.Fini = 3;
+  TAssignedStartForm starts(form.get());
+  starts.NumComps = 3;
+  const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR");
+  const std::vector<std::pair<QDialog*, const char*>> forms = {
+      {&block, "block-edit"}, {&entry, "time-entry"}, {&move, "move"}, {&bibs, "assign-bibs"}, {&starts, "assigned-starts"}};
+  for (auto [d, name] : forms) {
+    d->show();
+    QApplication::processEvents();
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      if (w->parentWidget() != d || w->isWindow() || !w->isVisible()) continue;
+      EXPECT_TRUE(d->rect().contains(w->geometry())) << name << " " << w->objectName().toStdString();
+    }
+    if (!dir.isEmpty()) d->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    d->hide();
+  }
+  EXPECT_TRUE(block.CustomEdit[6]->isVisibleTo(&block));
+  EXPECT_TRUE(block.AssignedStartEdit->isVisibleTo(&block));
 }
 }  // namespace
