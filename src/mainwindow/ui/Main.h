@@ -195,6 +195,8 @@ class TMainForm : public QMainWindow {
   void Intermediate1Click();
   void BibboonFirst1Click();
   bool MoveFormShowing() const;
+  // Every item of a menu and of its sub-menus.
+  static QList<QAction*> MenuItems(QMenu* menu);
 
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();

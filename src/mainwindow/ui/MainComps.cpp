@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include "core/ErrorLog.h"
@@ -117,10 +118,12 @@ void TMainForm::CreateCompetitorCommands() {
     sub->setObjectName(name + QStringLiteral("Menu"));
     sub->menuAction()->setObjectName(name);
   }
-  for (const SortMenuEntry& e : SortMenuTable()) {
-    const QString name = QString::fromLatin1(e.Action);
-    if (auto* a = SortMenu->findChild<QAction*>(name))
-      connect(a, &QAction::triggered, this, [this, name] { SortMenuItemClick(name); });
+  // Each item of the menu that the sort table names runs its sort.
+  QSet<QString> sorts;
+  for (const SortMenuEntry& e : SortMenuTable()) sorts.insert(QString::fromLatin1(e.Action));
+  for (QAction* a : MenuItems(SortMenu)) {
+    const QString name = a->objectName();
+    if (sorts.contains(name)) connect(a, &QAction::triggered, this, [this, name] { SortMenuItemClick(name); });
   }
   connect(ui->Intermediate1, &QAction::triggered, this, [this] { Intermediate1Click(); });
   connect(ui->BibboonFirst1, &QAction::triggered, this, [this] { BibboonFirst1Click(); });
@@ -141,6 +144,15 @@ void TMainForm::CreateCompetitorCommands() {
   // While the move form shows the grid keeps a free row to move to.
   CompGrid->Data.Hooks.MoveFormShowing = [this] { return MoveFormShowing(); };
   UpdateCompCommandAvailability();
+}
+
+QList<QAction*> TMainForm::MenuItems(QMenu* menu) {
+  QList<QAction*> items;
+  for (QAction* a : menu->actions()) {
+    items << a;
+    if (a->menu()) items << MenuItems(a->menu());
+  }
+  return items;
 }
 
 void TMainForm::UpdateCompCommandAvailability() {

@@ -25,6 +25,7 @@
 #include "mainwindow/CompCommands.h"
 #include "mainwindow/HeaderLayout.h"
 #include "mainwindow/ui/CompGrid.h"
+#include "core/ui/Bibbo.h"
 #include "mainwindow/ui/AssignBibs.h"
 #include "mainwindow/ui/AssignedStart.h"
 #include "mainwindow/ui/BlockEdit.h"
@@ -547,5 +548,88 @@ TEST_F(MainCompsTest, FormsKeepTheirControlsInside) {
   }
   EXPECT_TRUE(block.CustomEdit[6]->isVisibleTo(&block));
   EXPECT_TRUE(block.AssignedStartEdit->isVisibleTo(&block));
+}
+
+TEST_F(MainCompsTest, SortMenuSortsTheBlockWithItsItemsLaidOutForTheRace) {
+  DialogScript::ExpectMessage(QStringLiteral("Sort\r\rNo competitors in race yet!"));
+  form->SortButton->click();
+  EXPECT_FALSE(form->SortMenu->isVisible());
+
+  Field(20);
+  // Rows 10..20 only.
+  Grid().SelectRows(10, 20);
+  Action("Descending1")->trigger();
+  QStringList expected = Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  for (int b = 20; b >= 10; --b) expected << QString::number(b);
+  EXPECT_EQ(expected, Bibs());
+  EXPECT_EQ(QStringLiteral("20"), Grid().Data.Cell(0, 10));  // shown at once
+  // One row: the whole list.
+  Grid().SetCurrentRow(3);
+  Action("Ascending1")->trigger();
+  EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+  EXPECT_EQ(QStringLiteral("20"), Race.Comps[20].Bib);
+
+  // Cancelling Bibbo leaves the order.
+  Answer<TBibboForm>([](TBibboForm* b) { b->CancelButton->click(); });
+  Action("BibboonFirst1")->trigger();
+  EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+
+  // The split sort waits for its dialog.
+  form->SortMenuPopup();
+  EXPECT_FALSE(Action("Intermediate1")->isEnabled());
+  QString asked;
+  CompCommandHooks.IntermediateSort = [&](QString& code) {
+    code = QStringLiteral("1SFD");
+    asked = code;
+    return false;  // cancelled
+  };
+  form->SortMenuPopup();
+  EXPECT_TRUE(Action("Intermediate1")->isEnabled());
+  Action("Intermediate1")->trigger();
+  EXPECT_EQ(QStringLiteral("1SFD"), asked);
+  EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+
+  // Speed traps: the item shows only when the race has one.
+  Race.Intermediates.NumST = 0;
+  form->SortMenuPopup();
+  EXPECT_FALSE(Action("SpeedTrap1SortOption")->isVisible());
+  Race.Intermediates.NumST = 1;
+  form->SortMenuPopup();
+  EXPECT_TRUE(Action("SpeedTrap1SortOption")->isVisible());
+
+  // Field items follow the options; run items the course names.
+  RaceOptions.ClassUsed = false;
+  RaceOptions.CustomUsed(2) = true;
+  RaceOptions.CustomEdit(2) = QStringLiteral("Seed");
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  RaceOptions.Course1Edit = QStringLiteral("Red");
+  form->SetStuffBasedOnHeader();
+  EXPECT_FALSE(Action("SortByClassOption")->isVisible());
+  EXPECT_TRUE(Action("SortByCustom2Option")->isVisible());
+  EXPECT_EQ(QStringLiteral("Seed"), Action("SortByCustom2Option")->text());
+  EXPECT_EQ(QStringLiteral("Red Course"), Action("SortByRun1Option")->text());
+  EXPECT_FALSE(Action("StartRun11")->isEnabled());
+  RaceOptions.ClassUsed = true;
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  form->SetStuffBasedOnHeader();
+  EXPECT_TRUE(Action("SortByClassOption")->isVisible());
+  EXPECT_EQ(QStringLiteral("Run &1"), Action("SortByRun1Option")->text());
+  EXPECT_TRUE(Action("StartRun11")->isEnabled());
+  EXPECT_TRUE(Action("AssignedStartRun11")->isVisible());
+
+  // Every item of the table is in the menu, under its handler's name.
+  const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    for (auto [menu, name] : {std::pair{form->SortMenu, "sort-menu"}, std::pair{form->OtherMenu, "other-menu"},
+                              std::pair{form->CompPopUpMenu, "grid-pop-up"}}) {
+      menu->popup(QPoint(10, 10));
+      QApplication::processEvents();
+      menu->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+      menu->hide();
+    }
+  }
+  QStringList items;
+  for (QAction* a : TMainForm::MenuItems(form->SortMenu)) items << a->objectName();
+  for (const SortMenuEntry& e : SortMenuTable()) EXPECT_TRUE(items.contains(QString::fromLatin1(e.Action))) << e.Action;
 }
 }  // namespace
