@@ -110,6 +110,9 @@ void DeleteAllHidden() {
   try {
     for (int32_t i = 1; i <= kMaxHiddenCompetitors; ++i) ClearCompetitor(Race.HiddenComps[i]);
     Race.NumHiddenComps = 0;
+    // No competitor is left to stamp, but the race file changed: the
+    // backup check looks at the latest stamp.
+    LastChangeStamp = ReadPerformanceCounter();
   } catch (...) {
     LogCurrentException(kUnit, 2603);
   }

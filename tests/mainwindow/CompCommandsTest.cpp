@@ -354,8 +354,10 @@ TEST_F(CompCommandsTest, HideFindAndDeleteHidden) {
   EXPECT_EQ(Numbers({1, 4, 5}), Bibs());
   EXPECT_EQ(2, Race.NumHiddenComps);
   EXPECT_EQ(QStringLiteral("3"), Race.HiddenComps[1].Bib);  // from the bottom up
+  const int64_t stamp = LastChangeStamp;
   DeleteAllHidden();
   EXPECT_EQ(0, Race.NumHiddenComps);
+  EXPECT_GT(LastChangeStamp, stamp);
   EXPECT_TRUE(Race.HiddenComps[1].Bib.isEmpty());
 }
 

@@ -393,6 +393,13 @@ TEST_F(MainCompsTest, MoveModeTakesTheNextClickedRow) {
   EXPECT_FALSE(MoveForm->isVisible());
   form->MoveButton->click();
   MoveForm->CancelButton->click();
+  // Another page ends move mode too.
+  form->PageControl1->setCurrentWidget(form->CompetitorsPage);
+  form->MoveButton->click();
+  form->PageControl1->setCurrentWidget(form->HeaderPage);
+  EXPECT_FALSE(MoveForm->isVisible());
+  EXPECT_TRUE(form->MoveButton->isEnabled());
+  form->PageControl1->setCurrentWidget(form->CompetitorsPage);
   EXPECT_EQ(Numbers({1, 3, 4, 2, 5, 6, 7, 8, 9, 10}), Bibs());
   // Without the move form a heading click sorts again.
   Grid().SetCurrentRow(1);
