@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/GeneralLib.h"
@@ -12,6 +13,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/TimingLog.h"
+#include "platform/Dialogs.h"
 
 namespace {
 void fillRace() {
@@ -74,6 +76,27 @@ static void BM_OpenRace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenRace)->Unit(benchmark::kMillisecond);
+
+// A file just above the size limit: refused from its size, before reading.
+static void BM_OpenRaceTooLarge(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  const QString big = f.dir.filePath(QStringLiteral("big.xml"));
+  {
+    QFile file(big);
+    if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("no file");
+    QByteArray bytes = QByteArrayLiteral("<?xml version='1.0' ?>\r\n<NorrvikRace>\r\n<Notes>\r\n<Page1>");
+    bytes.resize(64 * 1024 * 1024 + 1, 'x');
+    file.write(bytes);
+  }
+  SetDialogHandler({[](const MessageRequest&) { return mrOk; }, {}, {}, {}});
+  for (auto _ : state) {
+    if (OpenRace(big, 1)) state.SkipWithError("a file above the limit was opened");
+  }
+}
+BENCHMARK(BM_OpenRaceTooLarge)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -8,9 +8,13 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
+#include "devices/ui/DisplayWindows.h"
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
+#include "devices/ui/USBTimy.h"
+#include "devices/ui/DeviceOptionForms.h"
+#include "devices/ui/InputMapping.h"
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/Main.h"
@@ -72,6 +76,10 @@ int main(int argc, char* argv[]) {
   EditCompForm = new TEditCompForm(MainForm);
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
+  USBTimyForm = new TUSBTimyForm(MainForm);
+  SummitSRT1000Form = new TSummitSRT1000Form(MainForm);
+  TIMY3GuideForm = new TTIMY3GuideForm(MainForm);
+  InstallInputMappingHook();
   TimingLogForm = new TTimingLogForm(MainForm);
   BlockEditForm = new TBlockEditForm(MainForm);
   TimeEntryForm = new TTimeEntryForm(MainForm);
@@ -79,6 +87,7 @@ int main(int argc, char* argv[]) {
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);
+  CreateDisplayWindows(MainForm);
 
   MainForm->show();
   // A request to end made during the main window's first showing comes
@@ -87,10 +96,14 @@ int main(int argc, char* argv[]) {
 
   AboutBox = nullptr;
   TimingTestForm = nullptr;
+  USBTimyForm = nullptr;
+  SummitSRT1000Form = nullptr;
+  TIMY3GuideForm = nullptr;
   TimingLogForm = nullptr;
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;
   NotesForm = nullptr;
+  ForgetDisplayWindows();
   MainForm = nullptr;
   mainForm.reset();
   return 0;

@@ -248,7 +248,9 @@ QString defaultsPath() { return JoinPath(CurrentDataFolder, QStringLiteral("Defa
 }  // namespace
 
 void AddRecentRace(std::array<QString, kRecentRaceCount + 1>& list, const QString& path) {
-  if (list[1] == path) return;
+  // No race has an empty name, and taking one out of a list whose free
+  // places are empty would never end.
+  if (path.isEmpty() || list[1] == path) return;
   for (int i = 1; i <= kRecentRaceCount;) {
     if (list[i] == path) {
       for (int j = i; j < kRecentRaceCount; ++j) list[j] = list[j + 1];
@@ -330,6 +332,17 @@ void SaveDefaultsFile() {
   }
 }
 
+void ReadDefaultsXml(const QStringList& Lines) {
+  struct Source {
+    explicit Source(const QStringList& lines) { SetXmlArraySource(lines); }
+    ~Source() { ClearXmlArraySource(); }
+  } source(Lines);
+  XmlTagReader l;
+  while (l.next()) {
+    if (l.tag == kRoot) readRoot(l);
+  }
+}
+
 void LoadDefaultsFile() {
   DefaultsReadFailed = false;
   // Working defaults first: a file that cannot be read must not leave zero
@@ -339,6 +352,8 @@ void LoadDefaultsFile() {
   Defaults.RTNM[2] = QStringLiteral("Race 2");
   Defaults.RTNM[3] = QStringLiteral("Custom Text");
   const QString path = defaultsPath();
+  // Saves cut off by a kill or a power cut leave their temporary files.
+  RemoveLeftoverTempFiles(path);
   QStringList lines;
   const bool exists = QFileInfo::exists(path);
   if (exists) {
@@ -352,23 +367,18 @@ void LoadDefaultsFile() {
     }
   }
   try {
-    SetXmlArraySource(lines);
     if (!exists) {
       RaceOptions.FileNameLabel = JoinPath(DataFolder, QStringLiteral("Norrvik Test.xml"));
       SaveDefaultsFile();
     }
-    XmlTagReader l;
-    while (l.next()) {
-      if (l.tag == kRoot) readRoot(l);
-    }
-    ClearXmlArraySource();
+    ReadDefaultsXml(lines);
     if (DefaultsHooks.CopyTimingToHub) DefaultsHooks.CopyTimingToHub(Defaults.TimingData);
     const QString name = RaceOptions.FileNameLabel;
     RaceOptions.FileNameLabel.clear();
+    RemoveLeftoverTempFiles(name);
     if (!OpenRace(name, 1)) SaveHold = true;
     if (DefaultsHooks.RebuildRecentRaceMenu) DefaultsHooks.RebuildRecentRaceMenu();
   } catch (...) {
-    ClearXmlArraySource();
     DefaultsReadFailed = true;
     LogCurrentException(QStringLiteral("XMLFiles"), 1223);
     // The race the file names is not opened: with no race name and the hold

@@ -22,6 +22,10 @@ extern DefaultsFileHooks DefaultsHooks;
 QStringList BuildDefaultsLines();
 void SaveDefaultsFile();
 void LoadDefaultsFile();
+// The reading part of LoadDefaultsFile: the settings and the current race's
+// name (RaceOptions.FileNameLabel) from the file's lines. Raises on a value
+// that does not fit its field.
+void ReadDefaultsXml(const QStringList& Lines);
 
 // Moves path to the front of the six recent races (an equal entry elsewhere
 // is taken out first; the oldest drops off).

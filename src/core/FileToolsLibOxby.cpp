@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "core/ErrorLog.h"
 #include "platform/CodePage.h"
@@ -82,11 +84,21 @@ void writeAll(int fd, const QByteArray& bytes) {
 }
 
 // Writes a new file whole and forces it to the disk before it is closed.
+// A file that could not be written whole is removed again: a part of a
+// file is no copy of anything, and left behind on a full disk it keeps the
+// disk full, so that every later save fails too.
 void writeNewFileDurably(const QString& fileName, const QByteArray& bytes, mode_t mode = 0666) {
   FileHandle file(createExclusive(fileName, mode));
-  writeAll(file.get(), bytes);
-  if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
-  if (file.release() != 0) throw SystemCallFailed(errno);
+  try {
+    writeAll(file.get(), bytes);
+    if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
+    if (file.release() != 0) throw SystemCallFailed(errno);
+  } catch (...) {
+    if (::unlink(nativeName(fileName).constData()) != 0)
+      WriteErrorLog(kUnit, 13, QStringLiteral("Temporary file not removed: ") + fileName + QStringLiteral(" | ") +
+                                   systemText(errno));
+    throw;
+  }
 }
 
 // A rename is only on the disk once the folder that holds the name is.
@@ -130,16 +142,23 @@ void moveNoReplace(const QString& from, const QString& to) {
 
 void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t mode = 0666) {
   const QString tempName = fileName + TempFileSuffix();
+  const auto failed = [&](const std::exception& e, const QString& recovery) {
+    QString message = QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
+                      QStringLiteral("\r\n") + QStringLiteral("The previous file was not deleted.");
+    if (!recovery.isEmpty()) message += QStringLiteral(" Recovery file (possibly incomplete): ") + recovery;
+    return EWriteError(message);
+  };
   try {
     writeNewFileDurably(tempName, bytes, mode);
+  } catch (const std::exception& e) {
+    throw failed(e, QString());
+  }
+  try {
     moveReplacing(tempName, fileName);
   } catch (const std::exception& e) {
-    // A temporary file that was never made (a missing folder) is no recovery file.
-    const QString recovery = QFileInfo::exists(tempName)
-                                 ? QStringLiteral(" Recovery file (possibly incomplete): ") + tempName
-                                 : QString();
-    throw EWriteError(QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
-                      QStringLiteral("\r\n") + QStringLiteral("The previous file was not deleted.") + recovery);
+    // Written and flushed whole: the one complete copy of what was to be
+    // saved, so it stays for the operator.
+    throw failed(e, tempName);
   }
 }
 
@@ -188,6 +207,33 @@ QString TempFileSuffix() {
   return QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".tmp");
 }
 
+int RemoveLeftoverTempFiles(const QString& FileName) {
+  int removed = 0;
+  try {
+    if (FileName.isEmpty()) return 0;
+    const QFileInfo target(FileName);
+    const QRegularExpression ours(
+        QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
+        QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
+    const QDir folder = target.dir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+      if (!ours.match(name).hasMatch()) continue;
+      const QString path = JoinPath(target.path(), name);
+      if (::unlink(nativeName(path).constData()) == 0) {
+        ++removed;
+        WriteErrorLog(kUnit, 30, QStringLiteral("Leftover temporary file removed: ") + path);
+      } else {
+        WriteErrorLog(kUnit, 31, QStringLiteral("Leftover temporary file not removed: ") + path + QStringLiteral(" | ") +
+                                     systemText(errno));
+      }
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 32);
+  }
+  return removed;
+}
+
 QString JoinPath(const QString& Folder, const QString& Name) {
   if (Folder.isEmpty()) return Name;
   if (Name.isEmpty()) return QDir(Folder).path();
@@ -211,25 +257,31 @@ QString MatchFileNameNoCase(const QString& FileName) {
   }
 }
 
+void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly) {
+  // The temporary file is made with the final rights, so a file holding
+  // secrets is never readable by others, not even for a moment.
+  writeBytesAtomic(Bytes, FileName, OwnerOnly ? 0600 : 0666);
+}
+
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly) {
   qsizetype size = 0;
   for (const QString& line : Lines) size += line.size() + 2;
   QByteArray bytes;
   bytes.reserve(size);
   for (const QString& line : Lines) {
-    bytes += ToCp1252(line);
-    bytes += "\r\n";
+    AppendCp1252(bytes, line);
+    bytes.append("\r\n", 2);
   }
-  // The temporary file is made with the final rights, so a file holding
-  // secrets is never readable by others, not even for a moment.
-  writeBytesAtomic(bytes, FileName, OwnerOnly ? 0600 : 0666);
+  SaveBytesAtomic(bytes, FileName, OwnerOnly);
 }
 
 void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile) {
   writeBytesAtomic(readWholeFile(SourceFile), TargetFile);
 }
 
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+namespace {
+template <class Text>
+void saveWithPurpose(const Text& text, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
   if (Purpose < fpDefaults || Purpose > fpRaceFile) throw std::out_of_range("Invalid file purpose.");
   if (FileSaveInProgress[Purpose]) throw EWriteError(QStringLiteral("A file save is already in progress."));
   FileSaveInProgress[Purpose] = true;
@@ -237,7 +289,19 @@ void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t 
     bool& lock;
     ~Unlock() { lock = false; }
   } unlock{FileSaveInProgress[Purpose]};
-  SaveStringsAtomic(Lines, FileName, OwnerOnly);
+  if constexpr (std::is_same_v<Text, QByteArray>)
+    SaveBytesAtomic(text, FileName, OwnerOnly);
+  else
+    SaveStringsAtomic(text, FileName, OwnerOnly);
+}
+}  // namespace
+
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+  saveWithPurpose(Lines, FileName, Purpose, OwnerOnly);
+}
+
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+  saveWithPurpose(Bytes, FileName, Purpose, OwnerOnly);
 }
 
 void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount) {
@@ -272,8 +336,6 @@ void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int3
   try {
     writeNewFileDurably(temp, bytes);
   } catch (const SystemCallFailed& e) {
-    // A partial copy is worth nothing: the source is still there.
-    QFile::remove(temp);
     throw EOSError(e.code(), temp);
   }
   moveNoReplace(temp, target);

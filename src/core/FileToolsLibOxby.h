@@ -7,6 +7,7 @@
 //
 // Errors of this unit go to the program error log as "FileToolsLibOxby".
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -44,14 +45,20 @@ extern bool FileSaveInProgress[3];
 // Writes the lines in code page 1252, each ended by CR LF, no byte-order
 // mark, through a temporary file that is fsynced, renamed over FileName, and
 // whose folder is fsynced after the rename. Raises EWriteError; the target
-// then keeps its previous content and the message names the recovery file.
+// then keeps its previous content. A temporary file that could not be
+// written and flushed whole is removed again; one that was, but could not
+// replace the target, stays as the recovery file that the message names.
 // OwnerOnly: the file is readable by its owner only (it holds secrets).
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
+
+// The same for a file's bytes built whole by the caller.
+void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly = false);
 
 // SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile).
 // Raises std::out_of_range "Invalid file purpose." for any other purpose and
 // EWriteError "A file save is already in progress." while one runs.
 void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
 
 // Copies SourceFile to the next numbered backup in BackupFolder
 // (Base + "%.5d" + ".xml") and keeps the newest KeepCount backups of that
@@ -74,6 +81,12 @@ QString JoinPath(const QString& Folder, const QString& Name);
 // case is ignored, as the program's file names have always been matched;
 // FileName itself when it exists as given or nothing matches.
 QString MatchFileNameNoCase(const QString& FileName);
+
+// Removes the temporary files that saves of FileName left beside it when
+// the program was stopped in the middle (FileName + "." + "{GUID}" +
+// ".tmp", exactly our own naming); each removal is one line of the error
+// log. Returns how many were removed. Other files are never touched.
+int RemoveLeftoverTempFiles(const QString& FileName);
 
 // The text that names a new temporary file: "." + "{GUID}" in upper case
 // + ".tmp", appended to a target's full name.

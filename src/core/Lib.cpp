@@ -453,11 +453,17 @@ QString IntToStrZero(int64_t value, int width) {
 
 // Blanks and control characters at both ends go, as the program has always
 // trimmed typed texts.
-QString TrimText(const QString& t) {
+QStringView TrimView(QStringView t) {
   qsizetype b = 0, e = t.size();
   while (b < e && t.at(b).unicode() <= 32) ++b;
   while (e > b && t.at(e - 1).unicode() <= 32) --e;
   return t.mid(b, e - b);
+}
+
+QString TrimText(const QString& t) {
+  const QStringView v = TrimView(t);
+  // An untrimmed text is shared, not copied.
+  return v.size() == t.size() ? t : v.toString();
 }
 
 

@@ -35,6 +35,8 @@ QString IntToStrRightBlank(int64_t value, int width);
 QString IntToStrZero(int64_t value, int width);
 // Blanks and control characters removed at both ends.
 QString TrimText(const QString& text);
+// The same without a copy.
+QStringView TrimView(QStringView text);
 QString PadRight(const QString& text, int width);
 QString PadLeft(const QString& text, int width);
 QString PadCentre(const QString& text, int width);

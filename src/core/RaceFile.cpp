@@ -242,7 +242,7 @@ bool isTagChar(QChar c) {
          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
 }
 
-bool isSectionName(const QString& tag) {
+bool isSectionName(QStringView tag) {
   static const QStringList kSections = {QStringLiteral("NorrvikRace"),   QStringLiteral("Header"),
                                         QStringLiteral("Comp"),          QStringLiteral("Time"),
                                         QStringLiteral("Intermediates"), QStringLiteral("NorrvikPoints"),
@@ -251,7 +251,7 @@ bool isSectionName(const QString& tag) {
   return kSections.contains(tag);
 }
 
-bool isNumericElement(const QString& tag, const QString& parent) {
+bool isNumericElement(QStringView tag, QStringView parent) {
   static const QStringList kNumeric = {
       QStringLiteral("DateI"),          QStringLiteral("RaceType"),          QStringLiteral("SingleOption"),
       QStringLiteral("DualOption"),     QStringLiteral("XCOption"),          QStringLiteral("RankByClass"),
@@ -272,8 +272,8 @@ bool isNumericElement(const QString& tag, const QString& parent) {
   return false;
 }
 
-bool parseInt64Strict(const QString& text, int64_t& v) {
-  const QString t = TrimText(text);
+bool parseInt64Strict(QStringView text, int64_t& v) {
+  const QStringView t = TrimView(text);
   if (t.isEmpty()) return false;
   const qsizetype digitsFrom = t.at(0) == QLatin1Char('-') ? 1 : 0;
   if (digitsFrom == t.size()) return false;
@@ -289,29 +289,45 @@ bool parseInt64Strict(const QString& text, int64_t& v) {
 }
 }  // namespace
 
+namespace {
+QList<QStringView> viewsOf(const QStringList& lines) {
+  QList<QStringView> views;
+  views.reserve(lines.size());
+  for (const QString& line : lines) views.append(line);
+  return views;
+}
+}  // namespace
+
 void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t ExistingHidden, int32_t MaxComps,
                      int32_t MaxHidden) {
+  ValidateRaceXml(viewsOf(Lines), ExistingComps, ExistingHidden, MaxComps, MaxHidden);
+}
+
+void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                     int32_t MaxComps, int32_t MaxHidden) {
   bool rootSeen = false;
   bool rootClosed = false;
   int headers = 0;
-  QStringList open;
+  // Views into the lines: each line is read once and nothing of it copied.
+  QList<QStringView> open;
   bool hidden = false;
   int64_t comps = ExistingComps;
   int64_t hiddenComps = ExistingHidden;
+  const auto is = []<qsizetype N>(QStringView v, const char (&name)[N]) { return v == QLatin1String(name, N - 1); };
   for (qsizetype i = 0; i < Lines.size(); ++i) {
     const int lineNumber = int(i + 1);
-    const QString line = TrimText(Lines[i]);
+    const QStringView line = TrimView(Lines[i]);
     if (line.isEmpty()) continue;
     if (!rootSeen && line.startsWith(QLatin1String("<?xml")) && line.endsWith(QLatin1String("?>"))) continue;
     if (rootClosed) invalidAt(lineNumber);
     const qsizetype gt = line.indexOf(QLatin1Char('>'));
     if (!line.startsWith(QLatin1Char('<')) || gt < 2) invalidAt(lineNumber);
-    const QString tag = line.mid(1, gt - 1);
-    const QString rest = line.mid(gt + 1);
+    const QStringView tag = line.mid(1, gt - 1);
+    const QStringView rest = line.mid(gt + 1);
     if (tag.startsWith(QLatin1Char('/'))) {
-      const QString name = tag.mid(1);
+      const QStringView name = tag.mid(1);
       if (!rest.isEmpty() || open.isEmpty() || open.last() != name) invalidAt(lineNumber);
-      if (name == QLatin1String("Comp")) {
+      if (is(name, "Comp")) {
         if (hidden)
           ++hiddenComps;
         else
@@ -326,42 +342,46 @@ void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t Ex
     for (QChar c : tag)
       if (!isTagChar(c)) invalidAt(lineNumber);
     if (tag.isEmpty()) invalidAt(lineNumber);
-    const QString parent = open.isEmpty() ? QString() : open.last();
+    const QStringView parent = open.isEmpty() ? QStringView() : open.last();
     if (!rootSeen) {
-      if (tag != QLatin1String("NorrvikRace") || !rest.isEmpty()) invalidAt(lineNumber);
+      if (!is(tag, "NorrvikRace") || !rest.isEmpty()) invalidAt(lineNumber);
       rootSeen = true;
       open << tag;
       continue;
     }
-    if (tag == QLatin1String("NorrvikRace")) invalidAt(lineNumber);
-    if (tag == QLatin1String("Header")) {
-      if (parent != QLatin1String("NorrvikRace") || ++headers > 1) invalidAt(lineNumber);
-    } else if (tag == QLatin1String("Comp")) {
-      if (parent != QLatin1String("NorrvikRace")) invalidAt(lineNumber);
+    if (is(tag, "NorrvikRace")) invalidAt(lineNumber);
+    if (is(tag, "Header")) {
+      if (!is(parent, "NorrvikRace") || ++headers > 1) invalidAt(lineNumber);
+    } else if (is(tag, "Comp")) {
+      if (!is(parent, "NorrvikRace")) invalidAt(lineNumber);
       hidden = false;
-    } else if (tag == QLatin1String("Time")) {
-      if (parent != QLatin1String("Comp")) invalidAt(lineNumber);
+    } else if (is(tag, "Time")) {
+      if (!is(parent, "Comp")) invalidAt(lineNumber);
     }
     if (rest.isEmpty()) {
       if (!isSectionName(tag)) invalidAt(lineNumber);
       open << tag;
       continue;
     }
-    const QString closing = QStringLiteral("</") + tag + QLatin1Char('>');
-    const bool sectionOnly =
-        tag == QLatin1String("Header") || tag == QLatin1String("Comp") || tag == QLatin1String("Time");
-    if (!rest.endsWith(closing) || sectionOnly) invalidAt(lineNumber);
-    const QString value = rest.left(rest.size() - closing.size());
-    if (parent == QLatin1String("Comp") && tag == QLatin1String("Hidden") && value == QLatin1String("Y")) hidden = true;
+    // "</" + tag + ">" at the end of the rest.
+    const bool sectionOnly = is(tag, "Header") || is(tag, "Comp") || is(tag, "Time");
+    const qsizetype closingSize = tag.size() + 3;
+    if (sectionOnly || rest.size() < closingSize || !rest.endsWith(QLatin1Char('>')) ||
+        rest.at(rest.size() - closingSize) != QLatin1Char('<') ||
+        rest.at(rest.size() - closingSize + 1) != QLatin1Char('/') ||
+        rest.mid(rest.size() - closingSize + 2, tag.size()) != tag)
+      invalidAt(lineNumber);
+    const QStringView value = rest.left(rest.size() - closingSize);
+    if (is(parent, "Comp") && is(tag, "Hidden") && is(value, "Y")) hidden = true;
     if (isNumericElement(tag, parent)) {
       int64_t v = 0;
       if (!parseInt64Strict(value, v)) invalidAt(lineNumber);
       if (!tag.startsWith(QLatin1String("Micro")) &&
           (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
         invalidAt(lineNumber);
-      if (tag == QLatin1String("DateI") && (v < 1 || v > 2958465)) invalidAt(lineNumber);
-      if (tag == QLatin1String("RTTime") && (v < 0 || v > 86399)) invalidAt(lineNumber);
-      if (tag == QLatin1String("CurrentPage") && (v < 0 || v > 5)) invalidAt(lineNumber);
+      if (is(tag, "DateI") && (v < 1 || v > 2958465)) invalidAt(lineNumber);
+      if (is(tag, "RTTime") && (v < 0 || v > 86399)) invalidAt(lineNumber);
+      if (is(tag, "CurrentPage") && (v < 0 || v > 5)) invalidAt(lineNumber);
     }
   }
   if (!rootClosed || !open.isEmpty() || headers != 1)
@@ -489,21 +509,21 @@ void readHeader(XmlTagReader& l) {
     const int64_t v = l.number;
     bool done = false;
     for (const auto& b : kBoxes)
-      if (l.is(b.tag)) {
+      if (l.is(QLatin1String(b.tag))) {
         o.*b.field = l.yes();
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& t : kTexts)
-      if (l.is(t.tag)) {
+      if (l.is(QLatin1String(t.tag))) {
         o.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& x : kIndexes)
-      if (l.is(x.tag)) {
+      if (l.is(QLatin1String(x.tag))) {
         o.*x.field = indexOf(v, x.items().size());
         done = true;
         break;
@@ -631,14 +651,14 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   while (l.next() && !l.is("/Comp")) {
     bool done = false;
     for (const auto& t : kTexts)
-      if (l.is(t.tag)) {
+      if (l.is(QLatin1String(t.tag))) {
         c.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& a : kAddress)
-      if (l.is(a.tag)) {
+      if (l.is(QLatin1String(a.tag))) {
         c.Address.*a.field = l.value;
         done = true;
         break;
@@ -720,15 +740,15 @@ void readRawData(XmlTagReader& l) {
 
 // Clears the list source whatever happens.
 struct ListSourceScope {
-  explicit ListSourceScope(const QStringList& lines) { SetXmlListSource(lines); }
+  explicit ListSourceScope(const QList<QStringView>& lines) { SetXmlListSourceViews(lines); }
   ~ListSourceScope() { ClearXmlListSource(); }
 };
 }  // namespace
 
-void WriteRaceXml(QStringList& Lines) {
+namespace {
+void writeRace(XmlLineWriter& w) {
   if (RaceWindowHooks.NotesFormShowing && RaceWindowHooks.NotesFormShowing()) SaveNotesForm(Race.Notes);
-  XmlLineWriter w{Lines, 1};
-  Lines << QString::fromLatin1(kXmlDeclaration);
+  w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
   for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
@@ -743,8 +763,26 @@ void WriteRaceXml(QStringList& Lines) {
   w.close(0, "Notes");
   w.close(0, "NorrvikRace");
 }
+}  // namespace
 
-void ReadRaceXml(const QStringList& Lines, uint8_t Mode) {
+void WriteRaceXml(QStringList& Lines) {
+  XmlLineWriter w{Lines, 1};
+  writeRace(w);
+}
+
+QByteArray WriteRaceBytes() {
+  QStringList unused;
+  QByteArray bytes;
+  // About 28 bytes a line; a full race is some 4 MB.
+  bytes.reserve(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  XmlLineWriter w{unused, 1, &bytes};
+  writeRace(w);
+  return bytes;
+}
+
+void ReadRaceXml(const QStringList& Lines, uint8_t Mode) { ReadRaceXml(viewsOf(Lines), Mode); }
+
+void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode) {
   if (Mode == 1) {
     RaceOptions.SingleCourseOptionsRadio = 1;
     RaceOptions.DualCourseOptionsRadio = 1;
@@ -918,9 +956,10 @@ bool OpenRace(const QString& FileName, uint8_t Mode) {
   BusyScope busy(false);
   std::unique_ptr<RaceSnapshot> snapshot;
   try {
-    QStringList lines;
+    LineFileText file;
     QString error;
-    if (!LoadFileLines(FileName, lines, &error)) throw EReadError(error);
+    if (!LoadFileText(FileName, file, &error)) throw EReadError(error);
+    const QList<QStringView>& lines = file.Lines;
     if (Mode == 1)
       ValidateRaceXml(lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors);
     else
@@ -995,9 +1034,7 @@ bool SaveRace(const QString& Folder, const QString& FileName) {
         if (folder.isEmpty()) folder = DataFolder;
         path = JoinPath(folder, QFileInfo(current).fileName());
       }
-      QStringList lines;
-      WriteRaceXml(lines);
-      SaveWithPurpose(lines, path, kRaceFilePurpose);
+      SaveWithPurpose(WriteRaceBytes(), path, kRaceFilePurpose);
       written = true;
       RaceOptions.FileNameLabel = path;
       markTimeSaved();

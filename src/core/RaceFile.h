@@ -56,9 +56,16 @@ struct RaceFileHooksType {
 extern RaceFileHooksType RaceFileHooks;
 
 void WriteRaceXml(QStringList& Lines);
+// The same race as the file's bytes, built in one buffer (what SaveRace
+// writes).
+QByteArray WriteRaceBytes();
 void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t ExistingHidden, int32_t MaxComps,
                      int32_t MaxHidden);
+void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                     int32_t MaxComps, int32_t MaxHidden);
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode);
+// The lines are views of a text the caller keeps until the call returns.
+void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode);
 bool OpenRace(const QString& FileName, uint8_t Mode);
 bool NewRace(const QString& FileName);
 bool SaveRace(const QString& Folder, const QString& FileName);

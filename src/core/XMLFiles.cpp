@@ -15,24 +15,36 @@
 namespace {
 const QString kUnit = QStringLiteral("XMLFiles");
 
-// One kind of tag source: lines and the index of the next one to read.
+// One kind of tag source: lines and the index of the next one to read. The
+// lines are views, of the list it keeps or of a text its caller keeps.
 struct LineSource {
   bool active = false;
-  QStringList lines;
+  QStringList owned;
+  QList<QStringView> lines;
   qsizetype index = 0;
 
   void set(const QStringList& l) {
+    owned = l;
+    lines.clear();
+    lines.reserve(owned.size());
+    for (const QString& line : std::as_const(owned)) lines.append(line);
+    index = 0;
+    active = true;
+  }
+  void set(const QList<QStringView>& l) {
+    owned.clear();
     lines = l;
     index = 0;
     active = true;
   }
   void clear() {
+    owned.clear();
     lines.clear();
     index = 0;
     active = false;
   }
   bool atEnd() const { return index >= lines.size(); }
-  QString next() { return atEnd() ? QString() : lines.at(index++); }
+  QStringView next() { return atEnd() ? QStringView() : lines.at(index++); }
 };
 
 LineSource listSource;
@@ -57,6 +69,7 @@ const QString kRoot = QStringLiteral("NorrvikReport");
 }  // namespace
 
 void SetXmlListSource(const QStringList& Lines) { listSource.set(Lines); }
+void SetXmlListSourceViews(const QList<QStringView>& Lines) { listSource.set(Lines); }
 void ClearXmlListSource() { listSource.clear(); }
 void SetXmlArraySource(const QStringList& Lines) { arraySource.set(Lines); }
 void ClearXmlArraySource() { arraySource.clear(); }
@@ -78,24 +91,29 @@ bool XmlSourceAtEnd() {
 
 void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
   try {
-    Tag.clear();
-    Value.clear();
+    // Emptied, not released: a reader that keeps its tag text from line to
+    // line then reads a whole race without one allocation for the tags.
+    Tag.resize(0);
+    Value.resize(0);
     Number = 0;
     LineSource* source = currentSource();
-    const QString raw = source ? source->next() : QString();
-    const QString line = TrimText(raw);
-    if (line.startsWith(QStringLiteral("<?"))) return;
+    const QStringView raw = source ? source->next() : QStringView();
+    // Views, not copies: a notes page is one line of any length.
+    const QStringView line = TrimView(raw);
+    if (line.startsWith(u"<?")) return;
     if (!line.contains(QLatin1Char('<'))) return;
     const qsizetype close = line.indexOf(QLatin1Char('>'));
     // The tag runs from the second character to the one before the first
     // ">"; a line without ">" has no tag but may still have a value.
-    if (close >= 2) Tag = line.mid(1, close - 1);
-    // The whole rest: a notes page is one line of any length.
-    const QString rest = line.mid(close + 1);
+    if (close >= 2) Tag.append(line.mid(1, close - 1));
+    const QStringView rest = line.mid(close + 1);
     const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
     if (open < 0) return;
-    Value = rest.left(open);
-    Number = StrToInt64Safe(Value);
+    const QStringView value = rest.left(open);
+    Value.append(value);
+    // Only a text that starts like a number can be one.
+    const QStringView t = TrimView(value);
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = StrToInt64Safe(Value);
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }
@@ -114,38 +132,101 @@ void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringLis
   }
 }
 
-QStringList SplitTextLines(const QString& Text) {
-  QStringList lines;
-  const QChar* p = Text.constData();
-  const qsizetype n = Text.size();
+namespace {
+// Lines end at CR LF, LF or a lone CR; each line is made once, straight
+// from the buffer.
+template <class List, class Char, class Make>
+List splitLines(const Char* p, qsizetype n, Make make) {
+  List lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(QString(p + start, i - start));
-    if (c == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n') ++i;
+    const Char c = p[i];
+    if (c != Char('\r') && c != Char('\n')) continue;
+    lines.append(make(p + start, i - start));
+    if (c == Char('\r') && i + 1 < n && p[i + 1] == Char('\n')) ++i;
     start = i + 1;
   }
-  if (start < n) lines.append(QString(p + start, n - start));
+  if (start < n) lines.append(make(p + start, n - start));
   return lines;
 }
+}  // namespace
+
+QStringList SplitTextLines(const QString& Text) {
+  return splitLines<QStringList>(Text.utf16(), Text.size(),
+                    [](const ushort* p, qsizetype n) { return QString(reinterpret_cast<const QChar*>(p), n); });
+}
+
+QList<QStringView> SplitLineViews(QStringView Text) {
+  return splitLines<QList<QStringView>>(Text.utf16(), Text.size(),
+                                        [](const char16_t* p, qsizetype n) { return QStringView(p, n); });
+}
+
+QStringList SplitCp1252Lines(const QByteArray& Bytes) {
+  return splitLines<QStringList>(Bytes.constData(), Bytes.size(),
+                                 [](const char* p, qsizetype n) { return FromCp1252(p, n); });
+}
+
+namespace {
+QString tooLargeText(qint64 size) {
+  return QStringLiteral("The file is %1 MB (%2 bytes), larger than the limit of %3 MB (%4 bytes).")
+      .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1)
+      .arg(size)
+      .arg(kMaxLineFileBytes / (1024 * 1024))
+      .arg(kMaxLineFileBytes);
+}
+}  // namespace
+
+namespace {
+// The file's bytes, or false with the reason: a file above the limit is
+// refused from its size before a byte of it is read.
+bool readLineFile(const QString& FileName, QByteArray& bytes, QString* Error) {
+  QFile file(FileName);
+  const auto fail = [&](const QString& reason) {
+    if (Error) *Error = reason;
+    bytes.clear();
+    return false;
+  };
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  const qint64 size = file.size();
+  if (size > kMaxLineFileBytes) return fail(tooLargeText(size));
+  // A byte more than the size shows a file that grew meanwhile (or a
+  // device that tells no size): the rest is read, up to one byte past the
+  // limit.
+  bytes = file.read(size + 1);
+  if (bytes.size() > size && file.error() == QFileDevice::NoError)
+    bytes += file.read(kMaxLineFileBytes + 1 - bytes.size());
+  if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+  if (bytes.size() > kMaxLineFileBytes) return fail(tooLargeText(bytes.size()));
+  return true;
+}
+}  // namespace
 
 bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) {
   Lines.clear();
   try {
-    QFile file(FileName);
-    const auto fail = [&] {
-      if (Error) *Error = file.errorString();
-      return false;
-    };
-    if (!file.open(QIODevice::ReadOnly)) return fail();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return fail();
-    Lines = SplitTextLines(FromCp1252(bytes));
+    QByteArray bytes;
+    if (!readLineFile(FileName, bytes, Error)) return false;
+    Lines = SplitCp1252Lines(bytes);
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 2);
     Lines.clear();
+    if (Error) *Error = QStringLiteral("Unable to read ") + FileName;
+    return false;
+  }
+}
+
+bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error) {
+  File = LineFileText{};
+  try {
+    QByteArray bytes;
+    if (!readLineFile(FileName, bytes, Error)) return false;
+    File.Text = FromCp1252(bytes);
+    File.Lines = SplitLineViews(File.Text);
+    return true;
+  } catch (...) {
+    LogCurrentException(kUnit, 3);
+    File = LineFileText{};
     if (Error) *Error = QStringLiteral("Unable to read ") + FileName;
     return false;
   }

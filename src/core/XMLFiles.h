@@ -22,6 +22,9 @@ inline constexpr const char* kXmlDeclaration = "<?xml version='1.0' ?>";
 
 // The race file reader's kind: the loaded lines, read from index 0.
 void SetXmlListSource(const QStringList& Lines);
+// The same over views of a text that the caller keeps alive until the
+// source is cleared.
+void SetXmlListSourceViews(const QList<QStringView>& Lines);
 void ClearXmlListSource();
 // The settings reader's kind: a copy of the loaded file, flagged active.
 void SetXmlArraySource(const QStringList& Lines);
@@ -51,9 +54,26 @@ void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringLis
 // Splits a text into lines at CR LF, LF or a lone CR; a final line break
 // does not start another line.
 QStringList SplitTextLines(const QString& Text);
+// Splits code page 1252 bytes into lines the same way, decoding each line
+// straight from the buffer.
+QStringList SplitCp1252Lines(const QByteArray& Bytes);
+// The largest line file that is read at all (64 MB): a race or settings
+// file is far smaller, and a larger one would take seconds and gigabytes
+// before it could be refused.
+inline constexpr qint64 kMaxLineFileBytes = qint64(64) * 1024 * 1024;
 // Loads a file of code page 1252 lines. False (Lines empty) when it cannot
-// be read; Error then holds the system's reason.
+// be read or is larger than kMaxLineFileBytes (refused before it is read);
+// Error then holds the reason.
 bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error = nullptr);
+// The same for a large file: decoded in one pass into one text, its lines
+// views into that text, so no line is copied again.
+struct LineFileText {
+  QString Text;
+  QList<QStringView> Lines;
+};
+bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error = nullptr);
+// Views of the lines of Text, split as SplitTextLines does.
+QList<QStringView> SplitLineViews(QStringView Text);
 
 // --- Custom report definitions (root "NorrvikReport") -----------------
 inline constexpr const char* kCustomReportExtension = ".NorrvikReport";

@@ -3,6 +3,7 @@
 // Defaults.xml): one element per line with fixed indentation, and a cursor
 // over the tag source that the readers dispatch on.
 
+#include <QByteArray>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -11,19 +12,40 @@
 
 #include "core/Lib.h"
 #include "core/XMLFiles.h"
+#include "platform/CodePage.h"
 
 // Appends value to line with each line break (CR LF, CR or LF) as one
 // blank: an element must stay on its line, or the file cannot be read back.
 void AppendOnOneLine(QString& line, const QString& value);
 
-// Appends lines to a list. Indentation counts in units of `unit` blanks.
+// Appends lines to a list, or, with bytes set, straight to the file's bytes
+// (code page 1252, CR LF after each line): a whole race is built in one
+// buffer instead of a list of lines that is encoded again. Indentation
+// counts in units of `unit` blanks.
 struct XmlLineWriter {
   QStringList& lines;
   int unit = 1;
+  QByteArray* bytes = nullptr;
 
   template <class Tag>
   void el(int indent, const Tag& tag, const QString& value) {
     const int blanks = indent * unit;
+    if (bytes) {
+      bytes->append(blanks, ' ').append('<');
+      appendTag(tag);
+      bytes->append('>');
+      if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+        QString flat;
+        AppendOnOneLine(flat, value);
+        AppendCp1252(*bytes, flat);
+      } else {
+        AppendCp1252(*bytes, value);
+      }
+      bytes->append("</", 2);
+      appendTag(tag);
+      bytes->append(">\r\n", 3);
+      return;
+    }
     QString line;
     line.reserve(blanks + 2 * qsizetype(tag.size()) + value.size() + 5);
     line.fill(QLatin1Char(' '), blanks);
@@ -56,12 +78,23 @@ struct XmlLineWriter {
   void yesOnly(int indent, const Tag& tag, bool b) {
     if (b) el(indent, tag, QStringLiteral("Y"));
   }
-  void open(int indent, const char* tag) {
-    lines << Spaces(indent * unit) + QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
-  }
+  void open(int indent, const char* tag) { raw(Spaces(indent * unit) + QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>')); }
   void close(int indent, const char* tag) {
-    lines << Spaces(indent * unit) + QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>');
+    raw(Spaces(indent * unit) + QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>'));
   }
+  // A whole line as it stands.
+  void raw(const QString& line) {
+    if (bytes) {
+      AppendCp1252(*bytes, line);
+      bytes->append("\r\n", 2);
+    } else {
+      lines << line;
+    }
+  }
+
+ private:
+  void appendTag(QLatin1String tag) { bytes->append(tag.data(), tag.size()); }
+  void appendTag(const QString& tag) { AppendCp1252(*bytes, tag); }
 };
 
 // The tag source, one line at a time.
@@ -74,7 +107,11 @@ struct XmlTagReader {
     ReadXmlTagLine(tag, value, number);
     return true;
   }
-  bool is(const char* name) const { return tag == QLatin1String(name); }
+  // The length of a literal is known: no strlen for each of the hundreds
+  // of thousands of tags of a race.
+  template <qsizetype N>
+  bool is(const char (&name)[N]) const { return tag == QLatin1String(name, N - 1); }
+  bool is(QLatin1String name) const { return tag == name; }
   bool yes() const { return value == QLatin1String("Y"); }
   bool isTrue() const { return value == QLatin1String("T"); }
 };

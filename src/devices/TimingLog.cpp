@@ -12,6 +12,27 @@ int FilteredLogCount = 0;
 TimingLogHooksType TimingLogHooks;
 TCourseFilter TimingLogCourseFilter = cfAll;
 
+namespace {
+// What the filtered lines were chosen by: a filter on a course matches by
+// the course's name, so a rename changes the filter as much as a new choice.
+struct FilterKey {
+  TCourseFilter filter = cfAll;
+  QString name;
+  bool operator==(const FilterKey&) const = default;
+};
+
+FilterKey currentFilterKey() {
+  switch (TimingLogCourseFilter) {
+    case cf1: return {cf1, RaceOptions.Course1Edit};
+    case cf2: return {cf2, RaceOptions.Course2Edit};
+    case cfAll: break;
+  }
+  return {};
+}
+
+FilterKey filteredBy;
+}  // namespace
+
 bool LinePassesCourseFilter(const QString& line) {
   switch (TimingLogCourseFilter) {
     case cf1: return line.startsWith(RaceOptions.Course1Edit + QLatin1Char(' '));
@@ -22,6 +43,7 @@ bool LinePassesCourseFilter(const QString& line) {
 }
 
 void RebuildFilteredLog() {
+  filteredBy = currentFilterKey();
   FilteredLogLines.clear();
   for (const QString& l : TimingLogLines)
     if (LinePassesCourseFilter(l)) FilteredLogLines.append(l);
@@ -32,12 +54,16 @@ int NumPagesInLog() { return (FilteredLogCount - 1) / kTimingLogPageLines + 1; }
 
 void AddToLog(const QString& s, bool okToPrint) {
   try {
+    if (!(filteredBy == currentFilterKey())) {
+      RebuildFilteredLog();
+      if (TimingLogHooks.Refiltered) TimingLogHooks.Refiltered();
+    }
     const int oldCount = FilteredLogCount;
     TimingLogLines.append(s);
     TimingLogCount = int(TimingLogLines.size());
-    // The filter has not changed since the last line, so the filtered list
-    // only grows by this line: the same list a full rebuild gives, without
-    // making reading a long log quadratic.
+    // The filter is the one the list was made by, so the filtered list only
+    // grows by this line: the same list a full rebuild gives, without making
+    // reading a long log quadratic.
     if (LinePassesCourseFilter(s)) {
       FilteredLogLines.append(s);
       FilteredLogCount = int(FilteredLogLines.size());
@@ -49,6 +75,7 @@ void AddToLog(const QString& s, bool okToPrint) {
 }
 
 void ClearLog() {
+  filteredBy = currentFilterKey();
   TimingLogLines.clear();
   TimingLogCount = 0;
   FilteredLogLines.clear();
@@ -56,13 +83,13 @@ void ClearLog() {
   if (TimingLogHooks.Cleared) TimingLogHooks.Cleared();
 }
 
-TimingLogSnapshot TakeTimingLogSnapshot() { return {TimingLogLines, FilteredLogLines}; }
+TimingLogSnapshot TakeTimingLogSnapshot() { return {TimingLogLines}; }
 
 void RestoreTimingLogSnapshot(const TimingLogSnapshot& snapshot) {
   TimingLogLines = snapshot.lines;
   TimingLogCount = int(TimingLogLines.size());
-  FilteredLogLines = snapshot.filtered;
-  FilteredLogCount = int(FilteredLogLines.size());
+  // The restored race brings its own course names back.
+  RebuildFilteredLog();
   if (TimingLogHooks.Cleared) TimingLogHooks.Cleared();
 }
 

@@ -22,6 +22,9 @@ struct TimingLogHooksType {
   std::function<void(const QString& line, bool okToPrint, int oldFilteredCount)> LineAdded;
   // The log was emptied.
   std::function<void()> Cleared;
+  // The filtered lines were made anew because the filter or a course name
+  // changed; the view shows them again before the next line arrives.
+  std::function<void()> Refiltered;
 };
 extern TimingLogHooksType TimingLogHooks;
 
@@ -38,7 +41,6 @@ int NumPagesInLog();
 // Everything the log holds, for a race file operation that must put it back.
 struct TimingLogSnapshot {
   QStringList lines;
-  QStringList filtered;
 };
 TimingLogSnapshot TakeTimingLogSnapshot();
 void RestoreTimingLogSnapshot(const TimingLogSnapshot& snapshot);

@@ -15,10 +15,9 @@
 #include "core/GeneralLib.h"
 
 // ---- windows that other parts of the program own; unset hooks leave
-// their commands disabled.
+// their commands disabled. (The time-of-day fix has its own hook beside
+// its window, TODFixHooks.)
 struct CompCommandHooksType {
-  // The time-of-day fix of the competitor in that slot, as a modal dialog.
-  std::function<void(int32_t slot)> TODFix;
   // The split-sort dialog: True on OK, with the 4-character split code.
   std::function<bool(QString& code)> IntermediateSort;
 };

@@ -104,7 +104,7 @@ class HttpsExchange {
     if (!statusAttr.isValid()) throw EHttpsError(reply->errorString().toStdString());
     const int status = statusAttr.toInt();
     if (status < 200 || status > 299)
-      throw EHttpsError(QStringLiteral("HTTPS request failed (HTTP %1)").arg(status).toStdString());
+      throw EHttpsError(QStringLiteral("HTTPS request failed (HTTP %1)").arg(status).toStdString(), status);
     response = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
   }
 };

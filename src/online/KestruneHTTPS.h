@@ -19,7 +19,13 @@ class QEventLoop;
 class EHttpsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EHttpsError(const std::string& message, int status) : std::runtime_error(message), status_(status) {}
   QString Message() const { return QString::fromUtf8(what()); }
+  // The answer's HTTP status when it was not 2xx; 0 for every other failure.
+  int Status() const { return status_; }
+
+ private:
+  int status_ = 0;
 };
 
 // 10000 ms to connect (TLS handshake included), then 15000 ms for the

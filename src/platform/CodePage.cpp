@@ -28,23 +28,45 @@ char ToCp1252Char(QChar ch) {
   return '?';
 }
 
+void AppendCp1252(QByteArray& out, QStringView text) {
+  const qsizetype start = out.size();
+  out.resize(start + text.size());
+  char* dst = out.data() + start;
+  const char16_t* src = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype o = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = src[i];
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      dst[o++] = static_cast<char>(u);
+      continue;
+    }
+    // A surrogate pair is one character outside the code page: one "?".
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) ++i;
+    dst[o++] = ToCp1252Char(QChar(u));
+  }
+  out.resize(start + o);
+}
+
 QByteArray ToCp1252(const QString& text) {
   QByteArray out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar ch = text.at(i);
-    // A surrogate pair is one character outside the code page: one "?".
-    if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
-    out.append(ToCp1252Char(ch));
+  AppendCp1252(out, text);
+  return out;
+}
+
+QString FromCp1252(const char* bytes, qsizetype size) {
+  // Latin-1 in bulk, then the few bytes where the code page differs.
+  QString out = QString::fromLatin1(bytes, size);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  char16_t* dst = nullptr;
+  for (qsizetype i = 0; i < size; ++i) {
+    if ((b[i] & 0xE0) != 0x80) continue;
+    if (dst == nullptr) dst = reinterpret_cast<char16_t*>(out.data());
+    dst[i] = kHigh[b[i] - 0x80];
   }
   return out;
 }
 
-QString FromCp1252(const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  for (char b : bytes) out.append(FromCp1252Char(b));
-  return out;
-}
+QString FromCp1252(const QByteArray& bytes) { return FromCp1252(bytes.constData(), bytes.size()); }
 
 QString ToCp1252Text(const QString& text) { return FromCp1252(ToCp1252(text)); }

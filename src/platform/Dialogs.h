@@ -62,6 +62,7 @@ struct FileDialogRequest {
   QString initialDir;
   QString defaultExt;
   QString fileName;    // in: the proposed name; out: the chosen path
+  int filterIndex = 1;  // 1-based filter of the list; in: proposed, out: chosen
 };
 
 struct DialogHandler {

@@ -95,6 +95,15 @@ bool RemoveBibRow(TextGrid& grid, const QString& bib, int lastCol) {
   return true;
 }
 
+constexpr int32_t kDayMs = 86'400'000;
+
+// The Daktronics frame goes out again once a second; a last send that lies
+// ahead of the clock (a day's wrap, a clock set back) does not hold it up.
+bool DakFrameDue(int32_t lastSent, int32_t now) {
+  const int32_t since = TimeOfDayDifference(lastSent, now);
+  return since >= 1000 || since < 0;
+}
+
 QString ElapsedSecondsText(int32_t seconds) {
   if (seconds < 60) return PadLeft(QString::number(seconds), 8);
   return MsToTimeText(seconds * 1000, 8, 0);
@@ -102,6 +111,18 @@ QString ElapsedSecondsText(int32_t seconds) {
 }  // namespace
 
 QString Bib4(const QString& bib) { return PadRight(bib, 4); }
+
+int32_t TimeOfDayDifference(int32_t from, int32_t to) {
+  int64_t d = (int64_t(to) - int64_t(from)) % kDayMs;
+  if (d >= kDayMs / 2) d -= kDayMs;
+  if (d < -kDayMs / 2) d += kDayMs;
+  return int32_t(d);
+}
+
+int32_t TimeAfterStart(int32_t start, int32_t time) {
+  const int32_t d = TimeOfDayDifference(start, time);
+  return d >= 0 ? start + d : time;
+}
 
 TSingleCourse::TSingleCourse() { FormCreate(); }
 
@@ -139,12 +160,16 @@ bool TSingleCourse::BibOnCourse(const QString& bib) const {
 // ---------------------------------------------------------------- lists
 
 void TSingleCourse::RemoveFromOnCourse(const QString& bib) {
+  int k = 0;
+  for (int s = kSlotCount; s >= 1 && k == 0; --s)
+    if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) k = s;
+  RemoveSlot(k);
+}
+
+void TSingleCourse::RemoveSlot(int k) {
   try {
     BusyScope busy(BusyWorking);
-    int k = 0;
-    for (int s = kSlotCount; s >= 1 && k == 0; --s)
-      if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) k = s;
-    if (k == 0) return;
+    if (k < 1 || k > kSlotCount) return;
     for (int s = k; s >= 2; --s) OnCourseGrid.CopyRow(SlotRow(s - 1), SlotRow(s), 0, 1);
     OnCourseGrid.SetCell(0, SlotRow(1), QString());
     OnCourseGrid.SetCell(1, SlotRow(1), QString());
@@ -220,6 +245,16 @@ int32_t TSingleCourse::RunNumberOfCell(const QString& text) {
   return StrToIntSafe(text.mid(blank + 1));
 }
 
+int32_t TSingleCourse::SlotRunNumber(int row, const CompType& comp) const {
+  // A bib started again while still on course stands in two slots, each
+  // with its own run: the cell, not the run count, says which.
+  const int32_t count = TimeRecordCount(comp);
+  const QString cell = OnCourseGrid.Cell(1, row);
+  if (cell.isEmpty()) return count;
+  const int32_t n = RunNumberOfCell(cell);
+  return n >= 1 && n <= count ? n : count;
+}
+
 // ---------------------------------------------------------------- rows
 
 int32_t TSingleCourse::slotOfBib(const QString& bib, bool mayAdd) {
@@ -241,7 +276,7 @@ int32_t TSingleCourse::slotOfBib(const QString& bib, bool mayAdd) {
 
 void TSingleCourse::sendCompToDak(const QString& bib, int32_t run) {
   const int32_t now = ClockTimeOfDayMs();
-  if (bib.isEmpty() || bib != BibToDak || now - TimeToDak < 1000) return;
+  if (bib.isEmpty() || bib != BibToDak || !DakFrameDue(TimeToDak, now)) return;
   if (SingleCourseHooks.CompToDak) SingleCourseHooks.CompToDak(bib, run);
   TimeToDak = now;
 }
@@ -287,7 +322,7 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
       grid.SetCell(1, row, RunText(count + 1));
     else if (&grid == &LeadersGrid)
       grid.SetCell(1, row, QString());
-    else
+    else if (!onCourse)  // a slot's run cell names its own run
       grid.SetCell(1, row, RunText(count));
     grid.SetCell(2, row, comp.Class);
     grid.SetCell(3, row, comp.Team);
@@ -303,12 +338,13 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         finish();
         return;
       }
-      const TimeType& last = comp.Results[count - 1];
-      const int32_t seconds = (ClockTimeOfDayMs() - last.SystemStart) / 1000;
+      const int32_t runNumber = SlotRunNumber(row, comp);
+      const TimeType& last = comp.Results[size_t(runNumber - 1)];
+      const int32_t seconds = TimeOfDayDifference(last.SystemStart, ClockTimeOfDayMs()) / 1000;
       if (MaximumTime > 0 && seconds > MaximumTime / 1000) {
         // The racer leaves the slots; what stands in this row now belongs to
         // the next one and is redrawn on the next tick.
-        DnfCompetitor(bib);
+        DnfCompetitor(bib, row);
         finish();
         return;
       }
@@ -318,9 +354,9 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         if (last.Status == StatusDSQ) elapsed = TrimText(elapsed) + QStringLiteral(" DSQ");
       }
       QString cells[10];
-      if (count == 1) {
+      if (runNumber == 1) {
         cells[6] = elapsed;
-      } else if (count == 2) {
+      } else if (runNumber == 2) {
         cells[6] = FormatResultWithRank(comp, slot, 1);
         cells[7] = elapsed;
       } else {
@@ -329,8 +365,8 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
         cells[8] = elapsed;
       }
       for (int c = 6; c <= 9; ++c) grid.SetCell(c, row, cells[c]);
-      if (hasDetailRow) showOnCourseDetails(bib, slot, row + 1);
-      sendCompToDak(bib, count);
+      if (hasDetailRow) showOnCourseDetails(bib, slot, runNumber, row + 1);
+      sendCompToDak(bib, runNumber);
     } else {
       grid.SetCell(6, row, count >= 1 ? FormatResultWithRank(comp, slot, 1) : QString());
       grid.SetCell(7, row, count >= 2 ? FormatResultWithRank(comp, slot, 2) : QString());
@@ -346,10 +382,9 @@ void TSingleCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) 
   }
 }
 
-void TSingleCourse::showOnCourseDetails(const QString& bib, int slot, int row) {
+void TSingleCourse::showOnCourseDetails(const QString& bib, int slot, int32_t count, int row) {
   const CompType& comp = Race.Comps[slot];
-  const int32_t count = TimeRecordCount(comp);
-  const TimeType& last = comp.Results[count - 1];
+  const TimeType& last = comp.Results[size_t(count - 1)];
   QString cells[10];
   const int32_t lastInt = LastIntermediateNumber(last);
   if (lastInt > 0) {
@@ -444,6 +479,8 @@ void TSingleCourse::RefreshLeaders() {
 void TSingleCourse::FormCreate() {
   MinimumTime = 0;
   DakFreezeTime = 10;
+  // The layout before the first showing (the announcer may open first).
+  if (ColWidthsDefault == SingleCrsColWidthsDataType{}) ColWidthsDefault = {30, 50, 40, 40, 120, 10, 60, 60, 60, 60};
 }
 
 void TSingleCourse::FormShow() {
@@ -519,6 +556,9 @@ void TSingleCourse::FormShow() {
 
     const int32_t numInts = Race.Intermediates.NumIntermediates;
     IntermediateLabelsVisible = numInts > 0 || Race.Intermediates.NumST > 0;
+    ShowSplitSettings();
+    TimingHub.hooks.SpeedTrapStartReceived = [this](int32_t trap, int32_t time) { SpeedTrapStartReceived(trap, time); };
+    TimingHub.hooks.SpeedTrapEndReceived = [this](int32_t trap, int32_t time) { SpeedTrapEndReceived(trap, time); };
     NumIntermediatesLabel = QString::number(numInts) + Pluralize(QStringLiteral(" Intermediate"), numInts);
 
     RefreshCountdown = 0;
@@ -571,6 +611,8 @@ bool TSingleCourse::FormClose() {
   }
   Showing = false;
   SetTimingScreenShowing(TimingScreen::SingleCourse, false);
+  TimingHub.hooks.SpeedTrapStartReceived = nullptr;
+  TimingHub.hooks.SpeedTrapEndReceived = nullptr;
   return true;
 }
 
@@ -586,7 +628,8 @@ void TSingleCourse::SingleCourseTimerTimer() {
     TakeImpulses();
 
     const int32_t now = ClockTimeOfDayMs();
-    if (!BibToDak.isEmpty() && TimeDakBibFinished != 0 && now > TimeDakBibFinished + DakFreezeTime * 1000) {
+    if (!BibToDak.isEmpty() && TimeDakBibFinished != 0 &&
+        TimeOfDayDifference(TimeDakBibFinished, now) > DakFreezeTime * 1000) {
       const QString next = OnCourseGrid.Cell(0, NextToFinishRow());
       BibToDak = next.isEmpty() ? StartGrid.Cell(0, 1) : next;
       TimeDakBibFinished = 0;
@@ -594,7 +637,7 @@ void TSingleCourse::SingleCourseTimerTimer() {
 
     RefreshOnCourseRows();
 
-    if (!BibToDak.isEmpty() && BibToDak == StartGrid.Cell(0, 1) && ClockTimeOfDayMs() - TimeToDak >= 1000) {
+    if (!BibToDak.isEmpty() && BibToDak == StartGrid.Cell(0, 1) && DakFrameDue(TimeToDak, ClockTimeOfDayMs())) {
       if (SingleCourseHooks.CompToDak) SingleCourseHooks.CompToDak(BibToDak, 0);
       const QString name = StartGrid.Cell(4, 1);
       if (!name.startsWith(QLatin1Char('-'))) StartGrid.SetCell(4, 1, QStringLiteral("-->") + name);
@@ -623,7 +666,7 @@ void TSingleCourse::TakeImpulses() {
     } else if (channel == 2) {
       FinishReceived(TimeSequence, ttime, micro);
     } else if (channel >= 3 && channel <= 8) {
-      if (SingleCourseHooks.IntermediateReceived) SingleCourseHooks.IntermediateReceived(TimeSequence, ttime, channel - 2);
+      IntermediateReceived(TimeSequence, ttime, channel - 2);
     } else if (channel > 1000) {
       ElapsedTimeReceived(channel - 1000, ttime);
     }
@@ -771,7 +814,8 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime, int64_t micro
                      QStringLiteral(" no longer exists"));
       return;
     }
-    const int32_t count = TimeRecordCount(*comp);
+    // The run slot 10 names, which is not always the last one.
+    const int32_t count = SlotRunNumber(NextToFinishRow(), *comp);
     if (count == 0) {
       addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
                      QStringLiteral(" has no current run"));
@@ -780,14 +824,16 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime, int64_t micro
     TimingHub.CheckTimeForSpeedTrap(TimingHub.TimingData.Mapping.Map[1][2], timerTime, 0);
 
     TimeType& run = comp->Results[size_t(count - 1)];
+    // The timer's time of day (at its full precision where it has one);
+    // across midnight the run is the signed difference within a day.
     const int32_t finish = finishToStore(bib, count, run.Start, timerTime, microTime);
-    const int32_t elapsed = finish - run.Start;
+    const int32_t elapsed = TimeOfDayDifference(run.Start, finish);
     if (MinimumTime != 0 && MinimumTime > elapsed) {
       addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" ignored, elapsed (") +
                      Trimmed12(elapsed) + QStringLiteral(") less than minimum of ") + Trimmed12(MinimumTime));
       return;
     }
-    run.Finish = finish;
+    run.Finish = TimeAfterStart(run.Start, finish);
     startStamps_.remove(bib.toUpper());
     TimingHub.SetTimeAction(seq, QStringLiteral("Finish  to ") + bib);
     if (run.Status != StatusDSQ) run.Status = StatusTime;
@@ -795,7 +841,7 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime, int64_t micro
     // printer and the boards ask for below serve the redraws of this tick too.
     StampCompetitor(*comp);
 
-    RemoveFromOnCourse(bib);
+    RemoveSlot(kSlotCount);
     RemoveFromFinished(bib);
     AddToFinished(bib, 1);
 
@@ -875,21 +921,645 @@ void TSingleCourse::ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed) {
   }
 }
 
-void TSingleCourse::DnfCompetitor(const QString& bib) {
+void TSingleCourse::DnfCompetitor(const QString& bib, int row) {
   try {
-    AddToTrash(bib);
+    if (row < 0)
+      for (int s = kSlotCount; s >= 1 && row < 0; --s)
+        if (!bib.isEmpty() && OnCourseGrid.Cell(0, SlotRow(s)) == bib) row = SlotRow(s);
+    const int slotNumber = row >= 0 && OnCourseGrid.Cell(0, row) == bib ? SlotOfRow(row) : 0;
     int32_t slot = 0;
     CompType* comp = FindComp(bib, slot);
+    const int32_t runNumber = comp == nullptr ? 0 : (slotNumber > 0 ? SlotRunNumber(row, *comp) : TimeRecordCount(*comp));
+    AddToTrash(bib, runNumber);
     if (comp != nullptr)
-      addToTimingLog(QStringLiteral("DNF bib ") + bib + QStringLiteral(" run ") + QString::number(TimeRecordCount(*comp)));
+      addToTimingLog(QStringLiteral("DNF bib ") + bib + QStringLiteral(" run ") + QString::number(runNumber));
     else
       addToTimingLog(QStringLiteral("DNF bib ") + bib);
-    RemoveFromOnCourse(bib);
+    // Only this slot leaves: the same bib started again keeps its own.
+    if (slotNumber > 0)
+      RemoveSlot(slotNumber);
+    else
+      RemoveFromOnCourse(bib);
     RemoveFromFinished(bib);
     DSTimingQueue.AddToQueue(bib);
     RestartRunningClock();
+    if (comp != nullptr && TimingHub.IsAPrintingTimer()) {
+      TimingHub.SendToPrinter(Bib4(bib) + PadRight(FormatCompName(*comp), 20));
+      TimingHub.SendToPrinter(QStringLiteral("   ") + OrdinalText(QString::number(runNumber)) + QStringLiteral(" Run   DNF"));
+      TimingHub.SendToPrinter(QString());
+    }
   } catch (...) {
     LogCurrentException(kUnit, 20);
+  }
+}
+
+// ---------------------------------------------------------------- intermediates and speed traps
+
+QString IntMissedCaption(int n, bool undo) {
+  static const char* const captions[7] = {"", "&Int 1 missed", "I&nt 2 missed", "In&t 3 missed",
+                                          "Int 4 missed", "Int 5 missed", "Int 6 missed"};
+  if (n < 1 || n > 6) return QString();
+  const QString text = QString::fromLatin1(captions[n]);
+  return undo ? QStringLiteral("undo ") + text : text;
+}
+
+namespace {
+QString T15(int32_t ms) { return MsToTimeText(ms, 15, 3); }
+
+int32_t TimerInputCount(const TimingDataType& data) {
+  if (data.SerialLAN == kConnectLAN)
+    return data.LANTimerIndex >= 0 && data.LANTimerIndex < kLANTimerTypeCount ? LANTimerTypes[size_t(data.LANTimerIndex)].Inputs : 0;
+  if (data.SerialLAN == kConnectUSB)
+    return data.USBTimerIndex >= 0 && data.USBTimerIndex < kUSBTimerTypeCount ? USBTimerTypes[size_t(data.USBTimerIndex)].Inputs : 0;
+  return data.Index >= 0 && data.Index < kSerialTimerTypeCount ? SerialTimerTypes[size_t(data.Index)].Inputs : 0;
+}
+
+// One racer on course that an intermediate or trap impulse may belong to:
+// the slot's bib, its competitor and the slot's own run.
+struct Candidate {
+  QString bib;
+  CompType* comp = nullptr;
+  int32_t run = 0;
+  TimeType& Run() const { return comp->Results[size_t(run - 1)]; }
+};
+}  // namespace
+
+int32_t TSingleCourse::IntermediateOfTrap(int32_t trap) {
+  if (trap < 1 || trap > 3) return 0;
+  const TimingDataType& data = Defaults.TimingData;
+  const int32_t input = data.STStart[size_t(trap)];
+  if (input < 1 || input > kMaxTimerInputs) return 0;
+  const int32_t channel = data.Mapping.Map[1][input];
+  return channel >= 3 && channel <= 12 ? channel - 2 : 0;
+}
+
+int32_t TSingleCourse::TrapOfIntermediate(int32_t n) {
+  if (Race.Intermediates.NumST <= 0) return 0;
+  const TimingDataType& data = TimingHub.TimingData;
+  const int32_t inputs = std::min<int32_t>(TimerInputCount(data), kMaxTimerInputs);
+  int32_t trap = 0;
+  for (int32_t input = 1; input <= inputs; ++input) {
+    if (data.Mapping.Map[1][input] != n + 2) continue;
+    for (int32_t t = 1; t <= 3; ++t)
+      if (data.STStart[size_t(t)] == input) trap = t;
+  }
+  return trap;
+}
+
+// The racers on course from the oldest starter (slot 10) to the newest,
+// leaving out empty slots, bibs no longer in the race and racers without
+// a run; the slot's own run is the one matched.
+static std::vector<Candidate> OnCourseCandidates(const TSingleCourse& sc) {
+  std::vector<Candidate> out;
+  for (int s = kSlotCount; s >= 1; --s) {
+    const int row = TSingleCourse::SlotRow(s);
+    Candidate c;
+    c.bib = sc.OnCourseGrid.Cell(0, row);
+    if (c.bib.isEmpty()) continue;
+    int32_t slot = 0;
+    c.comp = FindComp(c.bib, slot);
+    if (c.comp == nullptr || TimeRecordCount(*c.comp) == 0) continue;
+    c.run = sc.SlotRunNumber(row, *c.comp);
+    out.push_back(c);
+  }
+  return out;
+}
+
+void TSingleCourse::IntermediateReceived(int32_t seq, int32_t time, int32_t n) {
+  try {
+    const QString num = QString::number(n);
+    if (n < 1 || n > 10) {
+      addToTimingLog(QStringLiteral("Intermediate ") + num + QStringLiteral(" not assigned: invalid input"));
+      return;
+    }
+    const int32_t minimum = Race.Intermediates.IntermediateMinTime(n);
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      if (run.Int(n) != 0) continue;
+      // Whole seconds, truncated: at a 20 s minimum 20.9 s is still too early.
+      if (minimum != 0 && TimeOfDayDifference(run.Start, time) / 1000 <= minimum) continue;
+      run.Int(n) = TimeAfterStart(run.Start, time);
+      TimingHub.SetTimeAction(seq, QStringLiteral("Int ") + num + QStringLiteral(" to bib ") + c.bib);
+      addToTimingLog(QStringLiteral("Bib ") + Bib4(c.bib) + QStringLiteral(" intermediate ") + num + QStringLiteral(" ") +
+                     T15(time) + QStringLiteral(" run ") + QString::number(c.run));
+      StampCompetitor(*c.comp);
+      return;
+    }
+    addToTimingLog(QStringLiteral("Intermediate ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+    TimingHub.SetTimeAction(seq, QStringLiteral("Int ") + num + QStringLiteral(" not used"));
+  } catch (...) {
+    LogCurrentException(kUnit, 40);
+  }
+}
+
+void TSingleCourse::SpeedTrapStartReceived(int32_t trap, int32_t time) {
+  try {
+    if (trap < 1 || trap > 3) {
+      addToTimingLog(QStringLiteral("Speed trap input not assigned: invalid trap number"));
+      return;
+    }
+    const QString num = QString::number(trap);
+    const int32_t linked = IntermediateOfTrap(trap);
+    const int32_t minimum = linked > 0 ? Race.Intermediates.IntermediateMinTime(linked) : 0;
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      if (run.StartOfSpeed(trap) != 0) continue;
+      if (minimum != 0 && int64_t(minimum) * 1000 >= TimeOfDayDifference(run.Start, time)) continue;
+      run.StartOfSpeed(trap) = TimeAfterStart(run.Start, time);
+      StampCompetitor(*c.comp);
+      addToTimingLog(QStringLiteral("Bib ") + Bib4(c.bib) + QStringLiteral(" start of speed trap ") + num + QStringLiteral(" ") +
+                     T15(time) + QStringLiteral(" run ") + QString::number(c.run));
+      return;
+    }
+    addToTimingLog(QStringLiteral("Start of speed trap ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+  } catch (...) {
+    LogCurrentException(kUnit, 41);
+  }
+}
+
+void TSingleCourse::SpeedTrapEndReceived(int32_t trap, int32_t time) {
+  try {
+    if (trap < 1 || trap > 3) {
+      addToTimingLog(QStringLiteral("Speed trap input not assigned: invalid trap number"));
+      return;
+    }
+    const QString num = QString::number(trap);
+    for (const Candidate& c : OnCourseCandidates(*this)) {
+      TimeType& run = c.Run();
+      // A start of -1 is a trap missed with its intermediate: no speed can
+      // come of it, so the end belongs to somebody else.
+      if (run.StartOfSpeed(trap) == 0 || run.StartOfSpeed(trap) == -1 || run.EndOfSpeed(trap) != 0) continue;
+      run.EndOfSpeed(trap) = TimeAfterStart(run.Start, time);
+      const QString b4 = Bib4(c.bib);
+      addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end  of speed trap ") + num + QStringLiteral(" ") + T15(time) +
+                     QStringLiteral(" run ") + QString::number(c.run));
+      addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" speed ") + num + QStringLiteral(" = ") +
+                     FormatSpeedWithUnit(run, trap));
+      const double speed = CalcSpeed(run, trap);
+      const int32_t minSpeed = Race.Intermediates.STMinSpeed(trap);
+      const int32_t maxSpeed = Race.Intermediates.STMaxSpeed(trap);
+      if (minSpeed >= 1 && speed < minSpeed) {
+        run.EndOfSpeed(trap) = 0;
+        addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end of speed removed, speed below min (") +
+                       QString::number(minSpeed) + QStringLiteral(")"));
+      } else if (maxSpeed > 0 && speed > maxSpeed) {
+        run.EndOfSpeed(trap) = 0;
+        addToTimingLog(QStringLiteral("Bib ") + b4 + QStringLiteral(" end of speed removed, speed above max (") +
+                       QString::number(maxSpeed) + QStringLiteral(")"));
+      }
+      StampCompetitor(*c.comp);
+      return;
+    }
+    addToTimingLog(QStringLiteral("End of speed trap ") + num + QStringLiteral(" at ") + T15(time) + QStringLiteral(" not assigned"));
+  } catch (...) {
+    LogCurrentException(kUnit, 42);
+  }
+}
+
+void TSingleCourse::CompIntervalClicked(const QString& bib, int row) {
+  try {
+    if (bib.isEmpty()) return;
+    const IntermediatesDataType& settings = Race.Intermediates;
+    IntervalPopUpSettings p;
+    p.Caption = QStringLiteral("Bib - ") + bib + QStringLiteral(" Int/Sp");
+    p.Left = 370;
+    p.Top = 100;
+    for (int n = 2; n <= 6; ++n) p.FalseIntEnabled[n] = p.IntMissedEnabled[n] = settings.NumIntermediates >= n;
+    for (int n = 1; n <= 6; ++n) p.IntMissedCaption[n] = IntMissedCaption(n, false);
+    for (int t = 1; t <= 3; ++t) p.FalseSpeedEnabled[t] = settings.NumST >= t;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    const int32_t runNumber = comp == nullptr ? 0
+                              : row >= 0 && OnCourseGrid.Cell(0, row) == bib ? SlotRunNumber(row, *comp)
+                                                                           : TimeRecordCount(*comp);
+    if (runNumber > 0) {
+      const TimeType& run = comp->Results[size_t(runNumber - 1)];
+      const int32_t last = std::min(6, std::max(1, LastIntermediateNumber(run)));
+      for (int n = 1; n <= last; ++n) {
+        p.FalseIntEnabled[n] = run.Int(n) != 0;
+        if (run.Int(n) == -1) p.IntMissedCaption[n] = IntMissedCaption(n, true);
+      }
+      StampCompetitor(*comp);
+    }
+    IntervalPopUp = p;
+    const IntervalPopUpChoice choice =
+        SingleCourseHooks.ShowIntervalPopUp ? SingleCourseHooks.ShowIntervalPopUp(p) : IntervalPopUpChoice{};
+    if (runNumber == 0 || choice.puAction < 1 || choice.puAction > 3) return;
+    TimeType& run = comp->Results[size_t(runNumber - 1)];
+    const QString head = QStringLiteral("Bib ") + Bib4(bib);
+    const QString runText = QStringLiteral(" run ") + QString::number(runNumber);
+    const int32_t n = choice.puInt;
+    const int32_t trap = choice.puAction == 3 ? choice.puSpeed : TrapOfIntermediate(n);
+    auto clearTrap = [&](int32_t start) {
+      if (trap < 1 || trap > 3) return;
+      run.StartOfSpeed(trap) = start;
+      run.EndOfSpeed(trap) = 0;
+    };
+    if (choice.puAction == 1 && n >= 1 && n <= 10) {
+      run.Int(n) = 0;
+      addToTimingLog(head + QStringLiteral(" false interval ") + QString::number(n) + runText);
+      clearTrap(0);
+    } else if (choice.puAction == 2 && n >= 1 && n <= 10) {
+      if (run.Int(n) == -1) {
+        run.Int(n) = 0;
+        addToTimingLog(head + QStringLiteral(" undo missed interval ") + QString::number(n) + runText);
+        clearTrap(0);
+      } else {
+        run.Int(n) = -1;
+        addToTimingLog(head + QStringLiteral(" intermeditae ") + QString::number(n) + QStringLiteral(" missed") + runText);
+        clearTrap(-1);
+      }
+    } else if (choice.puAction == 3) {
+      clearTrap(0);
+      addToTimingLog(head + QStringLiteral(" false speed ") + QString::number(trap) + runText);
+    }
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 43);
+  }
+}
+
+void TSingleCourse::ShowSplitSettings() {
+  const IntermediatesDataType& s = Race.Intermediates;
+  QStringList ints, speeds;
+  for (int n = 1; n <= s.NumIntermediates; ++n)
+    ints << (s.IntermediateMinTime(n) == 0 ? QStringLiteral("none") : QString::number(s.IntermediateMinTime(n)));
+  for (int t = 1; t <= s.NumST; ++t)
+    speeds << QString::number(s.STMinSpeed(t)) + QStringLiteral("-") + QString::number(s.STMaxSpeed(t));
+  IntermediatesMinTimesLabel1 = QStringLiteral("Int: ") + ints.join(QLatin1Char(','));
+  IntermediatesMinTimesLabel2 = QStringLiteral("Spd: ") + speeds.join(QLatin1Char(','));
+}
+
+// ---------------------------------------------------------------- racer actions
+
+namespace {
+// The run an action on a racer works on: an on-course slot's own run, else
+// the competitor's last run; 0 when it has none.
+int32_t ActionRun(const TSingleCourse& sc, int place, int row, const CompType& comp) {
+  if (place == 2 && TSingleCourse::SlotOfRow(row) > 0) return sc.SlotRunNumber(row, comp);
+  return TimeRecordCount(comp);
+}
+
+void EraseRun(CompType& comp, int32_t run) {
+  if (run >= 1 && run <= TimeRecordCount(comp)) comp.Results.erase(comp.Results.begin() + (run - 1));
+}
+}  // namespace
+
+void TSingleCourse::backToStart(const QString& bib) {
+  StartBibKeep = bib;
+  StartGrid.SetCell(0, 1, bib);
+  StartGridExit();
+}
+
+void TSingleCourse::preparePopUp(int place, int offset, const QString& bib, int row) {
+  TimingPopUpSettings p;
+  p.Caption = QStringLiteral("Bib - ") + bib;
+  p.ToDakVisible = true;
+  p.DNFEnabled = place != 1;
+  int32_t slot = 0;
+  const CompType* comp = FindComp(bib, slot);
+  const int32_t run = comp == nullptr ? 0 : ActionRun(*this, place, row, *comp);
+  p.DSQEnabled = place != 1 && run > 0;
+  if (run > 0 && comp->Results[size_t(run - 1)].Status == StatusDSQ) p.DSQCaption = QStringLiteral("Undo DS&Q");
+  p.TODFixEnabled = run > 0;
+  p.EditEnabled = !bib.startsWith(QLatin1Char('F'));  // forerunners are not edited
+  p.Left = 370;
+  p.Top = offset;
+  p.PassedBibCaption = QStringLiteral("&Passed bib . . .");
+  p.PassedByCaption = QStringLiteral("&Was passed by bib . . .");
+  const int k = place == 2 ? SlotOfRow(row) : 0;
+  if (k >= 1 && k < kSlotCount) {
+    p.PassedBibEnabled = true;
+    p.PassedBibCaption = QStringLiteral("&Passed bib ") + OnCourseGrid.Cell(0, SlotRow(k + 1));
+  }
+  if (k > 1 && !OnCourseGrid.Cell(0, SlotRow(k - 1)).isEmpty()) {
+    p.PassedByEnabled = true;
+    p.PassedByCaption = QStringLiteral("&Was passed by bib ") + OnCourseGrid.Cell(0, SlotRow(k - 1));
+  }
+  p.SwapWithStartEnabled = place == 2 || place == 3;
+  p.SwapWithFinisherEnabled = (place == 1 || place == 2) && !FinishedGrid.Cell(0, 1).isEmpty();
+  PopUp = p;
+}
+
+void TSingleCourse::CompetitorPopupAction(int place, int offset, const QString& rawBib, int row) {
+  const QString bib = TrimText(rawBib);
+  if (BusyWorking) return;
+  BusyScope busy(BusyWorking);
+  try {
+    if (bib.isEmpty()) return;
+    preparePopUp(place, offset, bib, row);
+    const int32_t action = SingleCourseHooks.ShowTimingPopUp ? SingleCourseHooks.ShowTimingPopUp(PopUp) : puCancel;
+    bool done = true;
+    int32_t slot = 0;
+    switch (action) {
+      case puDNF: DnfCompetitor(bib, place == 2 ? row : -1); break;
+      case puEdit: editAction(bib); break;
+      case puPassedBib:
+      case puPassedBy:
+        if (place == 2) passAction(bib, row, action == puPassedBib);
+        break;
+      case puSwapWithStart: done = swapWithStart(place, bib, row); break;
+      case puSwapWithFinisher: done = swapWithFinisher(place, bib, row); break;
+      case puDSQ: done = dsqAction(place, bib, row); break;
+      case puToDak:
+        BibToDak = bib;
+        TimeDakBibFinished = 0;
+        break;
+      case puTODFix:
+        if (CompType* comp = FindComp(bib, slot)) {
+          if (SingleCourseHooks.TODFix) SingleCourseHooks.TODFix(slot);
+          StampCompetitor(*comp);
+        }
+        break;
+      default: break;
+    }
+    if (!done) return;
+    StartGridExit();
+    IgnoreFinishedGridClick = true;
+    FinishedGrid.Select(0, 0);
+    IgnoreFinishedGridClick = false;
+  } catch (...) {
+    LogCurrentException(kUnit, 30);
+  }
+}
+
+void TSingleCourse::editAction(const QString& bib) {
+  int32_t slot = 0;
+  CompType* comp = FindComp(bib, slot);
+  if (comp == nullptr) return;
+  const int32_t result = SingleCourseHooks.EditCompetitor ? SingleCourseHooks.EditCompetitor(slot) : 0;
+  if (result == 12 && SingleCourseHooks.NewCompButtonClick) SingleCourseHooks.NewCompButtonClick();
+  StampCompetitor(Race.Comps[slot]);
+}
+
+void TSingleCourse::passAction(const QString& bib, int row, bool passed) {
+  const int k = SlotOfRow(row);
+  const int j = passed ? k + 1 : k - 1;
+  if (k < 1 || j < 1 || j > kSlotCount || OnCourseGrid.Cell(0, row) != bib) return;
+  const int other = SlotRow(j);
+  const QString otherBib = OnCourseGrid.Cell(0, other);
+  if (otherBib.isEmpty()) return;
+  addToTimingLog(QStringLiteral("Bib ") + bib + (passed ? QStringLiteral(" passed bib ") : QStringLiteral(" was passed by bib ")) +
+                 otherBib);
+  const QString runCell = OnCourseGrid.Cell(1, row);
+  OnCourseGrid.SetCell(0, row, otherBib);
+  OnCourseGrid.SetCell(1, row, OnCourseGrid.Cell(1, other));
+  OnCourseGrid.SetCell(0, other, bib);
+  OnCourseGrid.SetCell(1, other, runCell);
+  RestartRunningClock();
+}
+
+bool TSingleCourse::swapWithStart(int place, const QString& bib, int row) {
+  const QString starter = StartGrid.Cell(0, 1);
+  int32_t starterSlot = 0, clickedSlot = 0;
+  CompType* st = FindComp(starter, starterSlot);
+  CompType* cl = FindComp(bib, clickedSlot);
+  if (st == nullptr || cl == nullptr) return true;
+  addToTimingLog(QStringLiteral("Starter, bib ") + starter + QStringLiteral(" swapped with bib ") + bib);
+  const int32_t run = ActionRun(*this, place, row, *cl);
+  if (run == 0) return false;
+  const TimeType moved = cl->Results[size_t(run - 1)];
+  const int32_t newRun = AppendTimeRecord(*st);
+  if (newRun == 0) return false;
+  st->Results[size_t(newRun - 1)] = moved;
+  EraseRun(*cl, run);
+  StampCompetitor(*st);
+  StampCompetitor(*cl);
+  if (place == 2) {
+    OnCourseGrid.SetCell(0, row, starter);
+    OnCourseGrid.SetCell(1, row, RunText(newRun));
+  } else if (place == 3) {
+    FinishedGrid.SetCell(0, row, starter);
+  }
+  backToStart(bib);
+  RestartRunningClock();
+  return true;
+}
+
+bool TSingleCourse::swapWithFinisher(int place, const QString& bib, int row) {
+  const QString finisher = FinishedGrid.Cell(0, 1);
+  int32_t finisherSlot = 0, clickedSlot = 0;
+  CompType* fin = FindComp(finisher, finisherSlot);
+  CompType* cl = FindComp(bib, clickedSlot);
+  if (fin == nullptr || cl == nullptr) return true;
+  addToTimingLog(QStringLiteral("Finisher, bib ") + finisher + QStringLiteral(" swapped with bib ") + bib);
+  const int32_t finRun = TimeRecordCount(*fin);
+  if (finRun == 0) return false;
+  TimeType& finished = fin->Results[size_t(finRun - 1)];
+  if (place == 1) {
+    const TimeType moved = finished;
+    const int32_t newRun = AppendTimeRecord(*cl);
+    if (newRun == 0) return false;
+    cl->Results[size_t(newRun - 1)] = moved;
+    // The finisher's run goes as a whole, as in the other swaps: a cleared
+    // run left behind would make its next start a run too far.
+    EraseRun(*fin, finRun);
+    StampCompetitor(*cl);
+    StampCompetitor(*fin);
+    StartBibKeep = finisher;
+    StartGrid.SetCell(0, 1, finisher);
+  } else if (place == 2) {
+    const int32_t run = ActionRun(*this, place, row, *cl);
+    if (run == 0) return false;
+    TimeType& clicked = cl->Results[size_t(run - 1)];
+    clicked.Finish = TimeAfterStart(clicked.Start, finished.Finish);
+    clicked.Status = StatusTime;
+    finished.Finish = 0;
+    finished.Status = StatusUnderWaySingle;
+    StampCompetitor(*cl);
+    StampCompetitor(*fin);
+    OnCourseGrid.SetCell(0, row, finisher);
+    OnCourseGrid.SetCell(1, row, RunText(finRun));
+  } else {
+    return true;
+  }
+  FinishedGrid.SetCell(0, 1, bib);
+  RestartRunningClock();
+  return true;
+}
+
+bool TSingleCourse::dsqAction(int place, const QString& bib, int row) {
+  addToTimingLog(QStringLiteral("DSQ to bib ") + bib);
+  int32_t slot = 0;
+  CompType* comp = FindComp(bib, slot);
+  const int32_t run = comp == nullptr ? 0 : ActionRun(*this, place, row, *comp);
+  if (run == 0) return false;
+  TimeType& r = comp->Results[size_t(run - 1)];
+  if (r.Status == StatusDSQ)
+    r.Status = place == 2 ? StatusDNS : StatusTime;
+  else
+    r.Status = StatusDSQ;
+  StampCompetitor(*comp);
+  return true;
+}
+
+void TSingleCourse::StartGridClick(int col) {
+  if (TimerEnabled && col != 0) CompetitorPopupAction(1, 50, StartGrid.Cell(0, 1));
+  StartGrid.Select(0, 1);
+}
+
+void TSingleCourse::OnCourseGridClick(int row) {
+  if (row < 0 || row >= kOnCourseRows) return;
+  if (SlotOfRow(row) > 0)
+    CompetitorPopupAction(2, 100, OnCourseGrid.Cell(0, row), row);
+  else if (row == 8 || row == 10 || row == 12)
+    CompIntervalClicked(OnCourseGrid.Cell(0, row - 1), row - 1);
+  OnCourseGrid.Select(0, 0);
+}
+
+void TSingleCourse::FinishedGridClick(int row) {
+  if (IgnoreFinishedGridClick || row < 1 || row >= FinishedGrid.RowCount()) return;
+  CompetitorPopupAction(3, 250, FinishedGrid.Cell(0, row), row);
+}
+
+void TSingleCourse::TrashGridClick(int row) {
+  try {
+    if (BusyWorking || row < 1 || row >= TrashGrid.RowCount()) return;
+    if (!OnCourseGrid.Cell(0, TopOnCourseRow()).isEmpty()) return;  // no room on course
+    const QString bib = TrashGrid.Cell(0, row);
+    if (bib.isEmpty()) return;
+    BusyScope busy(BusyWorking);
+    if (MessageDlg(QStringLiteral("Bib ") + bib + QStringLiteral("\r\rUndo DNF and put back on course ?"),
+                   TMsgDlgType::mtInformation, mbYesNo) != mrYes)
+      return;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr) return;
+    const QString runCell = TrashGrid.Cell(1, row);
+    const int32_t run = RunNumberOfCell(runCell);
+    if (run < 1 || run > TimeRecordCount(*comp)) return;
+    TimeType& r = comp->Results[size_t(run - 1)];
+    if (r.Start == 0) return;
+    int place = 0;
+    for (int s = kSlotCount; s >= 1 && place == 0; --s) {
+      const QString other = OnCourseGrid.Cell(0, SlotRow(s));
+      if (other.isEmpty()) {
+        place = s;
+        break;
+      }
+      int32_t otherSlot = 0;
+      const CompType* oc = FindComp(other, otherSlot);
+      if (oc == nullptr) return;
+      const int32_t otherRun = RunNumberOfCell(OnCourseGrid.Cell(1, SlotRow(s)));
+      if (otherRun < 1 || otherRun > TimeRecordCount(*oc)) return;
+      if (TimeOfDayDifference(r.Start, oc->Results[size_t(otherRun - 1)].Start) > 0) place = s;
+    }
+    if (place == 0) return;
+    for (int s = 1; s < place; ++s) OnCourseGrid.CopyRow(SlotRow(s + 1), SlotRow(s), 0, 1);
+    OnCourseGrid.SetCell(0, SlotRow(place), bib);
+    OnCourseGrid.SetCell(1, SlotRow(place), runCell);
+    addToTimingLog(QStringLiteral("Undo DNF bib ") + bib);
+    r.Status = StatusDNS;
+    StampCompetitor(*comp);
+    // The clicked row leaves the list: the same bib may stand in it twice.
+    const int rows = TrashGrid.RowCount();
+    for (int rr = row; rr < rows - 1; ++rr) TrashGrid.CopyRow(rr + 1, rr, 0, TrashGrid.ColCount() - 1);
+    if (rows < 3)
+      TrashGrid.ClearRow(1);
+    else
+      TrashGrid.SetRowCount(rows - 1);
+  } catch (...) {
+    LogCurrentException(kUnit, 31);
+  }
+}
+
+void TSingleCourse::FalseStartButtonClick() {
+  try {
+    if (BusyWorking || OnCourseGrid.Cell(0, NextToFinishRow()).isEmpty()) return;
+    BusyScope busy(BusyWorking);
+    const int row = NewestOnCourseRow();
+    const QString bib = OnCourseGrid.Cell(0, row);
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr || TimeRecordCount(*comp) == 0) return;
+    const int32_t run = SlotRunNumber(row, *comp);
+    const TimeType& r = comp->Results[size_t(run - 1)];
+    AddFalseTime(FalseStartList, r.Start, r.SystemStart);
+    EraseRun(*comp, run);
+    RemoveSlot(SlotOfRow(row));
+    backToStart(bib);
+    addToTimingLog(QStringLiteral("False start,  bib ") + bib);
+    RestartRunningClock();
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 32);
+  }
+}
+
+void TSingleCourse::FalseFinishButtonClick() {
+  try {
+    if (BusyWorking) return;
+    const QString bib = FinishedGrid.Cell(0, 1);
+    if (bib.isEmpty() || !OnCourseGrid.Cell(0, TopOnCourseRow()).isEmpty()) return;
+    int32_t slot = 0;
+    CompType* comp = FindComp(bib, slot);
+    if (comp == nullptr) return;
+    // The row's run cell is drawn by the tick; a click may come first.
+    ShowCompInGrid(FinishedGrid, 1, bib);
+    const QString runCell = FinishedGrid.Cell(1, 1);
+    const int32_t run = RunNumberOfCell(runCell);
+    if (run < 1 || run > TimeRecordCount(*comp)) return;
+    TimeType& r = comp->Results[size_t(run - 1)];
+    if (r.Finish == 0) return;
+    BusyScope busy(BusyWorking);
+    for (int s = 1; s < kSlotCount; ++s) OnCourseGrid.CopyRow(SlotRow(s + 1), SlotRow(s), 0, 1);
+    OnCourseGrid.SetCell(0, NextToFinishRow(), bib);
+    OnCourseGrid.SetCell(1, NextToFinishRow(), runCell);
+    AddFalseTime(FalseFinishList, r.Finish, 0);
+    r.Finish = 0;
+    r.Status = StatusDNS;
+    RemoveFromFinished(bib);
+    addToTimingLog(QStringLiteral("False finish, bib ") + bib);
+    RestartRunningClock();
+    StampCompetitor(*comp);
+  } catch (...) {
+    LogCurrentException(kUnit, 33);
+  }
+}
+
+void TSingleCourse::UndoFSButtonClick() {
+  try {
+    if (FalseStartList.Count < 1 || !OnCourseGrid.Cell(1, 1).isEmpty()) return;
+    addToTimingLog(QStringLiteral("Undo false start"));
+    StartReceived(0, FalseStartList.Time[1], FalseStartList.Extra[1]);
+    RemoveNewestFalseTime(FalseStartList);
+  } catch (...) {
+    LogCurrentException(kUnit, 34);
+  }
+}
+
+void TSingleCourse::UndoFFButtonClick() {
+  try {
+    if (FalseFinishList.Count < 1) return;
+    addToTimingLog(QStringLiteral("Undo false finish"));
+    FinishReceived(0, FalseFinishList.Time[1]);
+    RemoveNewestFalseTime(FalseFinishList);
+  } catch (...) {
+    LogCurrentException(kUnit, 35);
+  }
+}
+
+void TSingleCourse::SpeedButton3Click() {
+  try {
+    if (Race.NumComps < 1) {
+      MessageDlg(QStringLiteral("Find\r\rNo competitors in race yet!"), TMsgDlgType::mtWarning, mbOK);
+      return;
+    }
+    const QString answer = InputBox(QStringLiteral("Find"), QStringLiteral("Give Bib or Name to Find and Edit/View"), QString());
+    if (answer.isEmpty()) return;
+    const QString wanted = answer.toUpper();
+    int32_t found = 0;
+    for (int32_t i = 1; i <= Race.NumComps && found == 0; ++i)
+      if (Race.Comps[i].Bib.toUpper() == wanted) found = i;
+    for (int32_t i = 1; i <= Race.NumComps && found == 0; ++i)
+      if (FormatCompName(Race.Comps[i]).toUpper().startsWith(wanted)) found = i;
+    if (found == 0) {
+      MessageDlg(answer + QStringLiteral("\r\rBib or Name not found"), TMsgDlgType::mtInformation, mbOK);
+      return;
+    }
+    if (SingleCourseHooks.EditCompInMainGrid) SingleCourseHooks.EditCompInMainGrid(found);
+  } catch (...) {
+    LogCurrentException(kUnit, 36);
   }
 }
 
@@ -986,6 +1656,25 @@ void TSingleCourse::DakFreezeButtonClick() {
 void TSingleCourse::LeadersCheckBoxClick(bool checked) {
   LeadersGrid.SetVisible(checked);
   if (checked) RefreshLeaders();
+}
+
+bool CopyTimingGrid(const TextGrid& from, TextGrid& to) {
+  bool changed = false;
+  if (to.ColCount() != from.ColCount()) {
+    to.SetColCount(from.ColCount());
+    changed = true;
+  }
+  if (to.RowCount() != from.RowCount()) {
+    to.SetRowCount(from.RowCount());
+    changed = true;
+  }
+  if (to.FixedRows() != from.FixedRows()) {
+    to.SetFixedRows(from.FixedRows());
+    changed = true;
+  }
+  for (int r = 0; r < from.RowCount(); ++r)
+    for (int c = 0; c < from.ColCount(); ++c) changed |= to.SetCell(c, r, from.Cell(c, r));
+  return changed;
 }
 
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra) {

@@ -1,15 +1,19 @@
 #pragma once
 // The single-course timing screen, headless: its grids, the ten on-course
-// slots, the polling tick that takes the hub's impulses, the start, finish
-// and net-time handlers, the minimum and maximum time, practice mode, the
-// running clock, the Daktronics follow and freeze and the leaders list.
+// slots, the polling tick that takes the hub's impulses, the start, finish,
+// intermediate, speed-trap and net-time handlers, the minimum and maximum
+// time, practice mode, the racer actions (pop-up, false start and finish,
+// undo DNF, lookup), the running clock, the Daktronics follow and freeze
+// and the leaders list.
 // The grids are the only record of who is at the start, on course and
 // finished; the window (TSingleCourseForm) shows them and forwards its
 // buttons and keys here.
 //
 // Slots: slot 10 holds the racer who started first and finishes next, slot 1
-// the newest starter. Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8,
-// 10 and 12 show the intermediates and speeds of the racer above them.
+// the newest starter. Each slot times the run its "Run n" cell names, so a
+// bib started again while still on course has two slots and two runs.
+// Slot rows of OnCourseGrid are 0..7, 9 and 11; rows 8, 10 and 12 show the
+// intermediates and speeds of the racer above them.
 
 #include <QHash>
 #include <QString>
@@ -17,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/GeneralLib.h"
 #include "core/TextGrid.h"
+#include "timing/TimingPopUp.h"
 
 // The ten column widths shared by the grids and the announcer window.
 using SingleCrsColWidthsDataType = std::array<int32_t, 10>;
@@ -39,12 +45,23 @@ struct SingleCourseHooksType {
   std::function<void()> DakClearSeries;
   std::function<void(const QString&)> DakAddToSeries;
   std::function<void(int32_t)> DakStartSeries;
-  // The intermediates of a run (sequence, timer time, intermediate 1..6).
-  std::function<void(int32_t, int32_t, int32_t)> IntermediateReceived;
   // Lets the window repaint in the middle of a long redraw.
   std::function<void()> ProcessMessages;
   // The polling timer of the window is started or stopped.
   std::function<void(bool)> PollingTimerRunning;
+  // The racer pop-up shown modally; gives its puAction (unset: cancel).
+  std::function<int32_t(const TimingPopUpSettings&)> ShowTimingPopUp;
+  // The competitor editor shown modally for a competitor slot; gives its
+  // result (1 OK, 12 "&New Comp"), the competitor read back on either.
+  std::function<int32_t(int32_t)> EditCompetitor;
+  // The main window's add-competitors loop after "&New Comp".
+  std::function<void()> NewCompButtonClick;
+  // The time-of-day fix for a competitor slot, modal.
+  std::function<void(int32_t)> TODFix;
+  // The main window's grid selects a competitor slot and edits it.
+  std::function<void(int32_t)> EditCompInMainGrid;
+  // The interval pop-up shown modally; gives its choice.
+  std::function<IntervalPopUpChoice(const IntervalPopUpSettings&)> ShowIntervalPopUp;
 };
 extern SingleCourseHooksType SingleCourseHooks;
 // The hub's scoreboards and the Daktronics driver; the competitor frame
@@ -111,12 +128,17 @@ class TSingleCourse {
 
   // ---- list operations
   void RemoveFromOnCourse(const QString& bib);
+  // Empties one slot; the newer starters move one slot toward the finish.
+  void RemoveSlot(int slot);
   void AddToFinished(const QString& bib, int position);
   void RemoveFromFinished(const QString& bib);
   // Marks the run DNF; run 0 is the competitor's last run.
   void AddToTrash(const QString& bib, int32_t run = 0);
   void RemoveFromTrash(const QString& bib);
   static int32_t RunNumberOfCell(const QString& text);
+  // The run (1..) of a slot row: the one its "Run n" cell names, or the
+  // competitor's last run when the cell names none of its runs.
+  int32_t SlotRunNumber(int row, const CompType& comp) const;
 
   // ---- rows
   void ShowCompInGrid(TextGrid& grid, int row, const QString& bib);
@@ -148,7 +170,43 @@ class TSingleCourse {
   void StartReceived(int32_t seq, int32_t timerTime, int32_t systemTime, int64_t microTime = 0);
   void FinishReceived(int32_t seq, int32_t timerTime, int64_t microTime = 0);
   void ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed);
-  void DnfCompetitor(const QString& bib);
+  // The racer of an on-course row (row -1: the bib's slot nearest the
+  // finish) leaves the course with that slot's run marked DNF.
+  void DnfCompetitor(const QString& bib, int row = -1);
+
+  // ---- intermediates and speed traps
+  void IntermediateReceived(int32_t seq, int32_t time, int32_t n);
+  void SpeedTrapStartReceived(int32_t trap, int32_t time);
+  void SpeedTrapEndReceived(int32_t trap, int32_t time);
+  // The interval pop-up for a racer; row is its slot row when it came from
+  // a detail row (the slot's run), else -1 (the last run).
+  void CompIntervalClicked(const QString& bib, int row = -1);
+  static int32_t IntermediateOfTrap(int32_t trap);
+  static int32_t TrapOfIntermediate(int32_t n);
+  void ShowSplitSettings();
+  QString IntermediatesMinTimesLabel1;
+  QString IntermediatesMinTimesLabel2;
+  IntervalPopUpSettings IntervalPopUp;
+
+  // ---- racer actions
+  // place 1 the start row, 2 an on-course slot (its row), 3 a finished row;
+  // offset is the pop-up's distance from the screen's top.
+  void CompetitorPopupAction(int place, int offset, const QString& bib, int row = -1);
+  // The grids' clicks: the start row outside column 0, an on-course row, a
+  // finished row (row 1 and below; the leaders grid passes the finished
+  // grid's selected row), a trash row (undo DNF).
+  void StartGridClick(int col);
+  void OnCourseGridClick(int row);
+  void FinishedGridClick(int row);
+  void TrashGridClick(int row);
+  void FalseStartButtonClick();
+  void FalseFinishButtonClick();
+  void UndoFSButtonClick();
+  void UndoFFButtonClick();
+  // "Lookup / Edit"
+  void SpeedButton3Click();
+  // The pop-up as the last action prepared it.
+  TimingPopUpSettings PopUp;
 
   // ---- minimum and maximum time
   static int32_t MinMaxTextToMs(const QString& text);
@@ -166,8 +224,16 @@ class TSingleCourse {
   void addToTimingLog(const QString& line);
   void setStartBib(const QString& bib);
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
+  void backToStart(const QString& bib);
+  void preparePopUp(int place, int offset, const QString& bib, int row);
+  void passAction(const QString& bib, int row, bool passed);
+  // False when the racer had no run to move: the closing steps are skipped.
+  bool swapWithStart(int place, const QString& bib, int row);
+  bool swapWithFinisher(int place, const QString& bib, int row);
+  bool dsqAction(int place, const QString& bib, int row);
+  void editAction(const QString& bib);
   void sendCompToDak(const QString& bib, int32_t run);
-  void showOnCourseDetails(const QString& bib, int slot, int row);
+  void showOnCourseDetails(const QString& bib, int slot, int32_t run, int row);
   // The competitor of a bib shown in a row (added when it is new and
   // mayAdd); 0 when there is none.
   int32_t slotOfBib(const QString& bib, bool mayAdd);
@@ -186,8 +252,21 @@ class TSingleCourse {
 
 extern TSingleCourse SingleCourse;
 
+// The elapsed time from one time of day to another: their signed
+// difference modulo one day, in -12 h .. +12 h, so that a run across
+// midnight keeps its length.
+int32_t TimeOfDayDifference(int32_t from, int32_t to);
+// A time of day taken after `start`: start plus that difference when it is
+// later by that rule, so that run times and segments stay differences
+// across midnight; the time itself otherwise.
+int32_t TimeAfterStart(int32_t start, int32_t time);
+
 // "Start " and the like need the bib padded to four.
 QString Bib4(const QString& bib);
+
+// One grid mirrored into another: its size (and heading row) when they
+// differ, then only the cells whose text differs. True when anything moved.
+bool CopyTimingGrid(const TextGrid& from, TextGrid& to);
 
 // The layout's column widths: the defaults plus `extra` pixels handed out
 // one at a time to columns 0, 1, ... 9, 0, 1, ... in turn.

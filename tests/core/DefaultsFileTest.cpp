@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "OrdinaryUser.h"
 #include "RaceFixture.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
+#include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
 #include "core/RaceFile.h"
 #include "core/SetDataPath.h"
@@ -251,6 +255,44 @@ TEST_F(DefaultsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(2500, Defaults.TimingData.Delay[1][2]);
   SaveDefaultsFile();  // writes nothing
   EXPECT_TRUE(QFileInfo(DefaultsPath()).isDir());
+}
+
+// Saves cut off by a kill leave their temporary files beside the two files
+// that are saved all the time; the next start removes them, and only them.
+TEST_F(DefaultsFileTest, StartUpRemovesLeftoverTemporaryFilesBesideTheSettingsAndTheRace) {
+  QDir().mkpath(dir.filePath(QStringLiteral("races")));
+  const QString race = MakeRace(QStringLiteral("races/Slalom.xml"));
+  WriteDefaults({"<?xml version='1.0' ?>", "<NorrvikDefaults>", "  <CurrentRace>" + race + "</CurrentRace>",
+                 "</NorrvikDefaults>"});
+  const QStringList leftovers = {DefaultsPath() + TempFileSuffix(), race + TempFileSuffix(), race + TempFileSuffix()};
+  const QStringList unrelated = {dir.filePath(QStringLiteral("races/Slalom.tmp")),
+                                 dir.filePath(QStringLiteral("races/GS.xml")) + TempFileSuffix()};
+  for (const QString& f : leftovers + unrelated) ASSERT_TRUE(WriteFileBytes(f, "<NorrvikRace>\r\n<Hea"));
+  ErrorLogEnabled = true;
+  ErrorLogText.clear();
+
+  LoadDefaultsFile();
+  ErrorLogEnabled = false;
+  EXPECT_FALSE(DefaultsReadFailed);
+  EXPECT_EQ(race, RaceOptions.FileNameLabel);
+  for (const QString& f : leftovers) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+  for (const QString& f : unrelated) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+  EXPECT_EQ(3, ErrorLogText.count(QStringLiteral("Leftover temporary file removed: "))) << ErrorLogText.toStdString();
+}
+
+TEST_F(DefaultsFileTest, ASettingsFileAboveTheSizeLimitIsNotReadNorReplaced) {
+  WriteDefaults({"<?xml version='1.0' ?>", "<NorrvikDefaults>", "  <SecondsPerSave>7</SecondsPerSave>"});
+  ASSERT_TRUE(QFile::resize(DefaultsPath(), kMaxLineFileBytes + 1));
+  DialogScript::ExpectMessage(QStringLiteral("Unable to read defaults.\r\r") +
+                              QStringLiteral("The file is 64.0 MB (67108865 bytes), larger than the limit of 64 MB "
+                                             "(67108864 bytes).") +
+                              QStringLiteral("\r\rThe existing file has been preserved. Check access to the file and "
+                                             "restart Norrvik."));
+  LoadDefaultsFile();
+  EXPECT_TRUE(DefaultsReadFailed);
+  EXPECT_EQ(60, Defaults.SecondsPerSave);
+  SaveDefaultsFile();  // writes nothing
+  EXPECT_EQ(kMaxLineFileBytes + 1, QFileInfo(DefaultsPath()).size());
 }
 
 TEST_F(DefaultsFileTest, ReadingRules) {

@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -108,6 +111,8 @@ TEST_F(SafeSaveTest, UnwritableFolderFailsAndLeavesNothingBehind) {
     } catch (const EWriteError& e) {
       EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to save ") + target + QStringLiteral(": Permission denied\r\n")))
           << e.what();
+      // Nothing was created, so no recovery file may be named.
+      EXPECT_FALSE(e.Message().contains(QStringLiteral("Recovery file"))) << e.what();
     }
     EXPECT_FALSE(CheckWritePermission(locked));
   }
@@ -143,6 +148,76 @@ TEST_F(SafeSaveTest, FailedWriteLeavesTheTargetByteForByte) {
 
   EXPECT_TRUE(message.contains(QStringLiteral(": File too large\r\n"))) << message.toStdString();
   EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+  // The part that was written is no copy of anything: it is removed and
+  // not offered as a recovery file.
+  EXPECT_EQ(QStringList{QStringLiteral("Race.xml")}, folderEntries(dir.path()));
+  EXPECT_EQ(QStringLiteral("Unable to save ") + target + QStringLiteral(": File too large\r\n") +
+                QStringLiteral("The previous file was not deleted."),
+            message);
+}
+
+// A real full disk: a small file system of its own. The failed save must
+// not leave its part behind, or it keeps the disk full and the next save
+// of even a small race fails as well.
+TEST_F(SafeSaveTest, AFullDiskLeavesNoTemporaryFileAndTheNextSmallSaveSucceeds) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to mount a small file system";
+  const QString disk = path(QStringLiteral("disk"));
+  ASSERT_TRUE(QDir().mkdir(disk));
+  const QByteArray mountPoint = QFile::encodeName(disk);
+  ASSERT_EQ(0, ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k")) << std::strerror(errno);
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { ::umount(at.constData()); }
+  } unmount{mountPoint};
+
+  const QString target = disk + QStringLiteral("/Race.xml");
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  QStringList big;
+  for (int i = 0; i < 4000; ++i) big.append(QStringLiteral("<Comp>%1 with a name long enough to fill</Comp>").arg(i));
+  QString message;
+  try {
+    SaveStringsAtomic(big, target);
+    ADD_FAILURE() << "the save reported success";
+  } catch (const EWriteError& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(QStringLiteral("Unable to save ") + target + QStringLiteral(": No space left on device\r\n") +
+                QStringLiteral("The previous file was not deleted."),
+            message);
+  EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+  EXPECT_EQ(QStringList{QStringLiteral("Race.xml")}, folderEntries(disk));
+
+  for (int i = 0; i < 3; ++i) SaveStringsAtomic(kRaceLines, target);
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(target));
+  EXPECT_EQ(QStringList{QStringLiteral("Race.xml")}, folderEntries(disk));
+}
+
+TEST_F(SafeSaveTest, LeftoverTemporaryFilesOfOurOwnNamingAreRemoved) {
+  const QString target = path(QStringLiteral("Race.xml"));
+  ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+  const QString ours1 = QStringLiteral("Race.xml") + TempFileSuffix();
+  const QString ours2 = QStringLiteral("Race.xml") + TempFileSuffix();
+  const QStringList kept = {
+      QStringLiteral("Race.xml.tmp"),                                           // not our naming
+      QStringLiteral("notes.tmp"),                                              // unrelated
+      QStringLiteral("Other.xml") + TempFileSuffix(),                           // another target's
+      QStringLiteral("Race.xml.{0a1b2c3d-0000-0000-0000-000000000000}.tmp"),    // lower case: not ours
+      QStringLiteral("Race.xml") + TempFileSuffix() + QStringLiteral(".bak"),  // not ending in .tmp
+  };
+  for (const QString& n : QStringList{ours1, ours2} + kept) ASSERT_TRUE(WriteFileBytes(path(n), "part"));
+
+  EXPECT_EQ(2, RemoveLeftoverTempFiles(target));
+  QStringList expected = kept;
+  expected << QStringLiteral("Race.xml");
+  expected.sort();
+  EXPECT_EQ(expected, folderEntries(dir.path()));
+  EXPECT_EQ(kOldBytes, ReadFileBytes(target));
+  for (const QString& n : {ours1, ours2})
+    EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("FileToolsLibOxby 30 Leftover temporary file removed: ") + path(n)))
+        << ErrorLogText.toStdString();
+  EXPECT_EQ(2, ErrorLogText.count(QStringLiteral("Leftover temporary file removed")));
+  EXPECT_EQ(0, RemoveLeftoverTempFiles(target));
+  EXPECT_EQ(0, RemoveLeftoverTempFiles(QString()));
 }
 
 TEST_F(SafeSaveTest, PurposeLocksRefuseReentryAndAreClearedAfterEverySave) {

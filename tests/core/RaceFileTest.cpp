@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "OrdinaryUser.h"
@@ -155,6 +156,9 @@ TEST_F(RaceFileTest, EveryStoredFieldSurvivesSaveAndOpen) {
   const QStringList before = Written();
   ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("cup.xml"))));
   EXPECT_EQ(Path(QStringLiteral("cup.xml")), RaceOptions.FileNameLabel);
+  // The save builds the bytes itself: they are the lines' bytes exactly.
+  EXPECT_EQ(ToCp1252(before.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+            ReadFileBytes(Path(QStringLiteral("cup.xml"))));
   EXPECT_FALSE(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size());
 
   ClearRace(Race);
@@ -327,6 +331,40 @@ TEST_F(RaceFileTest, AFailedOpenKeepsTheCurrentRaceAndSaysSo) {
   EXPECT_EQ(2, TimingLogCount);
 }
 
+// A well-formed file padded past the limit by one long notes line: refused
+// from its size alone, before a byte of it is decoded.
+TEST_F(RaceFileTest, AFileAboveTheSizeLimitIsRefusedAndTheRaceKept) {
+  FillEverything();
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("current.xml"))));
+  const QStringList before = Written();
+
+  const QString big = Path(QStringLiteral("big.xml"));
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version='1.0' ?>\r\n<NorrvikRace>\r\n<Notes>\r\n<Page1>");
+    ASSERT_TRUE(f.resize(65 * 1024 * 1024));
+  }
+  const qint64 size = QFileInfo(big).size();
+  DialogScript::ExpectMessage(QStringLiteral("Unable to open race.\r\r") +
+                              QStringLiteral("The file is 65.0 MB (%1 bytes), larger than the limit of 64 MB "
+                                             "(67108864 bytes).")
+                                  .arg(size) +
+                              QStringLiteral("\r\rThe current race has been kept."));
+  EXPECT_FALSE(OpenRace(big, 1));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race.\r\rThe file is 65.0 MB"));
+  EXPECT_FALSE(OpenRace(big, 2));
+
+  EXPECT_EQ(before.join(QLatin1Char('\n')).toStdString(), Written().join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(Path(QStringLiteral("current.xml")), RaceOptions.FileNameLabel);
+
+  // The limit itself is still read.
+  QStringList lines;
+  ASSERT_TRUE(QFile::resize(big, kMaxLineFileBytes));
+  EXPECT_TRUE(LoadFileLines(big, lines));
+  EXPECT_EQ(4, lines.size());
+}
+
 TEST_F(RaceFileTest, AFailedSaveKeepsTheOldFileAndHoldsAutosave) {
   Add(QStringLiteral("1"));
   const QString path = Path(QStringLiteral("held.xml"));
@@ -462,6 +500,11 @@ TEST_F(RaceFileTest, RecentRacesAndTheBackupTakenOncePerChange) {
   AddRecentRace(list, QStringLiteral("g"));  // a seventh drops the oldest
   EXPECT_EQ("g c f e d b", S(QStringList(list.begin() + 1, list.end()).join(QLatin1Char(' '))));
   EXPECT_EQ("&1  c|&2  f|&3  e|&4  d|&5  b", S(RecentRaceMenuCaptions(list).join(QLatin1Char('|'))));
+  // An empty name (a hand-edited settings file) is no race; taking it out of
+  // the list's empty places once never ended.
+  std::array<QString, kRecentRaceCount + 1> few{QString(), QStringLiteral("a")};
+  AddRecentRace(few, QString());
+  EXPECT_EQ("a", S(QStringList(few.begin() + 1, few.end()).join(QString())));
 
   StampCompetitor(Race.Comps[Add(QStringLiteral("1"))]);
   ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("race.xml"))));

@@ -119,6 +119,20 @@ TEST_F(TagSourceTest, FileSourceReadsCodePage1252LinesWithAnyLineEnd) {
   // A final line break starts no further line.
   EXPECT_EQ((QStringList{"a", ""}), SplitTextLines(QStringLiteral("a\r\n\r\n")));
   EXPECT_EQ(QStringList{}, SplitTextLines(QString()));
+  // The bytes of a file split the same way, each line decoded straight
+  // from them.
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"\x80\x9F\xC5\n\x81", {QStringLiteral("\u20AC\u0178\u00C5"), QStringLiteral("\u0081")}},
+      {"", {}},
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, SplitCp1252Lines(c.bytes)) << c.bytes.toHex().toStdString();
 }
 
 TEST(XmlWriterTest, ElementLinesAndLineBlocks) {

@@ -20,6 +20,15 @@ TEST(CodePage1252, MapsTheWindowsRangeAndReplacesTheRest) {
   QByteArray all;
   for (int b = 0; b < 256; ++b) all.append(char(b));
   EXPECT_EQ(all, ToCp1252(FromCp1252(all)));
+  // The bulk decoder gives what the one-character one gives, byte by byte,
+  // and a piece of a buffer decodes alone.
+  const QString decoded = FromCp1252(all);
+  ASSERT_EQ(256, decoded.size());
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(FromCp1252Char(char(b)), decoded.at(b)) << b;
+  EXPECT_EQ(QStringLiteral("\u20AC\u0081\u201A"), FromCp1252(all.constData() + 0x80, 3));
+  QByteArray appended("x");
+  AppendCp1252(appended, u"\u20AC\U0001F600\u00E9");
+  EXPECT_EQ(QByteArray("x\x80?\xE9"), appended);
   EXPECT_EQ(QChar(0x20AC), FromCp1252Char('\x80'));
   EXPECT_EQ('?', ToCp1252Char(QChar(0x0100)));
 }

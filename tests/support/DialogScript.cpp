@@ -13,6 +13,7 @@ struct Expected {
   bool prefixOnly = false;
   FileDialogRequest::Kind fileKind = FileDialogRequest::Open;
   DialogScript::WhileShown whileShown = nullptr;
+  int filterIndex = 0;  // 0: the filter the program proposed
 };
 
 struct State {
@@ -75,6 +76,7 @@ bool onFile(FileDialogRequest& r) {
   EXPECT_EQ(int(e.fileKind), int(r.kind)) << "file dialog kind";
   if (!e.value) return false;
   r.fileName = *e.value;
+  if (e.filterIndex > 0) r.filterIndex = e.filterIndex;
   return true;
 }
 
@@ -109,9 +111,10 @@ void ExpectInput(const QString& prompt, std::optional<QString> value) {
   state().script.push_back({Expected::Input, prompt, mrOk, std::move(value)});
 }
 
-void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path) {
+void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path, int filterIndex) {
   Expected e{Expected::File, QString(), mrOk, std::move(path)};
   e.fileKind = kind;
+  e.filterIndex = filterIndex;
   state().script.push_back(e);
 }
 

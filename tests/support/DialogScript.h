@@ -21,8 +21,9 @@ void ExpectMessage(const QString& text, int answer = mrOk, WhileShown whileShown
 void ExpectMessagePrefix(const QString& prefix, int answer = mrOk, WhileShown whileShown = {});
 // The next input box must have this prompt; nullopt cancels it.
 void ExpectInput(const QString& prompt, std::optional<QString> value);
-// The next file dialog is answered with path; nullopt cancels it.
-void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path);
+// The next file dialog is answered with path, chosen under the filter of
+// that number (0: the one proposed); nullopt cancels it.
+void ExpectFile(FileDialogRequest::Kind kind, std::optional<QString> path, int filterIndex = 0);
 
 // Every message box shown since the test began, in order.
 const QList<MessageRequest>& ShownMessages();

@@ -10,7 +10,12 @@
 #include <QTimer>
 
 LocalHttpServer::LocalHttpServer() = default;
-LocalHttpServer::~LocalHttpServer() = default;
+LocalHttpServer::~LocalHttpServer() {
+  // A connection still open (a request never answered) closes with the
+  // server; its handlers must not reach this object on the way.
+  for (QTcpSocket* socket : buffers_.keys()) socket->disconnect(this);
+  server_.reset();
+}
 
 bool LocalHttpServer::listen() {
   server_ = std::make_unique<QTcpServer>();
@@ -74,10 +79,13 @@ void LocalHttpServer::onData(QTcpSocket* socket) {
   req.body = buf.mid(headerEnd + 4, length);
   buf.remove(0, headerEnd + 4 + length);
   requests.append(req);
+  int answerStatus = status;
+  QByteArray answerBody = replyBody;
+  if (responder) responder(req, answerStatus, answerBody);
   if (neverAnswer) return;
-  const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n" +
-                           "Content-Length: " + QByteArray::number(replyBody.size()) +
-                           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + replyBody;
+  const QByteArray reply = "HTTP/1.1 " + QByteArray::number(answerStatus) + " X\r\nContent-Type: text/plain\r\n" +
+                           "Content-Length: " + QByteArray::number(answerBody.size()) +
+                           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + answerBody;
   auto send = [socket, reply] {
     socket->write(reply);
     socket->disconnectFromHost();

@@ -10,6 +10,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -40,6 +41,9 @@ class LocalHttpServer : public QObject {
   int delayMs = 0;          // answer after this long
   bool neverAnswer = false;  // keep the connection open without a reply
   QByteArray extraHeaders;   // more header lines of the answer, each ending in CR LF
+  // When set, answers each request (after it is recorded): it may change
+  // the status and body of this answer, or set neverAnswer.
+  std::function<void(const RecordedRequest&, int& status, QByteArray& body)> responder;
   QList<RecordedRequest> requests;
 
  private:

@@ -151,13 +151,14 @@ TEST_F(SingleCourseTest, ARunIsTakenAtTheTimersPrecisionWhereBothStampsAreThere)
   Comp(QStringLiteral("FA")).Results[0].Start = start + 1;
   screen->FinishReceived(-1, timerFinish, 38'689'026'300LL);
   EXPECT_EQ(Comp(QStringLiteral("FA")).Results[0].Finish, timerFinish);
-  // Across midnight (23:59:59.9999 to 00:00:01.0005) the stored finish is
-  // still a time of day.
+  // Across midnight (23:59:59.9999 to 00:00:01.0005) the finish is stored
+  // after its start, so that the run keeps its length.
   screen->StartGrid.SetCell(0, 1, QStringLiteral("FB"));
   screen->StartGridExit();
   screen->StartReceived(-1, 86'399'999, 86'399'999, 86'399'999'900LL);
   screen->FinishReceived(-1, 1'000, 1'000'500LL);
-  EXPECT_EQ(Comp(QStringLiteral("FB")).Results[0].Finish, 999);
+  EXPECT_EQ(Comp(QStringLiteral("FB")).Results[0].Finish, 86'399'999 + 1'000);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("FB")), 1), 1'000);
 }
 
 // A TAG line carries microseconds: its runs are taken at that precision too.

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,15 +28,13 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_TimingLogForm.h"
+#include "platform/ui/PrintLines.h"
 
 TTimingLogForm* TimingLogForm = nullptr;
 std::function<bool(TimingLogPrintChoice&)> TTimingLogForm::ExecPrintDialog;
 std::function<void(QPrinter&, int)> TTimingLogForm::PreparePrinter;
 std::function<void(const QString&)> TTimingLogForm::OpenDocument;
 std::function<void()> TTimingLogForm::AutoPrintChanged;
-
-namespace {
-const QString kUnit = QStringLiteral("TimingLog");
 
 // The message of the exception being handled, for the operator.
 QString CurrentExceptionMessage() {
@@ -50,12 +47,16 @@ QString CurrentExceptionMessage() {
   }
 }
 
+namespace {
+const QString kUnit = QStringLiteral("TimingLog");
+
 // "ddddd, tt": the short date and the long time of the system.
 QString DateTimeText() {
   const QDateTime now = ClockNow();
   const QLocale l = QLocale::system();
   return l.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(", ") + l.toString(now.time(), QLocale::LongFormat);
 }
+}  // namespace
 
 bool QtPrintDialog(TimingLogPrintChoice& c) {
   QPrinter printer;
@@ -74,7 +75,6 @@ bool QtPrintDialog(TimingLogPrintChoice& c) {
   c.PrinterName = printer.printerName();
   return true;
 }
-}  // namespace
 
 TTimingLogForm::TTimingLogForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TTimingLogForm>()) {
   ui->setupUi(this);
@@ -110,6 +110,10 @@ TTimingLogForm::TTimingLogForm(QWidget* parent) : QDialog(parent), ui(std::make_
 
   TimingLogHooks.LineAdded = [this](const QString& s, bool ok, int old) { lineAdded(s, ok, old); };
   TimingLogHooks.Cleared = [this] { cleared(); };
+  // A renamed course: the captions and the page follow the new name.
+  TimingLogHooks.Refiltered = [this] {
+    if (isVisible()) FormShow();
+  };
   FCourseFilter = cfAll;
   TimingLogCourseFilter = cfAll;
   ::ClearLog();
@@ -234,31 +238,9 @@ void TTimingLogForm::PrintLogPage(int page) {
   if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
   printer.setDocName(QStringLiteral("Norrvik Software Page ") + QString::number(page));
   if (PreparePrinter) PreparePrinter(printer, page);
-  QPainter painter;
-  if (!painter.begin(&printer)) throw std::runtime_error("The printer could not start the page.");
-  try {
-    painter.setFont(PrintEdit->font());
-    QFont font = PrintEdit->font();
-    font.setPointSizeF(9.5);
-    painter.setFont(font);
-    const QRect area = painter.viewport();
-    const int lineHeight = painter.fontMetrics().lineSpacing();
-    const int left = area.width() / 20;
-    int y = area.height() / 20 + lineHeight;
-    for (const QString& line : lines) {
-      if (y > area.height() - lineHeight) {
-        printer.newPage();
-        y = area.height() / 20 + lineHeight;
-      }
-      painter.drawText(left, y, line);
-      y += lineHeight;
-    }
-    if (!painter.end()) throw std::runtime_error("The printer stopped while printing the page.");
-  } catch (...) {
-    if (painter.isActive()) printer.abort();
-    throw;
-  }
-  if (printer.printerState() == QPrinter::Error) throw std::runtime_error("The printer reported an error.");
+  QFont font = PrintEdit->font();
+  font.setPointSizeF(9.5);
+  PrintLinesOnPrinter(printer, lines, font, 1.0 / 20, 1.0 / 20);
 }
 
 void TTimingLogForm::PrintButtonClick() {

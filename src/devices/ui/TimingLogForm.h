@@ -37,6 +37,11 @@ struct TimingLogPrintChoice {
   QString PrinterName;  // empty: the default printer
 };
 
+// Qt's print dialog filled from and into the choice; false when cancelled.
+bool QtPrintDialog(TimingLogPrintChoice& c);
+// The message of the exception being handled, for the operator.
+QString CurrentExceptionMessage();
+
 class TTimingLogForm : public QDialog {
   Q_OBJECT
  public:

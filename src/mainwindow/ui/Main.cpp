@@ -32,8 +32,12 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/HeaderLayout.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
+#include "online/SKMessages.h"
+#include "online/SKRaceAuth.h"
+#include "online/SKSync.h"
 #include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -112,6 +116,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ExposeButton = ui->ExposeButton;
   HiddenLabel = ui->HiddenLabel;
   NumCompetitorsLabel = ui->NumCompetitorsLabel;
+  RTStatusLabel = ui->RTStatusLabel;
+  RTQueueLabel = ui->RTQueueLabel;
   StatusBar = ui->StatusBar;
   CompGrid = ui->CompGrid;
   TimingSuspendedPanel = ui->TimingSuspendedPanel;
@@ -127,7 +133,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Notes1 = ui->Notes1;
 
   connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
-  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
@@ -142,15 +147,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Timer2 = makeTimer(this, "Timer2", 30);
   TeamTimer = makeTimer(this, "TeamTimer", 1000);
   SKTimer = makeTimer(this, "SKTimer", 1000);
-  SKTimer2 = makeTimer(this, "SKTimer2", 1000);
+  connect(SKTimer, &QTimer::timeout, this, &TMainForm::SKTimerTimer);
+  SKTimer2 = makeTimer(this, "SKTimer2", 10);
+  connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateCompetitorCommands();
   CreateRaceControls();
+  CreateTeamScoring();
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  SKSyncHooks = SKSyncHooksType{};
+  ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
+  ReleaseTeamScoring();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }
@@ -161,7 +172,12 @@ void TMainForm::FormCreate() {
   // The program's random numbers come from a generator the system seeds.
   LastChangeStamp = 0;
   LastBackupStamp = 0;
+  SKTimer2Cursor = 0;
   RaceFileHooks.SetCaption = [this] { SetCaption(); };
+  SKSyncHooks.TimerEnabled = [this] { return SKTimer->isActive(); };
+  SKSyncHooks.ShowWaiting = [this](const QString& text) {
+    if (StatusBar->PanelText(1) != text) StatusBar->SetPanelText(1, text);
+  };
 }
 
 void TMainForm::GlobalExceptionHandler(const CaughtError& e) {
@@ -210,6 +226,7 @@ void TMainForm::FormShow() {
     });
     step(3505, [&] { CompDisplayed = 0; });
     step(3506, [&] { RaceOptions.RaceDatePicker = ClockToday(); });
+    step(3508, [&] { HideTeamPanels(); });
     step(3509, [&] { InitDataFolderAndDefaults(); });
     step(3510, [&] { SetAvailableSerialPorts(); });
     step(3511, [&] { SetCaption(); });
@@ -256,9 +273,24 @@ void TMainForm::FormShow() {
     step(3523, [&] {
       if (TimingTestForm) TimingTestForm->Initialize();
     });
+    step(3525, [&] { AlignTeamPanels(); });
     step(3526, [&] {
       DoingTeamCalculation = false;
       TeamTimer->start();
+    });
+    step(3527, [&] {
+      RTStatusLabel->clear();
+      RTQueueLabel->clear();
+      ResetSKCounters();
+      ResetRTQueue();
+    });
+    step(3528, [&] {
+      if (USCSAGhostLabel) USCSAGhostLabel->clear();
+    });
+    step(3529, [&] {
+      // A LAN timer set up last time is connected again at start.
+      const TimingDataType& t = TimingHub.TimingData;
+      if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
     });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
@@ -331,6 +363,10 @@ QString TMainForm::ErrorLogUploadBody() {
 void TMainForm::CreateDakForm() {
   DakAvailable = true;
   if (!DakForm) DakForm = new TDakForm(this);
+  // Its buttons show from now on, and each layout for the race keeps them.
+  HeaderLayoutHooks.DakAvailable = [] { return DakAvailable; };
+  for (QPushButton* b : {DakButton1, DakButton2, ToDakButton})
+    if (b) b->setVisible(true);
   if (TimingTestForm) {
     QStringList items;
     for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);
@@ -353,6 +389,8 @@ void TMainForm::FormClose() {
   try {
     Timer1->stop();
     Timer2->stop();
+    SKTimer->stop();
+    SKTimer2->stop();
     if (!ErrorLogText.isEmpty() || !ExceptionLogText.isEmpty()) {
       const QString address = ReadSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting)).toString();
       if (!address.isEmpty()) {
@@ -522,6 +560,9 @@ void TMainForm::Timer1Timer() {
       }
     }
 
+    // With the sync off nothing more will go, so nothing is waiting to.
+    if (!SKTimer->isActive() && !StatusBar->PanelText(1).isEmpty()) StatusBar->SetPanelText(1, QString());
+
     const int64_t now = ClockMonotonicMs();
     if (!FileBusy && !SaveHold && Defaults.SecondsPerSave > 0 &&
         TimeSavedTick + int64_t(Defaults.SecondsPerSave) * 1000 < now)
@@ -561,4 +602,19 @@ QString TMainForm::CompetitorCountsText() {
     for (const TimeType& run : Race.Comps[i].Results)
       if (run.Status != StatusNone) ++results;
   return text + QStringLiteral(",    ") + QString::number(results) + QStringLiteral(" Result") + plural(results);
+}
+
+void TMainForm::SKTimerTimer() { SKBatchTick(); }
+
+void TMainForm::SKTimer2Timer() { SKRebuildTick(); }
+
+void TMainForm::HTTP2025CallCompleted(const QString& Reply, const QString& Error) { SKBatchReply(Reply, Error); }
+
+void TMainForm::SKResendAllDataClick() {
+  try {
+    SKResendAllData();
+    MessageDlg(QStringLiteral("All data is being resent to Skarvo"), TMsgDlgType::mtInformation, mbOK);
+  } catch (...) {
+    LogCurrentException(kUnit, 3580);
+  }
 }

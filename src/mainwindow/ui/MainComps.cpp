@@ -27,6 +27,7 @@
 #include "mainwindow/ui/Move.h"
 #include "mainwindow/ui/TimeEntry.h"
 #include "platform/Dialogs.h"
+#include "timing/ui/TODFix.h"
 #include "ui_Main.h"
 
 int TMainForm::ExposePauseMs = 500;
@@ -156,7 +157,7 @@ QList<QAction*> TMainForm::MenuItems(QMenu* menu) {
 }
 
 void TMainForm::UpdateCompCommandAvailability() {
-  const bool todFix = bool(CompCommandHooks.TODFix);
+  const bool todFix = bool(TODFixHooks.TODFixButtonClick);
   TODFixButton->setEnabled(todFix);
   ui->TODFix1->setEnabled(todFix);
   ui->Intermediate1->setEnabled(bool(CompCommandHooks.IntermediateSort));
@@ -468,7 +469,7 @@ void TMainForm::TODFixButtonClick() {
       MessageDlg(QStringLiteral("This competitor doesn't have any results to 'fix'!"), TMsgDlgType::mtError, mbOK);
       return;
     }
-    if (CompCommandHooks.TODFix) CompCommandHooks.TODFix(slot);
+    if (TODFixHooks.TODFixButtonClick) TODFixHooks.TODFixButtonClick(slot);
   });
 }
 

@@ -87,7 +87,12 @@ bool showFile(FileDialogRequest& r) {
       // The program asks its own "already exists" question where it wants one.
       dlg.setOption(QFileDialog::DontConfirmOverwrite);
       if (!r.defaultExt.isEmpty()) dlg.setDefaultSuffix(r.defaultExt);
-      if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) chosen = dlg.selectedFiles().first();
+      const QStringList filters = dlg.nameFilters();
+      if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
+      if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+        chosen = dlg.selectedFiles().first();
+        r.filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+      }
       break;
     }
     case FileDialogRequest::Folder:

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -24,12 +25,22 @@
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/EditIntervalMinTimes.h"
+#include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/SingleCourseAnnouncer.h"
+#include "timing/ui/TODFix.h"
+#include "timing/ui/TimingPopUp.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
-DisplayWindowHooksType DisplayWindowHooks;
+DisplayWindowHooksType DisplayWindowHooks = [] {
+  DisplayWindowHooksType h;
+  h.Announcer.Showing = SingleCourseAnnouncerShowing;
+  h.Announcer.Toggle = ToggleSingleCourseAnnouncer;
+  return h;
+}();
 SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
   SingleCourseWindowHooksType h;
   h.ShowTimingLog = [] {
@@ -78,6 +89,7 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   PracticeStartButton = ui->PracticeStartButton;
   PracticeFinishButton = ui->PracticeFinishButton;
   SpeedButton1 = ui->SpeedButton1;
+  SpeedButton3 = ui->SpeedButton3;
   NotesButton = ui->NotesButton;
   LargeTextCheckBox = ui->LargeTextCheckBox;
   LargeTextLabel = ui->LargeTextLabel;
@@ -94,6 +106,9 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   Label4 = ui->Label4;
   Label5 = ui->Label5;
   NumIntermediatesLabel = ui->NumIntermediatesLabel;
+  IntermediatesMinTimesLabel1 = ui->IntermediatesMinTimesLabel1;
+  IntermediatesMinTimesLabel2 = ui->IntermediatesMinTimesLabel2;
+  IntermediatesMinTimesButton = ui->IntermediatesMinTimesButton;
   NetTimesPanel = ui->NetTimesPanel;
   RunRadio = ui->RunRadio;
   Timerlabel = ui->Timerlabel;
@@ -146,6 +161,12 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
       SingleCourseTimer->stop();
   };
   SingleCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  SingleCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) { return ShowTimingPopUp(s, this); };
+  SingleCourseHooks.ShowIntervalPopUp = [this](const IntervalPopUpSettings& s) { return ShowIntervalPopUp(s, this); };
+  SingleCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
+  // The display windows' hooks may have been set afresh since start-up.
+  DisplayWindowHooks.Announcer.Showing = SingleCourseAnnouncerShowing;
+  DisplayWindowHooks.Announcer.Toggle = ToggleSingleCourseAnnouncer;
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(PracticeStartButton, &QPushButton::clicked, this, [this] {
@@ -194,20 +215,65 @@ TSingleCourseForm::TSingleCourseForm(QWidget* parent)
   connect(RunRadio2, &QRadioButton::toggled, this, [](bool on) { SingleCourse.RunRadio = on ? 1 : 0; });
 
   for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid}) v->installEventFilter(this);
-  // The racer pop-up of a start-row click comes with the racer actions; the
+  // The grids' clicks open the racer pop-up (the trash grid: undo DNF); the
   // start row always ends up focused on its bib.
-  connect(StartGrid, &QTableView::clicked, this, [this] {
-    StartGrid->setFocus();
-    StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
-    SingleCourse.StartGrid.Select(0, 1);
+  connect(StartGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(10, [&] { SingleCourse.StartGridClick(index.column()); });
+    focusStartRow();
+  });
+  connect(OnCourseGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(11, [&] { SingleCourse.OnCourseGridClick(index.row()); });
+    OnCourseGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(FinishedGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const int row = index.row() + SingleCourse.FinishedGrid.FixedRows();
+    SingleCourse.FinishedGrid.Select(index.column(), row);
+    Guarded(12, [&] { SingleCourse.FinishedGridClick(row); });
+    FinishedGrid->clearSelection();
+    focusStartRow();
+  });
+  connect(LeadersGrid, &QTableView::clicked, this, [this] {
+    Guarded(13, [&] { SingleCourse.FinishedGridClick(SingleCourse.FinishedGrid.Row()); });
+    focusStartRow();
+  });
+  connect(TrashGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(14, [&] { SingleCourse.TrashGridClick(index.row() + SingleCourse.TrashGrid.FixedRows()); });
+    focusStartRow();
+  });
+  auto action = [this](QPushButton* button, void (TSingleCourse::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      Guarded(15, [&] { (SingleCourse.*handler)(); });
+      focusStartRow();
+    });
+  };
+  action(FalseStartButton, &TSingleCourse::FalseStartButtonClick);
+  action(FalseFinishButton, &TSingleCourse::FalseFinishButtonClick);
+  action(UndoFSButton, &TSingleCourse::UndoFSButtonClick);
+  action(UndoFFButton, &TSingleCourse::UndoFFButtonClick);
+  action(SpeedButton3, &TSingleCourse::SpeedButton3Click);
+  connect(IntermediatesMinTimesButton, &QPushButton::clicked, this, [this] {
+    Guarded(16, [this] { IntermediatesMinTimesButtonClick(this); });
+    SingleCourse.ShowSplitSettings();
+    focusStartRow();
   });
 
   SingleCourse.FormCreate();
   SyncControls();
 }
 
+void TSingleCourseForm::focusStartRow() {
+  SyncControls();
+  StartGrid->setFocus();
+  StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
+  SingleCourse.StartGrid.Select(0, 1);
+}
+
 TSingleCourseForm::~TSingleCourseForm() {
   SingleCourseHooks.PollingTimerRunning = nullptr;
+  SingleCourseHooks.ShowTimingPopUp = nullptr;
+  SingleCourseHooks.ShowIntervalPopUp = nullptr;
+  SingleCourseHooks.TODFix = nullptr;
   SingleCourseHooks.ProcessMessages = nullptr;
   FalseStartList.SetUndoButtonVisible = nullptr;
   FalseFinishList.SetUndoButtonVisible = nullptr;
@@ -433,6 +499,11 @@ void TSingleCourseForm::SyncControls() {
   Label5->setVisible(!sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setVisible(sc.IntermediateLabelsVisible);
   NumIntermediatesLabel->setText(sc.NumIntermediatesLabel);
+  for (QWidget* w : {static_cast<QWidget*>(IntermediatesMinTimesLabel1), static_cast<QWidget*>(IntermediatesMinTimesLabel2),
+                     static_cast<QWidget*>(IntermediatesMinTimesButton)})
+    w->setVisible(sc.IntermediateLabelsVisible);
+  IntermediatesMinTimesLabel1->setText(sc.IntermediatesMinTimesLabel1);
+  IntermediatesMinTimesLabel2->setText(sc.IntermediatesMinTimesLabel2);
   MinimumTimeLabel->setText(sc.MinimumTimeLabel);
   MaximumTimeLabel->setText(sc.MaximumTimeLabel);
   SKMessageButton->setEnabled(sc.SKMessageButtonEnabled);
@@ -443,21 +514,21 @@ void TSingleCourseForm::SyncControls() {
     v->horizontalHeader()->setVisible(static_cast<TextGrid*>(v->model())->FixedRows() > 0);
 }
 
-void SingleCourseTiming1Click(QWidget* parent) {
-  try {
-    if (TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DifferentialShort) ||
-        TimingScreenShowing(TimingScreen::XCTiming)) {
-      MessageDlg(QStringLiteral("Timing already being used"), TMsgDlgType::mtError, mbOK);
-      return;
-    }
-    if (SingleCourseForm != nullptr && SingleCourseForm->isVisible()) {
-      MessageDlg(QStringLiteral("Already Timing!"), TMsgDlgType::mtInformation, mbOK);
-      if (SingleCourseForm->isMinimized()) SingleCourseForm->showNormal();
-      return;
-    }
-    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(parent != nullptr ? parent : MainForm);
+void RegisterSingleCourseWindow(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  TimingScreenWindow w;
+  w.Show = [owner] {
+    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(owner ? owner.data() : MainForm);
     SingleCourseForm->show();
-  } catch (...) {
-    LogCurrentException(kUnit, 9);
-  }
+  };
+  w.Minimized = [] { return SingleCourseForm != nullptr && SingleCourseForm->isMinimized(); };
+  w.Restore = [] {
+    if (SingleCourseForm != nullptr) SingleCourseForm->showNormal();
+  };
+  RegisterTimingScreenWindow(TimingScreen::SingleCourse, std::move(w));
+}
+
+void SingleCourseTiming1Click(QWidget* parent) {
+  RegisterSingleCourseWindow(parent);
+  OpenTimingScreen(TimingScreen::SingleCourse);
 }

@@ -78,6 +78,7 @@ class TSingleCourseForm : public QDialog {
   QPushButton* PracticeStartButton;
   QPushButton* PracticeFinishButton;
   QPushButton* SpeedButton1;
+  QPushButton* SpeedButton3;
   QPushButton* NotesButton;
   QCheckBox* LargeTextCheckBox;
   QLabel* LargeTextLabel;
@@ -94,6 +95,9 @@ class TSingleCourseForm : public QDialog {
   QLabel* Label4;
   QLabel* Label5;
   QLabel* NumIntermediatesLabel;
+  QLabel* IntermediatesMinTimesLabel1;
+  QLabel* IntermediatesMinTimesLabel2;
+  QPushButton* IntermediatesMinTimesButton;
   QGroupBox* NetTimesPanel;
   QGroupBox* RunRadio;
   QLabel* Timerlabel;
@@ -135,6 +139,7 @@ class TSingleCourseForm : public QDialog {
 
  private:
   void prepareDisplayMenu();
+  void focusStartRow();
   bool startTyping_ = false;
   std::unique_ptr<Ui::TSingleCourseForm> ui;
   // The controls right of the grids and their distance from the right edge.
@@ -143,7 +148,8 @@ class TSingleCourseForm : public QDialog {
 
 extern TSingleCourseForm* SingleCourseForm;
 
-// The main window's "&Single Course Timing" command: refuses with "Timing
-// already being used" while another timing screen shows, says "Already
-// Timing!" (and restores the window) when this screen shows, else shows it.
+// The screen's window for the timing-screen opener (timing/TimingScreens.h),
+// created on first use with parent as its owner.
+void RegisterSingleCourseWindow(QWidget* parent = nullptr);
+// The main window's "&Single Course Timing" command through the opener.
 void SingleCourseTiming1Click(QWidget* parent = nullptr);

@@ -193,6 +193,35 @@ TEST_F(TimingLogFormTest, TheWindowOpensOnTheLastPageAndFollowsIt) {
   EXPECT_EQ(form->FilterItems[2]->text(), QStringLiteral("Blue only"));
 }
 
+// The filter matches by the course's name: a rename under a filtered view
+// must leave only lines of the new name, in the list and on the screen.
+TEST_F(TimingLogFormTest, ACourseRenamedUnderAFilteredViewShowsOnlyItsNewName) {
+  RaceOptions.Course1Edit = QStringLiteral("Red");
+  RaceOptions.Course2Edit = QStringLiteral("Blue");
+  form->AddToLog(QStringLiteral("Blue Bib 8 started at 10:00:10.000"), true);
+  form->AddToLog(QStringLiteral("Red Bib 9 started at 10:00:11.000"), true);
+  form->show();
+  form->FilterBoxClick(2);
+  ASSERT_EQ(FilteredLogLines, QStringList{QStringLiteral("Blue Bib 8 started at 10:00:10.000")});
+
+  RaceOptions.Course2Edit = QStringLiteral("Green");
+  form->AddToLog(QStringLiteral("Green Bib 12 started at 10:00:20.000"), true);
+  EXPECT_EQ(FilteredLogLines, QStringList{QStringLiteral("Green Bib 12 started at 10:00:20.000")});
+  EXPECT_EQ(form->Memo->toPlainText(), QStringLiteral("Green Bib 12 started at 10:00:20.000"));
+  EXPECT_EQ(form->FilterItems[2]->text(), QStringLiteral("Green only"));
+
+  // The other course's rename changes nothing here; the ordinary line only
+  // grows the list.
+  RaceOptions.Course1Edit = QStringLiteral("Yellow");
+  form->AddToLog(QStringLiteral("Green Bib 13 started at 10:00:30.000"), true);
+  EXPECT_EQ(FilteredLogLines.size(), 2);
+  EXPECT_EQ(form->Memo->document()->blockCount(), 2);
+  // Back to every course: each line once.
+  form->FilterBoxClick(0);
+  form->AddToLog(QStringLiteral("Yellow Bib 14 started at 10:00:40.000"), true);
+  EXPECT_EQ(FilteredLogLines.size(), 5);
+}
+
 TEST_F(TimingLogFormTest, FindShowsTheMatchingLines) {
   form->AddToLog(QStringLiteral("Start bib 1 at 10:00"), true);
   form->AddToLog(QStringLiteral("Start bib 12 at 10:01"), true);

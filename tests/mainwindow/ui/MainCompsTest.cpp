@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
+#include "timing/ui/TODFix.h"
 
 namespace {
 // The next modal dialog must be a D; act answers it. Anything else is
@@ -256,12 +257,16 @@ TEST_F(MainCompsTest, FindHideAndExpose) {
 }
 
 TEST_F(MainCompsTest, TODFixWaitsForItsWindow) {
+  const TODFixHooksType saved = TODFixHooks;
+  TODFixHooks.TODFixButtonClick = nullptr;
+  form = std::make_unique<TMainForm>();
+  MainForm = form.get();
   Field(2);
   AppendTimeRecord(Race.Comps[2]);
   EXPECT_FALSE(form->TODFixButton->isEnabled());
   EXPECT_FALSE(Action("TODFix1")->isEnabled());
   int32_t fixed = 0;
-  CompCommandHooks.TODFix = [&](int32_t slot) { fixed = slot; };
+  TODFixHooks.TODFixButtonClick = [&](int32_t slot) { fixed = slot; };
   form->CompPopUpMenu->popup(QPoint(0, 0));
   EXPECT_TRUE(Action("TODFix1")->isEnabled());
   form->CompPopUpMenu->hide();
@@ -273,6 +278,25 @@ TEST_F(MainCompsTest, TODFixWaitsForItsWindow) {
   Grid().SetCurrentRow(2);
   Action("TODFix1")->trigger();
   EXPECT_EQ(2, fixed);
+  TODFixHooks = saved;
+}
+
+// The fix window of the timing screens opens from the competitors page.
+TEST_F(MainCompsTest, TODFixOpensTheFixWindow) {
+  ASSERT_TRUE(TODFixHooks.TODFixButtonClick);
+  EXPECT_TRUE(form->TODFixButton->isEnabled());
+  Field(2);
+  AppendTimeRecord(Race.Comps[2]);
+  Grid().SetCurrentRow(2);
+  int32_t who = 0;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (TODFixForm && d == TODFixForm) who = TODFixForm->Who;
+      d->done(mrCancel);
+    }
+  });
+  form->TODFixButton->click();
+  EXPECT_EQ(2, who);
 }
 
 TEST_F(MainCompsTest, CopyCompetitorsFromAnotherRace) {

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -37,6 +39,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "devices/SocatPair.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/CompGrid.h"
@@ -45,6 +48,8 @@
 #include "platform/ui/DesignFont.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
+#include "online/SKMessages.h"
+#include "online/SKRaceAuth.h"
 #include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -559,6 +564,58 @@ TEST_F(MainFormTest, LiveResultsDataStillWaitingAsksFirst) {
   EXPECT_TRUE(QFileInfo::exists(raceFile));
 }
 
+TEST_F(MainFormTest, LiveResultsWaitingDataShowsInTheStatusBarAndAsksBeforeClosing) {
+  ASSERT_TRUE(QueueSKTask(QLatin1Char('M'), 0, QStringLiteral("from before"), QString(), QString()));
+  Show();
+  EXPECT_EQ(0, RTQueueCount()) << "start-up empties the queue";
+  EXPECT_TRUE(form->SkarvoPage->isAncestorOf(form->RTStatusLabel));
+  EXPECT_TRUE(form->SkarvoPage->isAncestorOf(form->RTQueueLabel));
+  EXPECT_TRUE(form->RTStatusLabel->text().isEmpty());
+  EXPECT_TRUE(form->RTQueueLabel->text().isEmpty());
+  EXPECT_EQ(10, form->SKTimer2->interval());
+  EXPECT_EQ(1000, form->SKTimer->interval());
+
+  // A registered race whose competitor the service has not confirmed; the
+  // service's port is closed, so every post fails and the data keeps waiting.
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               QStringLiteral("https://127.0.0.1:1/"));
+  Race.RTRaceID = 77;
+  Race.SKRaceKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+  form->SKTimer->start();
+  form->SKTimer2Timer();
+  form->SKTimerTimer();
+  EXPECT_EQ("Skarvo: 4 items to send", form->StatusBar->PanelText(1).toStdString())
+      << "header, competitor, result and the on-course list";
+  QDeadlineTimer deadline(5000);
+  while (IsSKRequestPending() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(IsSKRequestPending());
+
+  const QString question = QStringLiteral(
+      "Wait for Skarvo data?\r\rThere is still Skarvo Data to be sent\rYou should wait until it's all sent before "
+      "closing the software\r\rWait?");
+  DialogScript::ExpectMessage(question, mrYes);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+
+  // With the sync stopped nothing waits to go any more.
+  form->SKTimer->stop();
+  form->Timer1Timer();
+  EXPECT_TRUE(form->StatusBar->PanelText(1).isEmpty());
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainFormTest, ResendAllDataForgetsWhatTheServiceConfirmed) {
+  Show();
+  Race.SKRaceSent = QStringLiteral("digest");
+  Race.Comps[1].SKSent = QStringLiteral("*=C|I=abcde");
+  Race.Comps[1].SKRSent = QStringLiteral("*=R|I=abcde");
+  DialogScript::ExpectMessage(QStringLiteral("All data is being resent to Skarvo"));
+  form->SKResendAllDataClick();
+  EXPECT_TRUE(Race.SKRaceSent.isEmpty());
+  EXPECT_TRUE(Race.Comps[1].SKSent.isEmpty());
+  EXPECT_TRUE(Race.Comps[1].SKRSent.isEmpty());
+}
+
 // The form fields of a posted body in their order, values decoded.
 QList<QPair<QString, QString>> formFields(const QByteArray& body) {
   QList<QPair<QString, QString>> fields;
@@ -858,5 +915,22 @@ TEST_F(MainFormTest, AutosaveKeepsItsIntervalWhenTheWallClockIsSet) {
   AdvanceTestClock(60'001);
   form->Timer1Timer();
   EXPECT_TRUE(QFileInfo::exists(raceFile));
+}
+
+TEST_F(MainFormTest, ALANTimerSetUpLastTimeIsConnectedAtStart) {
+  QTcpServer timer;
+  ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+  // The settings of the earlier run, with a LAN timer.
+  LoadDefaultsFile();
+  Defaults.TimingData.SerialLAN = kConnectLAN;
+  Defaults.TimingData.LANTimerIndex = 1;
+  Defaults.TimingData.LANTimerIP = QStringLiteral("127.0.0.1");
+  Defaults.TimingData.LANTimerPort = timer.serverPort();
+  SaveDefaultsFile();
+  InitDefaults(Defaults);
+  Show();
+  EXPECT_EQ(QStringLiteral("127.0.0.1"), TimingHub.TimingData.LANTimerIP);
+  ASSERT_TRUE(WaitFor([&] { return timer.hasPendingConnections(); }));
+  ASSERT_TRUE(WaitFor([&] { return hub->LANTimerStatusLabel->text() == QStringLiteral("Connected"); }));
 }
 }  // namespace
