@@ -15,7 +15,11 @@
 #include "devices/ui/USBTimy.h"
 #include "devices/ui/DeviceOptionForms.h"
 #include "devices/ui/InputMapping.h"
+#include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/Move.h"
+#include "mainwindow/ui/TimeEntry.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
 #include "platform/Application.h"
@@ -69,6 +73,7 @@ int main(int argc, char* argv[]) {
   // settings, which hands it the timing settings.
   auto mainForm = std::make_unique<TMainForm>();
   MainForm = mainForm.get();
+  EditCompForm = new TEditCompForm(MainForm);
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
   USBTimyForm = new TUSBTimyForm(MainForm);
@@ -76,6 +81,9 @@ int main(int argc, char* argv[]) {
   TIMY3GuideForm = new TTIMY3GuideForm(MainForm);
   InstallInputMappingHook();
   TimingLogForm = new TTimingLogForm(MainForm);
+  BlockEditForm = new TBlockEditForm(MainForm);
+  TimeEntryForm = new TTimeEntryForm(MainForm);
+  MoveForm = new TMoveForm(MainForm);
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
   NotesForm = new TNotesForm(MainForm);

@@ -152,6 +152,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   SKTimer2 = makeTimer(this, "SKTimer2", 10);
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
+  CreateCompetitorCommands();
   CreateRaceControls();
   CreateTeamScoring();
   FormCreate();

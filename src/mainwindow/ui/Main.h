@@ -224,6 +224,54 @@ class TMainForm : public QMainWindow {
   void TeamResults2Click();
   void MNTeamResults1Click();
 
+  // Competitor commands and the sort menu (MainComps.cpp).
+  QPushButton* NewCompButton = nullptr;  // "&Insert"
+  QPushButton* EditComp = nullptr;       // "&Edit Comp" / "Block &Edit"
+  QPushButton* DeleteButton = nullptr;
+  QPushButton* FindButton = nullptr;
+  QPushButton* MoveButton = nullptr;
+  QPushButton* SortButton = nullptr;
+  QPushButton* OtherButton = nullptr;
+  QPushButton* TODFixButton = nullptr;
+  QPushButton* HideButton = nullptr;
+  QPushButton* HideHelpButton = nullptr;
+  QLabel* AssignBibsWaitPanel = nullptr;
+  QMenu* CompPopUpMenu = nullptr;
+  QMenu* OtherMenu = nullptr;
+  QMenu* SortMenu = nullptr;
+  // The pause before the message that hidden competitors are back.
+  static int ExposePauseMs;
+  void CreateCompetitorCommands();
+  // The commands whose windows other parts of the program install.
+  void UpdateCompCommandAvailability();
+  void NewCompButtonClick(QObject* Sender);
+  void NewCompButtonClickNoSender();
+  void EditCompClick();
+  void DeleteComp(int32_t Index);
+  void DeleteButtonClick();
+  void HideButtonClick();
+  void HideHelpButtonClick();
+  void ExposeButtonClick();
+  void DeleteAllHiddenCompetitors1Click();
+  void FindButtonClick();
+  void MoveButtonClick();
+  void ClearTimes1Click();
+  void ReassignBibs1Click();
+  void ManualTimeEntry1Click();
+  void PublishedStartTimes1Click();
+  void CopyPublishedtoActualStartTime1Click();
+  void CopyCompetitorsfromAnotherRace1Click();
+  void TODFixButtonClick();
+  void OtherButtonClick();
+  void SortButtonClick();
+  void SortMenuPopup();
+  void SortMenuItemClick(const QString& action);
+  void Intermediate1Click();
+  void BibboonFirst1Click();
+  bool MoveFormShowing() const;
+  // Every item of a menu and of its sub-menus.
+  static QList<QAction*> MenuItems(QMenu* menu);
+
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();
   // The error-log upload's form body, as FormClose posts it.
