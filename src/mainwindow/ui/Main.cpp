@@ -153,6 +153,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateCompetitorCommands();
+  InstallScreenEditing();
   CreateRaceControls();
   CreateTeamScoring();
   FormCreate();
@@ -163,6 +164,7 @@ TMainForm::~TMainForm() {
   ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
   ReleaseTeamScoring();
+  ReleaseScreenEditing();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }

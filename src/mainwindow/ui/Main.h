@@ -242,6 +242,9 @@ class TMainForm : public QMainWindow {
   // The pause before the message that hidden competitors are back.
   static int ExposePauseMs;
   void CreateCompetitorCommands();
+  // The timing screens' editor hooks and the split-sort dialog.
+  void InstallScreenEditing();
+  void ReleaseScreenEditing();
   // The commands whose windows other parts of the program install.
   void UpdateCompCommandAvailability();
   void NewCompButtonClick(QObject* Sender);

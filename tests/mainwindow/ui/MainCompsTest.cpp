@@ -39,6 +39,8 @@
 #include <QListWidget>
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
+#include "reports/ui/IntermediateSort.h"
+#include "timing/SingleCourse.h"
 #include "timing/ui/TODFix.h"
 
 namespace {
@@ -605,7 +607,14 @@ TEST_F(MainCompsTest, SortMenuSortsTheBlockWithItsItemsLaidOutForTheRace) {
   Action("BibboonFirst1")->trigger();
   EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
 
-  // The split sort waits for its dialog.
+  // The split sort opens the reports' dialog; Cancel leaves the order.
+  form->SortMenuPopup();
+  EXPECT_TRUE(Action("Intermediate1")->isEnabled());
+  Answer<TIntermediateSortForm>([](TIntermediateSortForm* d) { d->reject(); });
+  Action("Intermediate1")->trigger();
+  EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+  // Without a dialog the item waits.
+  CompCommandHooks.IntermediateSort = nullptr;
   form->SortMenuPopup();
   EXPECT_FALSE(Action("Intermediate1")->isEnabled());
   QString asked;
@@ -664,3 +673,36 @@ TEST_F(MainCompsTest, SortMenuSortsTheBlockWithItsItemsLaidOutForTheRace) {
   for (const SortMenuEntry& e : SortMenuTable()) EXPECT_TRUE(items.contains(QString::fromLatin1(e.Action))) << e.Action;
 }
 }  // namespace
+
+TEST_F(MainCompsTest, TheTimingScreensEditThroughTheMainWindowsEditor) {
+  Field(3);
+  // The racer pop-up's Edit: the editor on that competitor, read back on OK.
+  ASSERT_TRUE(bool(SingleCourseHooks.EditCompetitor));
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    EXPECT_EQ(QStringLiteral("2"), e->BibEdit->text());
+    e->LastNameEdit->setText(QStringLiteral("Lind"));
+    e->OKButton->click();
+  });
+  EXPECT_EQ(mrOk, SingleCourseHooks.EditCompetitor(2));
+  EXPECT_EQ(QStringLiteral("Lind"), Race.Comps[2].LastName);
+  // Cancel leaves the competitor; a slot outside the list opens nothing.
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    e->LastNameEdit->setText(QStringLiteral("Nope"));
+    e->CancelButton->click();
+  });
+  EXPECT_NE(mrOk, SingleCourseHooks.EditCompetitor(2));
+  EXPECT_EQ(QStringLiteral("Lind"), Race.Comps[2].LastName);
+  EXPECT_EQ(mrCancel, SingleCourseHooks.EditCompetitor(4));
+  // Lookup / Edit selects the competitor in the grid and edits it there.
+  Answer<TEditCompForm>([](TEditCompForm* e) {
+    EXPECT_EQ(QStringLiteral("3"), e->BibEdit->text());
+    e->CancelButton->click();
+  });
+  SingleCourseHooks.EditCompInMainGrid(3);
+  EXPECT_EQ(3, Grid().CurrentRow());
+  // The window's going leaves the screens nothing to call.
+  form.reset();
+  MainForm = nullptr;
+  EXPECT_FALSE(bool(SingleCourseHooks.EditCompetitor));
+  EXPECT_FALSE(bool(CompCommandHooks.IntermediateSort));
+}
