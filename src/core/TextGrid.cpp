@@ -66,8 +66,11 @@ void TextGrid::InsertRow(int row) {
   if (shown) beginInsertRows(QModelIndex(), row - fixedRows_, row - fixedRows_);
   else beginResetModel();
   cells_.insert(row, QStringList(cols_));
-  if (shown) endInsertRows();
-  else endResetModel();
+  if (shown) {
+    endInsertRows();
+  } else {
+    endResetModel();
+  }
   emit LayoutChanged();
 }
 
