@@ -12,6 +12,9 @@
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "devices/ui/TimingTest.h"
+#include "devices/ui/USBTimy.h"
+#include "devices/ui/DeviceOptionForms.h"
+#include "devices/ui/InputMapping.h"
 #include "mainwindow/ui/Main.h"
 #include "online/KestruneID.h"
 #include "online/ui/About.h"
@@ -68,6 +71,10 @@ int main(int argc, char* argv[]) {
   MainForm = mainForm.get();
   AboutBox = new TAboutBox(MainForm);
   TimingTestForm = new TTimingTestForm(MainForm);
+  USBTimyForm = new TUSBTimyForm(MainForm);
+  SummitSRT1000Form = new TSummitSRT1000Form(MainForm);
+  TIMY3GuideForm = new TTIMY3GuideForm(MainForm);
+  InstallInputMappingHook();
   TimingLogForm = new TTimingLogForm(MainForm);
   LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
   SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
@@ -81,6 +88,9 @@ int main(int argc, char* argv[]) {
 
   AboutBox = nullptr;
   TimingTestForm = nullptr;
+  USBTimyForm = nullptr;
+  SummitSRT1000Form = nullptr;
+  TIMY3GuideForm = nullptr;
   TimingLogForm = nullptr;
   LogSerialOutputForm = nullptr;
   SoftwareUpdatesForm = nullptr;

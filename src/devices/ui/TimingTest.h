@@ -30,6 +30,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QWidget;
+class TLANTimerClient;
 namespace Ui {
 class TTimingTestForm;
 }
@@ -132,8 +133,14 @@ class TTimingTestForm : public QDialog {
   QComboBox* LANTimerType = nullptr;
   QLabel* LANTimerStatusLabel = nullptr;
   QLabel* LANTimerIPLabel = nullptr;
+  QPushButton* LANConnectButton = nullptr;
+  QPushButton* ChangeIPButton = nullptr;
+  QPushButton* LANInfoButton = nullptr;
   QComboBox* USBTimerType = nullptr;
   QLabel* USBTimyStatusLabel = nullptr;
+  QPushButton* USBTimyControlButton = nullptr;
+  QLabel* Label55 = nullptr;
+  TLANTimerClient* LANTimerClient = nullptr;
   QComboBox* SBPort = nullptr;
   QComboBox* CustomSBPortCombo = nullptr;
   // the scoreboard page
@@ -189,6 +196,26 @@ class TTimingTestForm : public QDialog {
   void ArrangeTimerPrinterControls();
   void TimerSerialRxChar();
   void FormShow();
+  // LAN and USB timers
+  void LANConnectButtonClick();
+  void LANTimerClientConnected();
+  void LANTimerClientDisconnected();
+  void LANTimerTypeChange();
+  void ChangeIPButtonClick();
+  void LANInfoButtonClick();
+  void LANUSBTimerTimer();
+  void ParseLANTimerLine(const QString& Line) { TimingHub.ParseLANTimerLine(Line); }
+  void USBTimerTypeChange();
+  void SetUSBTimerStuff();
+  void USBTimyControlClick();
+  void USBTimyTimeReceived(const QString& s) { TimingHub.USBTimyTimeReceived(s); }
+  void Label55Click();
+  // The device option forms
+  void MappingButtonClick();
+  void PTBOptionsButtonClick();
+  void TIMY3GuideButtonClick();
+  void TAG980ButtonClick();
+  QString OtherS4BaudText() const;
   // the scoreboard page
   void SBTypeChange();
   void WorldCupCheckBoxClick();
@@ -215,6 +242,13 @@ class TTimingTestForm : public QDialog {
  private:
   void buildControls();
   void buildScoreboardPage();
+  void buildLANUSBControls();
+  void buildOptionButtons();
+  // Type 19: the library owns the port; its form starts the timers.
+  void ShowSummitForm();
+  // A connected or connecting LAN timer is dropped ("Not Connected").
+  void dropLANConnection();
+  void S4BaudSwitch();
   void installScoreboard();
   void sbTypeControls(bool setUpPorts);
   void timerSerialError(int error);

@@ -32,6 +32,7 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/HeaderLayout.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/SKMessages.h"
@@ -132,7 +133,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Notes1 = ui->Notes1;
 
   connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
-  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
@@ -152,6 +152,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateRaceControls();
+  CreateTeamScoring();
   FormCreate();
 }
 
@@ -159,6 +160,7 @@ TMainForm::~TMainForm() {
   SKSyncHooks = SKSyncHooksType{};
   ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
+  ReleaseTeamScoring();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }
@@ -223,6 +225,7 @@ void TMainForm::FormShow() {
     });
     step(3505, [&] { CompDisplayed = 0; });
     step(3506, [&] { RaceOptions.RaceDatePicker = ClockToday(); });
+    step(3508, [&] { HideTeamPanels(); });
     step(3509, [&] { InitDataFolderAndDefaults(); });
     step(3510, [&] { SetAvailableSerialPorts(); });
     step(3511, [&] { SetCaption(); });
@@ -269,6 +272,7 @@ void TMainForm::FormShow() {
     step(3523, [&] {
       if (TimingTestForm) TimingTestForm->Initialize();
     });
+    step(3525, [&] { AlignTeamPanels(); });
     step(3526, [&] {
       DoingTeamCalculation = false;
       TeamTimer->start();
@@ -278,6 +282,14 @@ void TMainForm::FormShow() {
       RTQueueLabel->clear();
       ResetSKCounters();
       ResetRTQueue();
+    });
+    step(3528, [&] {
+      if (USCSAGhostLabel) USCSAGhostLabel->clear();
+    });
+    step(3529, [&] {
+      // A LAN timer set up last time is connected again at start.
+      const TimingDataType& t = TimingHub.TimingData;
+      if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
     });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
@@ -350,6 +362,10 @@ QString TMainForm::ErrorLogUploadBody() {
 void TMainForm::CreateDakForm() {
   DakAvailable = true;
   if (!DakForm) DakForm = new TDakForm(this);
+  // Its buttons show from now on, and each layout for the race keeps them.
+  HeaderLayoutHooks.DakAvailable = [] { return DakAvailable; };
+  for (QPushButton* b : {DakButton1, DakButton2, ToDakButton})
+    if (b) b->setVisible(true);
   if (TimingTestForm) {
     QStringList items;
     for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);

@@ -65,6 +65,7 @@ void TMainForm::CreateRaceControls() {
     connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
     FileMenuOriginalSize = int32_t(File1->actions().size());
     connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
+    CreateTimingCommands();
 
     // A change of the record from outside shows in the controls.
     RaceFileHooks.RaceReplaced = [this] {
