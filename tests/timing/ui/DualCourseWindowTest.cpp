@@ -165,6 +165,19 @@ TEST_F(DualCourseWindowTest, TheWindowShowsBothCoursesInTheirColours) {
   for (int c = 0; c < 8; ++c) total += f->LeftStartGrid->columnWidth(c);
   EXPECT_EQ(total, 25 + 95 + 30 + 30 + 15 + 45 + 45 + 45 + 30 + 104);
 
+  // Wider than 1200 pixels the larger text shows; narrower it never does.
+  f->resize(1300, 800);
+  EXPECT_TRUE(f->LargeTextCheckBox->isVisible());
+  EXPECT_EQ(f->LeftOnCourseGrid->verticalHeader()->defaultSectionSize(), 22);
+  EXPECT_EQ(f->GroupBox[4]->height(), 70);
+  EXPECT_EQ(f->GroupBox[5]->height(), 235);
+  EXPECT_EQ(f->PanelLeft->width(), 396 + 250);
+  if (!qEnvironmentVariableIsEmpty("NORRVIK_SHOTS"))
+    f->grab().save(qEnvironmentVariable("NORRVIK_SHOTS") + QStringLiteral("/DualCourseLarge.png"));
+  f->resize(1008, 682);
+  EXPECT_FALSE(f->LargeTextCheckBox->isVisible());
+  EXPECT_EQ(f->LeftOnCourseGrid->verticalHeader()->defaultSectionSize(), 16);
+
   // F9 is the left practice start; the clicks are the practice buttons'.
   KeyClick(f->LeftStartGrid, Qt::Key_F9);
   EXPECT_EQ(View(f->LeftOnCourseGrid, 0, 7), QStringLiteral("FA"));
