@@ -885,6 +885,7 @@ void InstallDualCourseSources(TDualCourse& screen) {
     return uint32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
   };
   DualCourseScreenHooks.Caption = [s] { return s->Caption; };
+  DualCourseScreenHooks.SwapLeftRight = [s] { return s->SwapLeftRightChecked; };
   SKDualCourseSource.BibOnCourse = [s](const QString& bib) { return s->BibOnCourse(bib); };
   SKDualCourseSource.LeftOnCourseGrid = [s]() -> const TextGrid* { return &s->LeftOnCourseGrid; };
   SKDualCourseSource.RightOnCourseGrid = [s]() -> const TextGrid* { return &s->RightOnCourseGrid; };

@@ -108,6 +108,9 @@ class TDualCourse {
   int32_t RefreshCountdown = 0;
   bool Showing = false;
   QString Caption = QStringLiteral("Dual Course Timing");
+  // The display menu's "Swap Left && Right" entry, which the dual digital
+  // scoreboard reads.
+  bool SwapLeftRightChecked = false;
 
   // ---- what the window shows of the state
   bool LeftFalseStartButtonEnabled = false, RightFalseStartButtonEnabled = false;

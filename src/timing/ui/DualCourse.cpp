@@ -451,8 +451,11 @@ void TDualCourseForm::PrepareDisplayMenu() {
   QMenu* ds = window(QStringLiteral("Digital Scoreboard"), h.DigitalScoreboard.Showing, h.DigitalScoreboard.Toggle, false);
   QAction* swap = ds->addAction(QStringLiteral("Swap Left && Right"));
   swap->setCheckable(true);
-  swap->setChecked(TDualDSTiming::Swapped());
-  connect(swap, &QAction::triggered, this, [] { DualDSTiming.SwapSides(); });
+  swap->setChecked(DualCourse.SwapLeftRightChecked);
+  connect(swap, &QAction::triggered, this, [] {
+    DualCourse.SwapLeftRightChecked = !DualCourse.SwapLeftRightChecked;
+    DualDSTiming.SwapSides();
+  });
   extra(ds, QStringLiteral("Display Image instead of Rankings"), h.DisplayImageInsteadOfRankings);
   QMenu* posting = window(QStringLiteral("Posting Board"), h.PostingBoard.Showing, h.PostingBoard.Toggle, true);
   QAction* team = posting->addAction(QStringLiteral("Team instead of Class"));

@@ -29,6 +29,7 @@
 #include "core/Results.h"
 #include "core/SetDataPath.h"
 #include "devices/DakDriver.h"
+#include "devices/DualDSTiming.h"
 #include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
 #include "devices/TimingHub.h"
@@ -208,7 +209,17 @@ TEST_F(DualCourseWindowTest, TheWindowShowsBothCoursesInTheirColours) {
   DualCourseAnnouncerForm->Timer1Timer();
   EXPECT_EQ(DualCourseAnnouncerForm->Copy[2].Cell(0, 7), QStringLiteral("FA"));
   EXPECT_EQ(DualCourseAnnouncerForm->size(), QSize(1264, 761));
+  // "Swap Left && Right" keeps its check for the dual digital scoreboard.
+  QMenu* ds = f->DigitalScoreboardPopup->actions().value(1)->menu();
+  ASSERT_NE(ds, nullptr);
+  QAction* swap = ds->actions().value(2);
+  ASSERT_EQ(swap->text(), QStringLiteral("Swap Left && Right"));
+  swap->trigger();
+  EXPECT_TRUE(TDualDSTiming::Swapped());
   f->PrepareDisplayMenu();
+  EXPECT_TRUE(f->DigitalScoreboardPopup->actions().value(1)->menu()->actions().value(2)->isChecked());
+  f->DigitalScoreboardPopup->actions().value(1)->menu()->actions().value(2)->trigger();
+  EXPECT_FALSE(TDualDSTiming::Swapped());
   announcer = f->DigitalScoreboardPopup->actions().value(0)->menu();
   EXPECT_FALSE(announcer->actions().value(0)->isEnabled());
   EXPECT_TRUE(announcer->actions().value(1)->isEnabled());
