@@ -46,27 +46,12 @@ const QString kUnit = QStringLiteral("SingleCourse");
 constexpr int kSlotRows[kSlotCount + 1] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 11};
 constexpr int kAlgeTdC4000Index = 12;  // "ALGE TdC4000/8000"
 
-// Sets the flag for the length of a scope and puts back what it was.
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = old_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-  bool old_;
-};
 
 QString T12(int32_t ms, int decimals = 3) { return MsToTimeText(ms, 12, decimals); }
 QString Trimmed12(int32_t ms) { return TrimText(MsToTimeText(ms, 12, 2)); }
 QString RunText(int32_t n) { return QStringLiteral("Run ") + QString::number(n); }
 
-CompType* FindComp(const QString& bib, int32_t& slot) {
-  if (!FindCompetitorByBib(bib, slot) || slot < 1 || slot > kNumCompSlots) return nullptr;
-  return &Race.Comps[slot];
-}
+CompType* FindComp(const QString& bib, int32_t& slot) { return FindTimedComp(bib, slot); }
 
 int32_t ResultOf(const CompType& comp, int32_t run) { return CalcResultTime(comp, run); }
 
@@ -97,8 +82,8 @@ bool RemoveBibRow(TextGrid& grid, const QString& bib, int lastCol) {
 
 constexpr int32_t kDayMs = 86'400'000;
 
-// The Daktronics frame goes out again once a second; a last send that lies
-// ahead of the clock (a day's wrap, a clock set back) does not hold it up.
+}  // namespace
+
 bool DakFrameDue(int32_t lastSent, int32_t now) {
   const int32_t since = TimeOfDayDifference(lastSent, now);
   return since >= 1000 || since < 0;
@@ -113,9 +98,89 @@ QString ElapsedSecondsText(int32_t seconds) {
   if (seconds < 60) return PadLeft(QString::number(seconds), 8);
   return MsToTimeText(seconds * 1000, 8, 0);
 }
-}  // namespace
+
+void ShowPracticeModeMessage(const QString& how) {
+  MessageDlg(QStringLiteral("Practice Mode\r\r"
+                            "No timer has been configured through the 'Timing | Setup and Test' menu option.\r") +
+                 how +
+                 QStringLiteral(", so that timing can be practised without a timer.\r"
+                                "Times are always to the whole second.\r"
+                                "There is no limit to how long the practice screen may be used.\r\r"
+                                "NEVER USE PRACTICE TIMES AS REAL TIMES!"),
+             TMsgDlgType::mtInformation, mbOK);
+}
+
+void ShowElapsedOnlyTimerMessage() {
+  // The list item reads "ALGE TdC4000/8000": the type is known by its place.
+  if (TimingHub.TimingData.Index != kAlgeTdC4000Index) return;
+  MessageDlg(QStringLiteral("ALGE TdC4000\r\rThis simply expects elapsed times from the TdC 4000\r"
+                            "Nothing needs to be done except watch the screen and\r"
+                            "results should appear in the Finished Window."),
+             TMsgDlgType::mtInformation, mbOK);
+}
+
+bool RefuseCloseWithRacersOnCourse(bool racersOnCourse) {
+  if (!racersOnCourse) return false;
+  MessageDlg(QStringLiteral("There are still competitors on course\r\r"
+                            "You cannot exit the timing screen until the course is cleared"),
+             TMsgDlgType::mtError, mbOK);
+  return true;
+}
+
+void RemoveForerunners() {
+  for (int32_t slot = kNumCompSlots; slot >= kFirstForerunnerSlot && !Race.Comps[slot].Bib.isEmpty(); --slot) {
+    ClearCompResults(Race.Comps[slot]);
+    ClearCompetitor(Race.Comps[slot]);
+  }
+}
+
+void MinMaxTimeLabels(int32_t minimum, int32_t maximum, QString& minimumLabel, QString& maximumLabel) {
+  minimumLabel = minimum == 0 ? QStringLiteral("Minimum Time:  none")
+                              : QStringLiteral("Minimum Time   ") + MsToTimeTextWide(minimum, 5, 0) + QStringLiteral(".00");
+  maximumLabel = maximum == 0 ? QStringLiteral("Maximum Time:  none")
+                              : QStringLiteral("Maximum Time   ") + MsToTimeTextWide(maximum, 5, 0) + QStringLiteral(".00");
+}
+
+bool AskDakFreezeTime(int32_t& freezeTime, QString& caption) {
+  QString value = QString::number(freezeTime);
+  if (!InputQuery(QStringLiteral("Dak Freeze Time"), QStringLiteral("How many seconds should Dak stop for a finisher?"), value))
+    return false;
+  const int32_t n = StrToIntSafe(value);
+  if (n == 0) return false;
+  freezeTime = n;
+  caption = QStringLiteral("Dak Finish Freeze(") + QString::number(n) + QStringLiteral(")");
+  return true;
+}
+
+void LeadersToDakPages(int32_t run, const std::function<void(const QString&)>& addToSeries) {
+  ResultsCacheScope cache;
+  QString page;
+  int lines = 0;
+  auto addPage = [&] {
+    if (addToSeries) addToSeries(page);
+    page.clear();
+    lines = 0;
+  };
+  for (int32_t i = 1; i <= Race.NumComps; ++i) {
+    const CompType& comp = Race.Comps[i];
+    if (ResultOf(comp, run) == 0) break;
+    const int32_t rank = CalcRank(comp, i, run);
+    page += PadRight(comp.Bib, 4) + PadRight(comp.Class, 6) + PadRight(FormatCompName(comp), 20) +
+            PadLeft(TrimText(FormatResult(comp, run)), 7) + (rank == 0 ? Spaces(3) : PadRight(QString::number(rank), 3));
+    if (++lines == 5) addPage();
+  }
+  if (lines > 0) {
+    page = PadRight(page, 5 * 40);
+    addPage();
+  }
+}
 
 QString Bib4(const QString& bib) { return PadRight(bib, 4); }
+
+CompType* FindTimedComp(const QString& bib, int32_t& slot) {
+  if (bib.isEmpty() || !FindCompetitorByBib(bib, slot) || slot < 1 || slot > kNumCompSlots) return nullptr;
+  return &Race.Comps[slot];
+}
 
 int32_t TimeOfDayDifference(int32_t from, int32_t to) {
   int64_t d = (int64_t(to) - int64_t(from)) % kDayMs;
@@ -498,14 +563,7 @@ void TSingleCourse::FormShow() {
 
     PracticeMode = !TimingHub.TimerSet();
     if (PracticeMode)
-      MessageDlg(QStringLiteral("Practice Mode\r\r"
-                                "No timer has been configured through the 'Timing | Setup and Test' menu option.\r"
-                                "Make starts and finishes with the red buttons or the function keys [F11] and [F12], "
-                                "so that timing can be practised without a timer.\r"
-                                "Times are always to the whole second.\r"
-                                "There is no limit to how long the practice screen may be used.\r\r"
-                                "NEVER USE PRACTICE TIMES AS REAL TIMES!"),
-                 TMsgDlgType::mtInformation, mbOK);
+      ShowPracticeModeMessage(QStringLiteral("Make starts and finishes with the red buttons or the function keys [F11] and [F12]"));
 
     const TimingDataType& data = TimingHub.TimingData;
     NetTimesPanelVisible = TimingHub.IsNetTimesOnlyTimer();
@@ -518,12 +576,7 @@ void TSingleCourse::FormShow() {
     }
 
     BusyWorking = true;
-    // The list item reads "ALGE TdC4000/8000": the type is known by its place.
-    if (data.Index == kAlgeTdC4000Index)
-      MessageDlg(QStringLiteral("ALGE TdC4000\r\rThis simply expects elapsed times from the TdC 4000\r"
-                                "Nothing needs to be done except watch the screen and\r"
-                                "results should appear in the Finished Window."),
-                 TMsgDlgType::mtInformation, mbOK);
+    ShowElapsedOnlyTimerMessage();
 
     IgnoreFinishedGridClick = false;
     ShowMinMaxTimes();
@@ -599,18 +652,10 @@ void TSingleCourse::FormShow() {
 
 bool TSingleCourse::FormClose() {
   try {
-    if (TimerEnabled && !OnCourseGrid.Cell(0, NextToFinishRow()).isEmpty()) {
-      MessageDlg(QStringLiteral("There are still competitors on course\r\r"
-                                "You cannot exit the timing screen until the course is cleared"),
-                 TMsgDlgType::mtError, mbOK);
-      return false;
-    }
+    if (RefuseCloseWithRacersOnCourse(TimerEnabled && !OnCourseGrid.Cell(0, NextToFinishRow()).isEmpty())) return false;
     TimerEnabled = false;
     if (SingleCourseHooks.PollingTimerRunning) SingleCourseHooks.PollingTimerRunning(false);
-    for (int32_t slot = kNumCompSlots; slot >= kFirstForerunnerSlot && !Race.Comps[slot].Bib.isEmpty(); --slot) {
-      ClearCompResults(Race.Comps[slot]);
-      ClearCompetitor(Race.Comps[slot]);
-    }
+    RemoveForerunners();
   } catch (...) {
     LogCurrentException(kUnit, 13);
   }
@@ -1584,12 +1629,7 @@ void TSingleCourse::SetMinMaxTimes(const QString& minimumText, const QString& ma
   ShowMinMaxTimes();
 }
 
-void TSingleCourse::ShowMinMaxTimes() {
-  MinimumTimeLabel = MinimumTime == 0 ? QStringLiteral("Minimum Time:  none")
-                                      : QStringLiteral("Minimum Time   ") + MsToTimeTextWide(MinimumTime, 5, 0) + QStringLiteral(".00");
-  MaximumTimeLabel = MaximumTime == 0 ? QStringLiteral("Maximum Time:  none")
-                                      : QStringLiteral("Maximum Time   ") + MsToTimeTextWide(MaximumTime, 5, 0) + QStringLiteral(".00");
-}
+void TSingleCourse::ShowMinMaxTimes() { MinMaxTimeLabels(MinimumTime, MaximumTime, MinimumTimeLabel, MaximumTimeLabel); }
 
 // ---------------------------------------------------------------- outputs
 
@@ -1622,41 +1662,14 @@ void TSingleCourse::LeadersToDakButtonClick() {
     if (SingleCourseHooks.DakClearSeries) SingleCourseHooks.DakClearSeries();
     const int32_t run = Run1ToDakRadio ? 1 : kFinalRun;
     SortByRunTime(run, 1, Race.NumComps, true);
-    ResultsCacheScope cache;
-    QString page;
-    int lines = 0;
-    auto addPage = [&] {
-      if (SingleCourseHooks.DakAddToSeries) SingleCourseHooks.DakAddToSeries(page);
-      page.clear();
-      lines = 0;
-    };
-    for (int32_t i = 1; i <= Race.NumComps; ++i) {
-      const CompType& comp = Race.Comps[i];
-      if (ResultOf(comp, run) == 0) break;
-      const int32_t rank = CalcRank(comp, i, run);
-      page += PadRight(comp.Bib, 4) + PadRight(comp.Class, 6) + PadRight(FormatCompName(comp), 20) +
-              PadLeft(TrimText(FormatResult(comp, run)), 7) + (rank == 0 ? Spaces(3) : PadRight(QString::number(rank), 3));
-      if (++lines == 5) addPage();
-    }
-    if (lines > 0) {
-      page = PadRight(page, 5 * 40);
-      addPage();
-    }
+    LeadersToDakPages(run, SingleCourseHooks.DakAddToSeries);
     if (SingleCourseHooks.DakStartSeries) SingleCourseHooks.DakStartSeries(run == 1 ? 5 : 6);
   } catch (...) {
     LogCurrentException(kUnit, 22);
   }
 }
 
-void TSingleCourse::DakFreezeButtonClick() {
-  QString value = QString::number(DakFreezeTime);
-  if (!InputQuery(QStringLiteral("Dak Freeze Time"), QStringLiteral("How many seconds should Dak stop for a finisher?"), value))
-    return;
-  const int32_t n = StrToIntSafe(value);
-  if (n == 0) return;
-  DakFreezeTime = n;
-  DakFreezeButtonCaption = QStringLiteral("Dak Finish Freeze(") + QString::number(n) + QStringLiteral(")");
-}
+void TSingleCourse::DakFreezeButtonClick() { AskDakFreezeTime(DakFreezeTime, DakFreezeButtonCaption); }
 
 void TSingleCourse::LeadersCheckBoxClick(bool checked) {
   LeadersGrid.SetVisible(checked);
@@ -1682,10 +1695,13 @@ bool CopyTimingGrid(const TextGrid& from, TextGrid& to) {
   return changed;
 }
 
+void SpreadColumnWidths(int32_t* widths, int n, int extra) {
+  if (extra <= 0 || n <= 0) return;
+  for (int c = 0; c < n; ++c) widths[c] += extra / n + (c < extra % n ? 1 : 0);
+}
+
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra) {
   SingleCrsColWidthsDataType out = widths;
-  if (extra <= 0) return out;
-  const int n = int(out.size());
-  for (int c = 0; c < n; ++c) out[size_t(c)] += extra / n + (c < extra % n ? 1 : 0);
+  SpreadColumnWidths(out.data(), int(out.size()), extra);
   return out;
 }

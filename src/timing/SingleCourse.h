@@ -262,6 +262,22 @@ int32_t TimeOfDayDifference(int32_t from, int32_t to);
 // across midnight; the time itself otherwise.
 int32_t TimeAfterStart(int32_t start, int32_t time);
 
+// Sets the flag for the length of a scope and puts back what it was.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = old_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+// The competitor of a bib on a screen's lists; null when it is not in the race.
+CompType* FindTimedComp(const QString& bib, int32_t& slot);
+
 // "Start " and the like need the bib padded to four.
 QString Bib4(const QString& bib);
 
@@ -272,3 +288,26 @@ bool CopyTimingGrid(const TextGrid& from, TextGrid& to);
 // The layout's column widths: the defaults plus `extra` pixels handed out
 // one at a time to columns 0, 1, ... 9, 0, 1, ... in turn.
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra);
+// The same on the first n of any widths, in place.
+void SpreadColumnWidths(int32_t* widths, int n, int extra);
+
+// ---- shared by the course screens
+// The Daktronics frame goes out again once a second; a last send that lies
+// ahead of the clock (a day's wrap, a clock set back) does not hold it up.
+bool DakFrameDue(int32_t lastSent, int32_t now);
+// Elapsed whole seconds as an on-course row shows them.
+QString ElapsedSecondsText(int32_t seconds);
+// how: the sentence that says which buttons and keys make the impulses.
+void ShowPracticeModeMessage(const QString& how);
+// The note for a timer that sends only elapsed times, when it is one.
+void ShowElapsedOnlyTimerMessage();
+// Tells the operator and gives true when the screen must stay open.
+bool RefuseCloseWithRacersOnCourse(bool racersOnCourse);
+// The forerunner slots above the list leave the race with their runs.
+void RemoveForerunners();
+void MinMaxTimeLabels(int32_t minimum, int32_t maximum, QString& minimumLabel, QString& maximumLabel);
+// The freeze time asked of the operator; true when it changed.
+bool AskDakFreezeTime(int32_t& freezeTime, QString& caption);
+// Pages of five 40-character leader entries of a run, from the list as it
+// is sorted, until the first competitor without a result.
+void LeadersToDakPages(int32_t run, const std::function<void(const QString&)>& addToSeries);

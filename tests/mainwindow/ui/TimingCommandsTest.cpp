@@ -119,6 +119,9 @@ TEST_F(TimingCommandsTest, AScreenItemIsEnabledOnlyWhenItsScreenIsThere) {
   RaceOptions.RaceTypeRadio = kRaceTypeDual;
   form->SetTimingMenuAvailability();
   EXPECT_FALSE(form->SingleCourseTiming1->isEnabled());
+  // The main window registers the dual-course window; without it the item is off.
+  UnregisterTimingScreenWindow(TimingScreen::DualCourse);
+  form->SetTimingMenuAvailability();
   EXPECT_FALSE(form->DualCourseTiming1->isEnabled()) << "no dual-course window registered";
   RegisterTimingScreenWindow(TimingScreen::DualCourse, {[] {}, [] { return false; }, [] {}});
   form->SetTimingMenuAvailability();

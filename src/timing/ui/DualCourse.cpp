@@ -1,0 +1,568 @@
+#include "timing/ui/DualCourse.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+
+#include "core/ErrorLog.h"
+#include "core/FalseTimeLists.h"
+#include "core/ui/Notes.h"
+#include "devices/DualDSTiming.h"
+#include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/Main.h"
+#include "platform/ui/DesignFont.h"
+#include "timing/TimingScreens.h"
+#include "timing/ui/DualCourseAnnouncer.h"
+#include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/SingleCourse.h"
+#include "timing/ui/TODFix.h"
+#include "timing/ui/TimingPopUp.h"
+#include "ui_DualCourse.h"
+
+TDualCourseForm* DualCourseForm = nullptr;
+
+namespace {
+const QString kUnit = QStringLiteral("DualCourseForm");
+
+void Guarded(int location, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (...) {
+    LogCurrentException(kUnit, location);
+  }
+}
+
+int GridHeight(const QTableView* view, int rows, int rowHeight) { return 2 * view->frameWidth() + rows * rowHeight; }
+
+// A group box in its course colour; the caption white on the dark ones.
+void PaintCourse(QWidget* w, int32_t rgb, bool white) {
+  if (rgb < 0) {
+    w->setStyleSheet(QString());
+    return;
+  }
+  const QString colour = QColor(QRgb(uint32_t(rgb))).name();
+  const QString caption = white ? QStringLiteral("white") : QStringLiteral("black");
+  w->setStyleSheet(QStringLiteral("QGroupBox { background-color: %1; color: %2; } QGroupBox::title { color: %2; }")
+                       .arg(colour, caption));
+}
+}  // namespace
+
+TDualCourseForm::TDualCourseForm(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TDualCourseForm>()) {
+  ui->setupUi(this);
+  ApplyDesignFonts(this);
+  setModal(false);
+  TDualCourse& dc = DualCourse;
+
+  PanelLeft = ui->PanelLeft;
+  PanelRight = ui->PanelRight;
+  LeftFalseTimePanel = ui->LeftFalseTimePanel;
+  RightFalseTimePanel = ui->RightFalseTimePanel;
+  BottomPanel = ui->BottomPanel;
+  LeftStartGrid = ui->LeftStartGrid;
+  LeftOnCourseGrid = ui->LeftOnCourseGrid;
+  LeftFinishedGrid = ui->LeftFinishedGrid;
+  RightStartGrid = ui->RightStartGrid;
+  RightOnCourseGrid = ui->RightOnCourseGrid;
+  RightFinishedGrid = ui->RightFinishedGrid;
+  TrashGrid = ui->TrashGrid;
+  TrashGroupBox = ui->TrashGroupBox;
+  QTableView* grids[7] = {nullptr, LeftStartGrid, LeftOnCourseGrid, LeftFinishedGrid,
+                          RightStartGrid, RightOnCourseGrid, RightFinishedGrid};
+  QGroupBox* boxes[7] = {nullptr, ui->LeftStartGroupBox, ui->LeftOnCourseGroupBox, ui->LeftFinishedGroupBox,
+                         ui->RightStartGroupBox, ui->RightOnCourseGroupBox, ui->RightFinishedGroupBox};
+  for (int p = 0; p <= 6; ++p) {
+    Grid[p] = grids[p];
+    GroupBox[p] = boxes[p];
+  }
+  FalseStartButton[1] = ui->LeftFalseStartButton;
+  FalseStartButton[2] = ui->RightFalseStartButton;
+  FalseFinishButton[1] = ui->LeftFalseFinishButton;
+  FalseFinishButton[2] = ui->RightFalseFinishButton;
+  UndoFSButton[1] = ui->LeftUndoFSButton;
+  UndoFSButton[2] = ui->RightUndoFSButton;
+  UndoFFButton[1] = ui->LeftUndoFFButton;
+  UndoFFButton[2] = ui->RightUndoFFButton;
+  PracticeStartButton[1] = ui->LeftPracticeStartButton;
+  PracticeStartButton[2] = ui->RightPracticeStartButton;
+  PracticeFinishButton[1] = ui->LeftPracticeFinishButton;
+  PracticeFinishButton[2] = ui->RightPracticeFinishButton;
+  for (auto* arr : {FalseStartButton, FalseFinishButton, UndoFSButton, UndoFFButton, PracticeStartButton, PracticeFinishButton})
+    arr[0] = nullptr;
+  CloseButton = ui->CloseButton;
+  SpeedButton1 = ui->SpeedButton1;
+  SpeedButton2 = ui->SpeedButton2;
+  NotesButton = ui->NotesButton;
+  LookupEditButton = ui->LookupEditButton;
+  Results2RunsUnlimited = ui->Results2RunsUnlimited;
+  ResultsUnlimitedButton = ui->ResultsUnlimitedButton;
+  DakControlButton = ui->DakControlButton;
+  DakFreezeButton = ui->DakFreezeButton;
+  LeadersToDakButton = ui->LeadersToDakButton;
+  DigitalSBButton = ui->DigitalSBButton;
+  ShowClassCheckbox = ui->ShowClassCheckbox;
+  ShowTeamCheckbox = ui->ShowTeamCheckbox;
+  LargeTextCheckBox = ui->LargeTextCheckBox;
+  MinimumTimeLabel = ui->MinimumTimeLabel;
+  MaximumTimeLabel = ui->MaximumTimeLabel;
+  StartMessageLabel = ui->StartMessageLabel;
+  Label1 = ui->Label1;
+  Label4 = ui->Label4;
+  Label5 = ui->Label5;
+  PressEnterLabel = ui->PressEnterLabel;
+  StatusBar = ui->StatusBar;
+  StatusPanel[0] = ui->StatusPanel0;
+  StatusPanel[1] = ui->StatusPanel1;
+  StatusPanel[2] = ui->StatusPanel2;
+  for (QLabel* p : StatusPanel) StatusBar->addWidget(p, 1);
+  PressEnterLabel->hide();
+
+  // Hidden buttons and labels keep their places.
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (qobject_cast<QPushButton*>(w) == nullptr && qobject_cast<QLabel*>(w) == nullptr) continue;
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+  for (QWidget* w : BottomPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) designX_.insert(w, w->x());
+  for (int32_t c = 1; c <= 2; ++c)
+    for (QPushButton* b : {FalseFinishButton[c], UndoFFButton[c]}) designX_.insert(b, b->x());
+
+  TextGrid* models[7] = {nullptr, &dc.LeftStartGrid, &dc.LeftOnCourseGrid, &dc.LeftFinishedGrid,
+                         &dc.RightStartGrid, &dc.RightOnCourseGrid, &dc.RightFinishedGrid};
+  for (int p = 1; p <= 6; ++p) Grid[p]->setModel(models[p]);
+  // The on-course rows have no heading.
+  LeftOnCourseGrid->horizontalHeader()->setVisible(false);
+  RightOnCourseGrid->horizontalHeader()->setVisible(false);
+  TrashGrid->setModel(&dc.TrashGrid);
+
+  LeftFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[1]->setVisible(v); };
+  LeftFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[1]->setVisible(v); };
+  RightFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[2]->setVisible(v); };
+  RightFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[2]->setVisible(v); };
+  for (int32_t c = 1; c <= 2; ++c) {
+    UndoFSButton[c]->hide();
+    UndoFFButton[c]->hide();
+  }
+
+  DigitalScoreboardPopup = new QMenu(this);
+  DigitalScoreboardPopup->setObjectName(QStringLiteral("DigitalScoreboardPopup"));
+
+  DualCourseTimer = new QTimer(this);
+  DualCourseTimer->setInterval(200);
+  SecondTimer = new QTimer(this);
+  SecondTimer->setInterval(1000);
+  connect(DualCourseTimer, &QTimer::timeout, this, &TDualCourseForm::DualCourseTimerTimer);
+  connect(SecondTimer, &QTimer::timeout, this, &TDualCourseForm::SecondTimerTimer);
+  DualCourseHooks.PollingTimerRunning = [this](bool on) {
+    if (on)
+      DualCourseTimer->start();
+    else
+      DualCourseTimer->stop();
+  };
+  DualCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  DualCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) {
+    // The pop-up holds the polling timer while it is open.
+    const bool running = DualCourseTimer->isActive();
+    DualCourseTimer->stop();
+    const int32_t answer = ShowTimingPopUp(s, this);
+    if (running) DualCourseTimer->start();
+    return answer;
+  };
+  DualCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
+  DualCourseHooks.FocusStartRow = [this](int32_t course) { focusStartRow(course); };
+  DualCourseHooks.MainCaption = [this] {
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
+    return main != nullptr ? main->windowTitle() : windowTitle();
+  };
+  InstallDualCourseSources(dc);
+  DualCourseBibOnCourse = [](const QString& bib) { return DualCourse.BibOnCourse(bib); };
+
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  for (int32_t c = 1; c <= 2; ++c) {
+    connect(PracticeStartButton[c], &QPushButton::clicked, this, [this, c] {
+      Guarded(20, [c] { DualCourse.PracticeStartButtonClick(c); });
+      SyncControls();
+    });
+    connect(PracticeFinishButton[c], &QPushButton::clicked, this, [this, c] {
+      Guarded(21, [c] { DualCourse.PracticeFinishButtonClick(c); });
+      SyncControls();
+    });
+    auto action = [this, c](QPushButton* b, void (TDualCourse::*handler)(int32_t)) {
+      connect(b, &QPushButton::clicked, this, [this, c, handler] {
+        Guarded(22, [c, handler] { (DualCourse.*handler)(c); });
+        SyncControls();
+        DualCourse.SetActiveControl();
+      });
+    };
+    action(FalseStartButton[c], &TDualCourse::FalseStartButtonClick);
+    action(FalseFinishButton[c], &TDualCourse::FalseFinishButtonClick);
+    action(UndoFSButton[c], &TDualCourse::UndoFSButtonClick);
+    action(UndoFFButton[c], &TDualCourse::UndoFFButtonClick);
+    QTableView* start = Grid[c == 1 ? 1 : 4];
+    QTableView* onCourse = Grid[c == 1 ? 2 : 5];
+    QTableView* finished = Grid[c == 1 ? 3 : 6];
+    connect(start, &QTableView::clicked, this, [this, c](const QModelIndex& index) {
+      Guarded(10, [&] { DualCourse.StartGridClick(c, index.column()); });
+      SyncControls();
+    });
+    connect(onCourse, &QTableView::clicked, this, [this, c, onCourse](const QModelIndex& index) {
+      Guarded(11, [&] { DualCourse.OnCourseGridClick(c, index.row()); });
+      onCourse->clearSelection();
+      SyncControls();
+    });
+    connect(finished, &QTableView::clicked, this, [this, c, finished](const QModelIndex& index) {
+      const int row = index.row() + DualCourse.FinishedGrid(c).FixedRows();
+      Guarded(12, [&] { DualCourse.FinishedGridClick(c, row); });
+      finished->clearSelection();
+      SyncControls();
+    });
+  }
+  connect(TrashGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    Guarded(14, [&] { DualCourse.TrashGridClick(index.row() + DualCourse.TrashGrid.FixedRows()); });
+    SyncControls();
+  });
+  connect(SpeedButton1, &QPushButton::clicked, this, [] {
+    if (SingleCourseWindowHooks.ShowTimingLog) SingleCourseWindowHooks.ShowTimingLog();
+    DualCourse.SetActiveControl();
+  });
+  connect(NotesButton, &QPushButton::clicked, this, [] {
+    if (NotesForm != nullptr) NotesForm->show();
+  });
+  connect(LookupEditButton, &QPushButton::clicked, this, [] {
+    Guarded(15, [] { SingleCourse.SpeedButton3Click(); });
+    DualCourse.SetActiveControl();
+  });
+  connect(Results2RunsUnlimited, &QPushButton::clicked, this, [] {
+    if (SingleCourseWindowHooks.GraphicsRaceResultsFirst2Click) SingleCourseWindowHooks.GraphicsRaceResultsFirst2Click();
+  });
+  connect(ResultsUnlimitedButton, &QPushButton::clicked, this, [] {
+    if (SingleCourseWindowHooks.GraphicsRaceResultsUnlimitedClick)
+      SingleCourseWindowHooks.GraphicsRaceResultsUnlimitedClick();
+  });
+  connect(SpeedButton2, &QPushButton::clicked, this, &TDualCourseForm::SpeedButton2Click);
+  connect(DakControlButton, &QPushButton::clicked, this, [] {
+    if (SingleCourseWindowHooks.ShowDakForm) SingleCourseWindowHooks.ShowDakForm();
+  });
+  connect(DakFreezeButton, &QPushButton::clicked, this, [this] {
+    Guarded(16, [] { DualCourse.DakFreezeButtonClick(); });
+    SyncControls();
+  });
+  connect(LeadersToDakButton, &QPushButton::clicked, this, [] { Guarded(17, [] { DualCourse.LeadersToDakButtonClick(); }); });
+  connect(DigitalSBButton, &QPushButton::released, this, &TDualCourseForm::DigitalSBButtonMouseUp);
+  for (QCheckBox* box : {ShowClassCheckbox, ShowTeamCheckbox})
+    connect(box, &QCheckBox::toggled, this, [this] {
+      Guarded(18, [this] {
+        DualCourse.ShowClassCheckbox = ShowClassCheckbox->isChecked();
+        DualCourse.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
+        DualCourse.SetGridHeadings();
+        FormResize();
+        DualCourse.LeftStartGridExit();
+        DualCourse.RightStartGridExit();
+        DualCourse.RefreshFinishedRows();
+        DualCourse.RefreshOnCourseRows();
+      });
+    });
+  connect(LargeTextCheckBox, &QCheckBox::toggled, this, [this] { FormResize(); });
+
+  for (int p = 1; p <= 6; ++p) Grid[p]->installEventFilter(this);
+  TrashGrid->installEventFilter(this);
+  ShowClassCheckbox->installEventFilter(this);
+  ShowTeamCheckbox->installEventFilter(this);
+
+  DualCourse.FormCreate();
+  SyncControls();
+}
+
+TDualCourseForm::~TDualCourseForm() {
+  DualCourseHooks.PollingTimerRunning = nullptr;
+  DualCourseHooks.ProcessMessages = nullptr;
+  DualCourseHooks.ShowTimingPopUp = nullptr;
+  DualCourseHooks.TODFix = nullptr;
+  DualCourseHooks.FocusStartRow = nullptr;
+  DualCourseHooks.MainCaption = nullptr;
+  for (auto* l : {&LeftFalseStartList, &LeftFalseFinishList, &RightFalseStartList, &RightFalseFinishList})
+    l->SetUndoButtonVisible = nullptr;
+  if (DualCourseForm == this) DualCourseForm = nullptr;
+}
+
+void TDualCourseForm::focusStartRow(int32_t course) {
+  QTableView* v = course == 1 ? LeftStartGrid : RightStartGrid;
+  v->setFocus();
+  v->setCurrentIndex(DualCourse.StartGrid(course).index(0, 0));
+  DualCourse.StartGrid(course).Select(0, 1);
+}
+
+void TDualCourseForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TDualCourseForm::FormShow() {
+  Guarded(1, [this] {
+    DualCourse.ShowClassCheckbox = ShowClassCheckbox->isChecked();
+    DualCourse.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
+    DualCourse.FormShow();
+    setWindowTitle(DualCourse.Caption);
+    SecondTimer->start();
+    FormResize();
+    SyncControls();
+    focusStartRow(1);
+  });
+}
+
+void TDualCourseForm::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  Guarded(2, [&] { close = DualCourse.FormClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
+  SecondTimer->stop();
+  DualCourseTimer->stop();
+  QDialog::closeEvent(event);
+}
+
+void TDualCourseForm::DualCourseTimerTimer() {
+  Guarded(3, [this] {
+    DualCourse.DualCourseTimerTimer();
+    SyncControls();
+  });
+}
+
+void TDualCourseForm::SecondTimerTimer() {
+  Guarded(4, [] { DualCourse.SecondTimerTimer(); });
+}
+
+void TDualCourseForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FormResize();
+}
+
+void TDualCourseForm::FormResize() {
+  Guarded(5, [this] {
+    const int e = (width() - 800) / 2;
+    constexpr int kDesignE = 104;  // the design's 1008 pixels
+    LargeTextCheckBox->setVisible(width() > 1200);
+    const bool large = LargeTextCheckBox->isVisible() && LargeTextCheckBox->isChecked();
+    const int pt = large ? 13 : 8, rowHeight = large ? 22 : 16;
+    const int startBox = large ? 70 : 56, startGrid = large ? 50 : 38, onCourseBox = large ? 235 : 175;
+
+    const int status = StatusBar->height();
+    StatusBar->setGeometry(0, height() - status, width(), status);
+    BottomPanel->setGeometry(0, StatusBar->y() - BottomPanel->height(), width(), BottomPanel->height());
+    const int falseTop = BottomPanel->y() - LeftFalseTimePanel->height();
+    LeftFalseTimePanel->setGeometry(0, falseTop, 393 + e, LeftFalseTimePanel->height());
+    RightFalseTimePanel->setGeometry(396 + e, falseTop, 390 + e, RightFalseTimePanel->height());
+    for (int32_t c = 1; c <= 2; ++c)
+      for (QPushButton* b : {FalseFinishButton[c], UndoFFButton[c]}) b->move(designX_.value(b) + (e - kDesignE) / 2, b->y());
+    PanelLeft->setGeometry(0, 0, 396 + e, falseTop);
+    PanelRight->setGeometry(396 + e, 0, width() - 396 - e, falseTop);
+
+    const DualColWidthsDataType widths = DualCourse.LayoutColWidths(width());
+    const int cols = DualCourse.ColumnCount();
+    for (int32_t c = 1; c <= 2; ++c) {
+      QWidget* panel = c == 1 ? PanelLeft : PanelRight;
+      const int boxWidth = panel->width() - (c == 1 ? 3 : 0);
+      QGroupBox* start = GroupBox[c == 1 ? 1 : 4];
+      QGroupBox* onCourse = GroupBox[c == 1 ? 2 : 5];
+      QGroupBox* finished = GroupBox[c == 1 ? 3 : 6];
+      start->setGeometry(0, 0, boxWidth, startBox);
+      onCourse->setGeometry(0, startBox, boxWidth, onCourseBox);
+      finished->setGeometry(0, startBox + onCourseBox, boxWidth, std::max(0, panel->height() - startBox - onCourseBox));
+      const int inset = 4, top = large ? 16 : 15;
+      QTableView* sg = Grid[c == 1 ? 1 : 4];
+      QTableView* og = Grid[c == 1 ? 2 : 5];
+      QTableView* fg = Grid[c == 1 ? 3 : 6];
+      for (QTableView* v : {sg, og, fg}) ApplyGridDesign(v, pt, rowHeight);
+      sg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(startGrid, GridHeight(sg, 2, rowHeight)));
+      og->setGeometry(inset, top, boxWidth - 2 * inset, GridHeight(og, kDualOnCourseRows, rowHeight));
+      fg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(0, finished->height() - top - inset));
+      for (QTableView* v : {sg, og, fg})
+        for (int col = 0; col < cols; ++col) v->setColumnWidth(col, widths[size_t(col)]);
+    }
+    ApplyGridDesign(TrashGrid, pt, rowHeight);
+    for (int col = 0; col < 3; ++col) TrashGrid->setColumnWidth(col, DualCourse.TrashGrid.ColWidth(col));
+
+    // The bottom panel: controls right of the middle move with it, the trash
+    // box and its help label twice as far.
+    for (auto it = designX_.cbegin(); it != designX_.cend(); ++it) {
+      QWidget* w = it.key();
+      if (w->parentWidget() != BottomPanel) continue;
+      int x = it.value();
+      if (w == TrashGroupBox || w == Label5)
+        x += 2 * (e - kDesignE);
+      else if (x >= 400 + kDesignE)
+        x += e - kDesignE;
+      w->move(x, w->y());
+    }
+    Results2RunsUnlimited->move(CloseButton->x() + 93, Results2RunsUnlimited->y());
+    ResultsUnlimitedButton->move(CloseButton->x() + 197, ResultsUnlimitedButton->y());
+    LargeTextCheckBox->move(CloseButton->x() + 310, LargeTextCheckBox->y());
+  });
+}
+
+void TDualCourseForm::SpeedButton2Click() {
+  Guarded(6, [this] {
+    TSetMinimumTimeForm dialog(this);
+    if (dialog.exec() == QDialog::Accepted) DualCourse.SetMinMaxTimes(dialog.MinimumEdit->text(), dialog.MaximumEdit->text());
+    DualCourse.ShowMinMaxTimes();
+    SyncControls();
+    DualCourse.SetActiveControl();
+  });
+}
+
+void TDualCourseForm::PrepareDisplayMenu() {
+  DigitalScoreboardPopup->clear();
+  auto window = [this](const QString& title, const std::function<bool()>& showing, const std::function<void()>& toggle,
+                       bool enableByState) {
+    QMenu* sub = DigitalScoreboardPopup->addMenu(title);
+    const bool shows = showing && showing();
+    QAction* display = sub->addAction(QStringLiteral("Display"));
+    QAction* hide = sub->addAction(QStringLiteral("Hide"));
+    display->setEnabled(bool(toggle) && (!enableByState || !shows));
+    hide->setEnabled(bool(toggle) && (!enableByState || shows));
+    for (QAction* a : {display, hide}) connect(a, &QAction::triggered, this, [toggle] {
+        if (toggle) toggle();
+      });
+    return sub;
+  };
+  auto extra = [this](QMenu* sub, const QString& title, const std::function<void()>& f) {
+    QAction* a = sub->addAction(title);
+    a->setEnabled(bool(f));
+    connect(a, &QAction::triggered, this, [f] {
+      if (f) f();
+    });
+    return a;
+  };
+  DisplayWindowHooksType& h = DisplayWindowHooks;
+  window(QStringLiteral("Announcer Screen"), DualCourseAnnouncerShowing, ToggleDualCourseAnnouncer, true);
+  QMenu* ds = window(QStringLiteral("Digital Scoreboard"), h.DigitalScoreboard.Showing, h.DigitalScoreboard.Toggle, false);
+  QAction* swap = ds->addAction(QStringLiteral("Swap Left && Right"));
+  swap->setCheckable(true);
+  swap->setChecked(DualCourse.SwapLeftRightChecked);
+  connect(swap, &QAction::triggered, this, [] {
+    DualCourse.SwapLeftRightChecked = !DualCourse.SwapLeftRightChecked;
+    DualDSTiming.SwapSides();
+  });
+  extra(ds, QStringLiteral("Display Image instead of Rankings"), h.DisplayImageInsteadOfRankings);
+  QMenu* posting = window(QStringLiteral("Posting Board"), h.PostingBoard.Showing, h.PostingBoard.Toggle, true);
+  QAction* team = posting->addAction(QStringLiteral("Team instead of Class"));
+  team->setCheckable(true);
+  team->setEnabled(bool(h.TeamInsteadOfClass));
+  connect(team, &QAction::toggled, this, [](bool on) {
+    if (DisplayWindowHooks.TeamInsteadOfClass) DisplayWindowHooks.TeamInsteadOfClass(on);
+  });
+  QMenu* tod = window(QStringLiteral("Time of Day (with optional text)"), h.TimeOfDay.Showing, h.TimeOfDay.Toggle, true);
+  tod->addAction(QStringLiteral("Edit Text on Display"));  // no action on this screen
+  extra(window(QStringLiteral("Display Logos"), h.Logos.Showing, h.Logos.Toggle, false),
+        QStringLiteral("Information / Display Time"), h.LogoInformation);
+}
+
+void TDualCourseForm::DigitalSBButtonMouseUp() {
+  Guarded(7, [this] {
+    PrepareDisplayMenu();
+    DigitalScoreboardPopup->popup(DigitalSBButton->mapToGlobal(QPoint(8, -65)));
+  });
+}
+
+bool TDualCourseForm::GridKeyPress(int key) {
+  TDualCourse& dc = DualCourse;
+  if (key < Qt::Key_F9 || key > Qt::Key_F12) return false;
+  Guarded(9, [&] {
+    if (key == Qt::Key_F9) dc.PracticeStartButtonClick(1);
+    if (key == Qt::Key_F10) dc.PracticeFinishButtonClick(1);
+    if (key == Qt::Key_F11) dc.PracticeStartButtonClick(2);
+    if (key == Qt::Key_F12) dc.PracticeFinishButtonClick(2);
+  });
+  SyncControls();
+  return true;
+}
+
+bool TDualCourseForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (GridKeyPress(key->key())) return true;
+  const int32_t course = watched == LeftStartGrid ? 1 : (watched == RightStartGrid ? 2 : 0);
+  if (course == 0) return QDialog::eventFilter(watched, event);
+  TDualCourse& dc = DualCourse;
+  Guarded(8, [&] {
+    const int k = key->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+      startTyping_[course] = false;
+      dc.StartGridEnter(course);
+    } else if (k == Qt::Key_Backspace || k == Qt::Key_Tab ||
+               (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber())) {
+      // The first key replaces the bib shown; the next ones add to it.
+      QString cell = startTyping_[course] ? dc.StartGrid(course).Cell(0, 1) : QString();
+      if (k == Qt::Key_Backspace)
+        cell.chop(1);
+      else if (k != Qt::Key_Tab)
+        cell += key->text().toUpper();
+      startTyping_[course] = true;
+      dc.StartEditing = true;
+      dc.StartEditingCourse = course;
+      dc.StartGrid(course).SetCell(0, 1, cell);
+    }
+    SyncControls();
+  });
+  return true;
+}
+
+void TDualCourseForm::SyncControls() {
+  const TDualCourse& dc = DualCourse;
+  for (int32_t c = 1; c <= 2; ++c) {
+    PracticeStartButton[c]->setVisible(dc.PracticeMode);
+    PracticeFinishButton[c]->setVisible(dc.PracticeMode);
+    FalseStartButton[c]->setEnabled(c == 1 ? dc.LeftFalseStartButtonEnabled : dc.RightFalseStartButtonEnabled);
+    FalseFinishButton[c]->setEnabled(c == 1 ? dc.LeftFalseFinishButtonEnabled : dc.RightFalseFinishButtonEnabled);
+    FalseStartButton[c]->setVisible(!(dc.StartEditing && dc.StartEditingCourse == c));
+    const int32_t rgb = dc.CourseColour[size_t(c)];
+    const bool white = dc.CaptionWhite[size_t(c)];
+    for (int p = c == 1 ? 1 : 4, n = 0; n < 3; ++p, ++n) PaintCourse(GroupBox[p], rgb, white);
+    QWidget* panel = c == 1 ? LeftFalseTimePanel : RightFalseTimePanel;
+    panel->setStyleSheet(rgb < 0 ? QString() : QStringLiteral("QWidget#%1 { background-color: %2; }")
+                                                   .arg(panel->objectName(), QColor(QRgb(uint32_t(rgb))).name()));
+    const QString caption = rgb < 0 ? QString() : QStringLiteral("color: %1;").arg(QColor(QRgb(uint32_t(rgb))).name());
+    FalseStartButton[c]->setStyleSheet(caption);
+    FalseFinishButton[c]->setStyleSheet(caption);
+  }
+  StartMessageLabel->setVisible(!dc.StartEditing);
+  Label1->setVisible(!dc.StartEditing);
+  Label4->setVisible(!dc.StartEditing);
+  PressEnterLabel->setVisible(dc.StartEditing);
+  MinimumTimeLabel->setText(dc.MinimumTimeLabel);
+  MaximumTimeLabel->setText(dc.MaximumTimeLabel);
+  DakFreezeButton->setText(dc.DakFreezeButtonCaption);
+  StatusPanel[2]->setText(dc.StatusBarPanel2);
+}
+
+void RegisterDualCourseWindow(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  TimingScreenWindow w;
+  w.Show = [owner] {
+    if (DualCourseForm == nullptr) DualCourseForm = new TDualCourseForm(owner ? owner.data() : MainForm);
+    DualCourseForm->show();
+  };
+  w.Minimized = [] { return DualCourseForm != nullptr && DualCourseForm->isMinimized(); };
+  w.Restore = [] {
+    if (DualCourseForm != nullptr) DualCourseForm->showNormal();
+  };
+  RegisterTimingScreenWindow(TimingScreen::DualCourse, std::move(w));
+}
+
+void DualCourseTiming1Click(QWidget* parent) {
+  RegisterDualCourseWindow(parent);
+  OpenTimingScreen(TimingScreen::DualCourse);
+}

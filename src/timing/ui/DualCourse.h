@@ -1,0 +1,112 @@
+#pragma once
+// The dual-course timing window. Its grids and handlers are the core's
+// DualCourse (timing/DualCourse.h); this window shows the six course grids
+// and the trash grid through their table models, runs the 200 ms polling
+// timer and the 1 s timer, and forwards its buttons and keys.
+
+#include <QDialog>
+#include <QHash>
+#include <memory>
+
+#include "timing/DualCourse.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QTimer;
+namespace Ui {
+class TDualCourseForm;
+}
+
+class TDualCourseForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TDualCourseForm(QWidget* parent = nullptr);
+  ~TDualCourseForm() override;
+
+  TDualCourse& Logic() const { return DualCourse; }
+
+  QWidget* PanelLeft;
+  QWidget* PanelRight;
+  QWidget* LeftFalseTimePanel;
+  QWidget* RightFalseTimePanel;
+  QWidget* BottomPanel;
+  QGroupBox* GroupBox[7];  // 1..6 by place: start, on course, finished
+  QTableView* Grid[7];     // 1..6 by place
+  QTableView* LeftStartGrid;
+  QTableView* LeftOnCourseGrid;
+  QTableView* LeftFinishedGrid;
+  QTableView* RightStartGrid;
+  QTableView* RightOnCourseGrid;
+  QTableView* RightFinishedGrid;
+  QTableView* TrashGrid;
+  QGroupBox* TrashGroupBox;
+  QPushButton* FalseStartButton[3];
+  QPushButton* FalseFinishButton[3];
+  QPushButton* UndoFSButton[3];
+  QPushButton* UndoFFButton[3];
+  QPushButton* PracticeStartButton[3];
+  QPushButton* PracticeFinishButton[3];
+  QPushButton* CloseButton;
+  QPushButton* SpeedButton1;
+  QPushButton* SpeedButton2;
+  QPushButton* NotesButton;
+  QPushButton* LookupEditButton;
+  QPushButton* Results2RunsUnlimited;
+  QPushButton* ResultsUnlimitedButton;
+  QPushButton* DakControlButton;
+  QPushButton* DakFreezeButton;
+  QPushButton* LeadersToDakButton;
+  QPushButton* DigitalSBButton;
+  QMenu* DigitalScoreboardPopup;
+  QCheckBox* ShowClassCheckbox;
+  QCheckBox* ShowTeamCheckbox;
+  QCheckBox* LargeTextCheckBox;
+  QLabel* MinimumTimeLabel;
+  QLabel* MaximumTimeLabel;
+  QLabel* StartMessageLabel;
+  QLabel* Label1;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* PressEnterLabel;
+  QStatusBar* StatusBar;
+  QLabel* StatusPanel[3];
+  QTimer* DualCourseTimer;
+  QTimer* SecondTimer;
+
+  void FormShow();
+  void DualCourseTimerTimer();
+  void SecondTimerTimer();
+  void FormResize();
+  void SpeedButton2Click();
+  void DigitalSBButtonMouseUp();
+  // F9 to F12; true when the key was taken.
+  bool GridKeyPress(int key);
+  void SyncControls();
+  // The display menu as it stands before it opens.
+  void PrepareDisplayMenu();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void focusStartRow(int32_t course);
+  bool startTyping_[3] = {};
+  std::unique_ptr<Ui::TDualCourseForm> ui;
+  // The bottom controls' design x, and which ones move with the middle.
+  QHash<QWidget*, int> designX_;
+};
+
+extern TDualCourseForm* DualCourseForm;
+
+// The screen's window for the timing-screen opener, created on first use.
+void RegisterDualCourseWindow(QWidget* parent = nullptr);
+// The main window's "&Dual Course Timing" command through the opener.
+void DualCourseTiming1Click(QWidget* parent = nullptr);
