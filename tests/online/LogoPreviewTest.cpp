@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "online/LogoPreview.h"
-#include "online/TlsTestServer.h"
+#include "support/TlsTestServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 

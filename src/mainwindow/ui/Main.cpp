@@ -152,6 +152,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
   CreateRaceControls();
+  CreateSkarvoControls();
   FormCreate();
 }
 
@@ -595,7 +596,7 @@ void TMainForm::HTTP2025CallCompleted(const QString& Reply, const QString& Error
 
 void TMainForm::SKResendAllDataClick() {
   try {
-    SKResendAllData();
+    ::SKResendAllData();
     MessageDlg(QStringLiteral("All data is being resent to Skarvo"), TMsgDlgType::mtInformation, mbOK);
   } catch (...) {
     LogCurrentException(kUnit, 3580);

@@ -10,7 +10,7 @@
 
 #include "online/LogoPreview.h"
 #include "online/ui/LogoPreview.h"
-#include "online/TlsTestServer.h"
+#include "support/TlsTestServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 

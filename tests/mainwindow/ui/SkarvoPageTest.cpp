@@ -1,0 +1,385 @@
+// The live-results page of the real main window against a local HTTPS
+// service: registration box and removal, password rules, the state lists,
+// the logo list, messages, the link and the PDF upload.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <memory>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/FileToolsLibOxby.h"
+#include "core/GeneralLib.h"
+#include "core/RaceFile.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "devices/ui/TimingTest.h"
+#include "mainwindow/ui/HeaderPage.h"
+#include "mainwindow/ui/Main.h"
+#include "online/LogoPreview.h"
+#include "online/SKMessages.h"
+#include "online/SKPage.h"
+#include "online/SKRaceAuth.h"
+#include "online/ui/LogoPreview.h"
+#include "online/ui/PDFSaveName.h"
+#include "online/ui/RTMessage.h"
+#include "platform/SettingsStore.h"
+#include "support/DialogScript.h"
+#include "support/KeyClick.h"
+#include "support/TestEnvironment.h"
+#include "support/TlsTestServer.h"
+
+namespace {
+const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+QString field(const QByteArray& body, const char* name) {
+  return QUrlQuery(QString::fromLatin1(body)).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+}
+
+// The next modal dialog must be a D; act answers it.
+template <class D>
+void Answer(std::function<void(D*)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d) {
+      ADD_FAILURE() << "expected dialog not shown";
+      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+      return;
+    }
+    act(d);
+  });
+}
+}  // namespace
+
+// The local service runs only where a test certificate could be made.
+#define REQUIRE_SERVICE()               \
+  do {                                  \
+    if (!tls.listening) {               \
+      NORRVIK_REQUIRE_TOOL("openssl");  \
+      GTEST_SKIP();                     \
+    }                                   \
+  } while (0)
+
+class SkarvoPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    SetSettingsStoreRoot(tmp.filePath(QStringLiteral("settings")));
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    InitDefaults(Defaults);
+    SettingsControls.SKPassword.clear();
+    FileBusy = SaveHold = false;
+    DataFolder = CurrentDataFolder = tmp.path() + QLatin1Char('/');
+    RaceOptions.FileNameLabel = tmp.filePath(QStringLiteral("Cup.xml"));
+    if (tls.Start())
+      WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+                   tls.server.url(QStringLiteral("/sk")));
+    hub = std::make_unique<TTimingTestForm>();
+    TimingTestForm = hub.get();
+    form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    form->DoingMainFormShow = false;
+  }
+  void TearDown() override {
+    WaitForLogoLoads();
+    ClearLogoCache();
+    MainForm = nullptr;
+    form.reset();
+    TimingTestForm = nullptr;
+    hub.reset();
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    SettingsControls.SKPassword.clear();
+  }
+  void Register() {
+    Race.RTRaceID = 1234;
+    Race.SKRaceKey = kKey;
+    EnsureRaceIDtwo(Race);
+    Race.Comps[1].SKSent = QStringLiteral("sent");
+    RaceOptions.SKSendDataCheckbox = true;
+    form->HideAndShowSK(false);
+  }
+
+  QTemporaryDir tmp;
+  TlsTestServer tls;
+  std::unique_ptr<TTimingTestForm> hub;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(SkarvoPageTest, StateListFollowsTheCountryOnEntry) {
+  QComboBox* country = form->HeaderControls->RTCountryCombo;
+  QComboBox* state = form->HeaderControls->RTStateCombo;
+  const struct {
+    const char* country;
+    int count;
+    const char* first;
+  } cases[] = {{"us", 52, "Alabama"}, {" U.S.A. ", 52, "Alabama"}, {"Canada", 11, "Alberta"}, {"Norway", 1, "other"}};
+  for (const auto& c : cases) {
+    country->setCurrentText(QString::fromLatin1(c.country));
+    state->setCurrentText(QStringLiteral("Vermont"));
+    form->RTStateComboEnter();
+    EXPECT_EQ(state->count(), c.count) << c.country;
+    EXPECT_EQ(state->itemText(0), QString::fromLatin1(c.first)) << c.country;
+    EXPECT_EQ(state->itemText(state->count() - 1), QStringLiteral("other"));
+    EXPECT_EQ(state->currentText(), QStringLiteral("Vermont"));  // the race's text stays
+    EXPECT_EQ(RaceOptions.RTStateCombo, QStringLiteral("Vermont"));
+  }
+  country->setCurrentText(QStringLiteral("USA"));
+  form->RTStateComboEnter();
+  EXPECT_EQ(state->itemText(14), QStringLiteral("Iowa"));
+  EXPECT_EQ(state->itemText(15), QStringLiteral("Georgia"));
+  // The ski area takes no angle brackets from the keyboard.
+  TypeKeys(form->HeaderControls->SKResortEdit, QStringLiteral("<Big> Hill"));
+  EXPECT_EQ(RaceOptions.SKResortEdit, QStringLiteral("Big Hill"));
+}
+
+TEST_F(SkarvoPageTest, PasswordRules) {
+  QLineEdit* edit = form->SKPasswordEdit;
+  TypeKeys(edit, QStringLiteral("ab1"));
+  EXPECT_EQ(SettingsControls.SKPassword, QStringLiteral("ab1"));
+  DialogScript::ExpectMessage(QStringLiteral("Password must be at least 4 characters long!"));
+  form->SKPasswordEditExit();
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("Defaults.xml"))));
+
+  DialogScript::ExpectMessage(QStringLiteral("Password may only include characters and digits!"));
+  TypeKeys(edit, QStringLiteral("ab-"));
+  EXPECT_EQ(edit->text(), QString());
+  TypeKeys(edit, QStringLiteral("Ski2026"));
+  form->SKPasswordEditExit();
+  EXPECT_EQ(SettingsControls.SKPassword, QStringLiteral("Ski2026"));
+  QFile stored(tmp.filePath(QStringLiteral("Defaults.xml")));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  const QByteArray xml = stored.readAll();
+  EXPECT_TRUE(xml.contains("<SKPassword>"));
+  EXPECT_FALSE(xml.contains("Ski2026"));  // kept scrambled
+}
+
+TEST_F(SkarvoPageTest, LogoListIsSplitAsTheServiceSendsIt) {
+  REQUIRE_SERVICE();
+  tls.server.replyBody = "Club.gif, Town.jpg,Ski Area.jpg";
+  RaceOptions.SKLeftLogoCombo = QStringLiteral("Mine.png");
+  RaceFileHooks.SKLeftLogoComboChange();
+  form->SKLoadLogosButtonClick();
+  ASSERT_EQ(tls.server.requests.size(), 1);
+  EXPECT_TRUE(tls.server.requests[0].path.endsWith("/sk/rtlogos.php"));
+  EXPECT_EQ(field(tls.server.requests[0].body, "k"), QString());  // the logo list goes without the key
+  for (QComboBox* c : {form->SKLeftLogoCombo, form->SKRightLogoCombo}) {
+    ASSERT_EQ(c->count(), 3);
+    EXPECT_EQ(c->itemText(0), QStringLiteral("Club.gif"));
+    EXPECT_EQ(c->itemText(1), QStringLiteral(" Town.jpg"));
+    EXPECT_EQ(c->itemText(2), QStringLiteral("Ski Area.jpg"));
+  }
+  EXPECT_EQ(form->SKLeftLogoCombo->currentText(), QStringLiteral("Mine.png"));
+  // A choice from the list is the race's and its preview is asked for.
+  form->SKLeftLogoCombo->setCurrentIndex(2);
+  WaitForLogoLoads();
+  EXPECT_EQ(RaceOptions.SKLeftLogoCombo, QStringLiteral("Ski Area.jpg"));
+  EXPECT_TRUE(tls.server.requests.last().path.endsWith("/sk/includes/logos/Ski%20Area.jpg"));
+  // Typing into the left list is swallowed; the right one takes it.
+  TypeKeys(form->SKLeftLogoCombo->lineEdit(), QStringLiteral("x"));
+  EXPECT_EQ(form->SKLeftLogoCombo->currentText(), QStringLiteral("Ski Area.jpg"));
+
+  tls.server.neverAnswer = true;
+  tls.server.status = 500;
+  tls.server.neverAnswer = false;
+  DialogScript::ExpectMessage(QStringLiteral("Error connecting to site"));
+  form->SKLoadLogosButtonClick();
+  EXPECT_EQ(form->SKLeftLogoCombo->count(), 3);
+}
+
+TEST_F(SkarvoPageTest, RemovingTheRaceFromTheService) {
+  REQUIRE_SERVICE();
+  const struct {
+    const char* reply;
+    const char* message;
+    bool removed;
+  } cases[] = {
+      {"oops", "oops", false},
+      {"*x", "Unable to delete the race listing", false},
+      {"*deleted", "This race has been removed from Skarvo", true},
+  };
+  for (const auto& c : cases) {
+    Register();
+    ASSERT_TRUE(form->SKLinkLabel2->isVisible() || !form->isVisible());
+    tls.server.replyBody = c.reply;
+    DialogScript::ExpectMessage(
+        QStringLiteral("This will remove the race from Skarvo.\r\rContinue?  (this may take a few seconds)"), mrOk);
+    DialogScript::ExpectMessage(QString::fromLatin1(c.message));
+    form->SKSendDataCheckbox->click();
+    const RecordedRequest& r = tls.server.requests.last();
+    EXPECT_TRUE(r.path.endsWith("/sk/rtdelete.php"));
+    EXPECT_EQ(field(r.body, "R"), QStringLiteral("1234"));
+    EXPECT_EQ(field(r.body, "k"), kKey);
+    EXPECT_EQ(Race.RTRaceID == 0, c.removed) << c.reply;
+    EXPECT_EQ(Race.Comps[1].SKSent.isEmpty(), c.removed);
+    EXPECT_FALSE(form->SKSendDataCheckbox->isChecked());
+    EXPECT_FALSE(RaceOptions.SKSendDataCheckbox);
+    // Still registered: the sync goes on, with the box unchecked.
+    EXPECT_EQ(form->SKTimer->isActive(), !c.removed) << c.reply;
+  }
+  EXPECT_TRUE(QFile::exists(RaceOptions.FileNameLabel));
+
+  // The service cannot be reached: the race stays listed, and says so.
+  Register();
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               QStringLiteral("https://127.0.0.1:1/sk"));
+  DialogScript::ExpectMessage(
+      QStringLiteral("This will remove the race from Skarvo.\r\rContinue?  (this may take a few seconds)"), mrOk);
+  DialogScript::ExpectMessage(QStringLiteral("Error connecting to site"));
+  form->SKSendDataCheckbox->click();
+  EXPECT_EQ(Race.RTRaceID, 1234);
+  EXPECT_TRUE(form->SKTimer->isActive());
+}
+
+TEST_F(SkarvoPageTest, CancelOrTheProgramSettingTheBoxRemovesNothing) {
+  Register();
+  const int before = int(tls.server.requests.size());
+  DialogScript::ExpectMessage(
+      QStringLiteral("This will remove the race from Skarvo.\r\rContinue?  (this may take a few seconds)"), mrCancel);
+  form->SKSendDataCheckbox->click();
+  EXPECT_TRUE(form->SKSendDataCheckbox->isChecked());
+  EXPECT_TRUE(RaceOptions.SKSendDataCheckbox);
+  EXPECT_EQ(Race.RTRaceID, 1234);
+  EXPECT_TRUE(form->SKTimer3->isActive());
+  // A race opened with sending off sets the box by program: no question.
+  RaceOptions.SKSendDataCheckbox = false;
+  form->HideAndShowSK(false);
+  EXPECT_FALSE(form->SKSendDataCheckbox->isChecked());
+  EXPECT_EQ(Race.RTRaceID, 1234);
+  EXPECT_EQ(int(tls.server.requests.size()), before);
+  // Ignored while the window starts up.
+  form->DoingMainFormShow = true;
+  form->SKSendDataCheckbox->click();
+  EXPECT_FALSE(RaceOptions.SKSendDataCheckbox);
+}
+
+TEST_F(SkarvoPageTest, RegistrationShowsTheRaceControls) {
+  RaceOptions.SKSendDataCheckbox = true;
+  form->HideAndShowSK(false);
+  EXPECT_FALSE(form->SKPanel->isHidden());
+  EXPECT_TRUE(form->SKCriteria1->isHidden());
+  EXPECT_FALSE(form->SKTimer->isActive());
+  EXPECT_FALSE(form->SKMessageButton->isEnabled());
+  EXPECT_TRUE(form->SKLinkLabel2->isHidden());
+  RaceOptions.RTCountryCombo = QStringLiteral("USA");
+  RaceOptions.RTStateCombo = QStringLiteral("Vermont");
+  RaceOptions.SKResortEdit = QStringLiteral("Stowe");
+  RaceOptions.HeaderLine1 = QStringLiteral("Cup");
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("7"), slot);
+  form->HideAndShowSKCriteria();
+  EXPECT_TRUE(form->SKCriteriaMet());
+  EXPECT_TRUE(form->SKTimer->isActive());
+  Register();
+  EXPECT_TRUE(form->SKPanel->isHidden());
+  EXPECT_FALSE(form->SKLinkLabel2->isHidden());
+  EXPECT_FALSE(form->SKSuspendSending->isHidden());
+  for (QPushButton* b : {form->SKMessageButton, form->SKUploadPDFButton, form->SKResendAllData})
+    EXPECT_TRUE(b->isEnabled());
+  if (tls.listening) {
+    EXPECT_EQ(form->SKLinkLabel2->toolTip(), tls.server.url(QStringLiteral("/sk/race2.php?r=1234")));
+    DialogScript::ExpectMessage(QStringLiteral("Link has been copied to clipboard"));
+    form->SKLink2ClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), tls.server.url(QStringLiteral("/sk/race2.php?r=1234")));
+    EXPECT_TRUE(form->DummyClipboardEdit->text().isEmpty());
+  }
+  form->SKSuspendSending->click();
+  EXPECT_TRUE(RaceOptions.SKSuspendSending);
+}
+
+TEST_F(SkarvoPageTest, MessagesAreQueued) {
+  ResetRTQueue();
+  const struct {
+    int radio;
+    const char* minutes;
+    int32_t who;
+    const char* sent;
+  } cases[] = {{1, "5", 0, ""}, {2, "5", 0, "First run is complete"}, {3, "15", 15, "First run is complete"},
+               {4, "5", -1, "First run is complete"}};
+  for (const auto& c : cases) {
+    TRTMessageForm m;
+    m.MessageCombo->setCurrentText(QStringLiteral("First run is complete"));
+    QRadioButton* radios[] = {nullptr, m.RadioButton1, m.RadioButton2, m.RadioButton3, m.RadioButton4};
+    radios[c.radio]->click();
+    m.MinutesCombo->setCurrentText(QString::fromLatin1(c.minutes));
+    TypeKeys(m.MinutesCombo->lineEdit(), QStringLiteral("7"));  // only the list's values
+    m.SendButton->click();
+    const RTQueueType& e = RTQueue[RTQueueNext - 1];
+    EXPECT_EQ(e.RTTask, QLatin1Char('M'));
+    EXPECT_EQ(e.RTWho, c.who) << c.radio;
+    EXPECT_EQ(e.RTToSend, QString::fromLatin1(c.sent)) << c.radio;
+  }
+  EXPECT_EQ(RTQueueCount(), 4);
+  ResetRTQueue();
+}
+
+TEST_F(SkarvoPageTest, UploadingAPdf) {
+  REQUIRE_SERVICE();
+  Register();
+  const QString pdf = tmp.filePath(QStringLiteral("Final Results 2026.pdf"));  // 18 + ".pdf"
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF\x01");
+  f.close();
+  EXPECT_EQ(SKPdfNameFromFile(QStringLiteral("C:/x/") + QString(30, QLatin1Char('n')) + QStringLiteral(".pdf")),
+            QString(20, QLatin1Char('n')));
+  EXPECT_EQ(SKPdfNameFromFile(QStringLiteral("Fifteen_chars_x.pdf")), QStringLiteral("Fifteen_chars_x"));
+
+  tls.server.replyBody = "OK";
+  DialogScript::ExpectFile(FileDialogRequest::Open, pdf);
+  Answer<TPDFSaveNameForm>([](TPDFSaveNameForm* d) {
+    EXPECT_EQ(d->FNameLabel->text(), QStringLiteral("Final Results 2026.pdf"));
+    EXPECT_EQ(d->FNameEdit->text(), QStringLiteral("Final Results 2026"));
+    d->FNameEdit->setText(QStringLiteral("Finals: A&B"));
+    d->accept();
+  });
+  form->UploadUserPDFtoSkarvo1Click();
+  ASSERT_FALSE(tls.server.requests.isEmpty());
+  const RecordedRequest& r = tls.server.requests.last();
+  EXPECT_TRUE(r.path.endsWith("/sk/graphicsFileUpload.php"));
+  EXPECT_EQ(field(r.body, "RTID"), QStringLiteral("1234"));
+  EXPECT_EQ(field(r.body, "greport"), QStringLiteral("25.50.44.46.01."));
+  EXPECT_EQ(field(r.body, "k"), kKey);
+  EXPECT_FALSE(field(r.body, "RName").contains(QLatin1Char('&')));
+
+  // A refused upload is told, not taken for done.
+  tls.server.replyBody = "Error: file too large";
+  DialogScript::ExpectFile(FileDialogRequest::Open, pdf);
+  Answer<TPDFSaveNameForm>([](TPDFSaveNameForm* d) { d->accept(); });
+  DialogScript::ExpectMessage(QStringLiteral("The PDF was not uploaded to Skarvo:\r\rError: file too large"));
+  form->UploadUserPDFtoSkarvo1Click();
+  tls.server.status = 403;
+  DialogScript::ExpectFile(FileDialogRequest::Open, pdf);
+  Answer<TPDFSaveNameForm>([](TPDFSaveNameForm* d) { d->accept(); });
+  DialogScript::ExpectMessagePrefix(QStringLiteral("The PDF was not uploaded to Skarvo:\r\rSkarvo rejected"));
+  form->UploadUserPDFtoSkarvo1Click();
+  // Cancelled at either step: nothing goes.
+  const auto sent = tls.server.requests.size();
+  DialogScript::ExpectFile(FileDialogRequest::Open, std::nullopt);
+  form->UploadUserPDFtoSkarvo1Click();
+  DialogScript::ExpectFile(FileDialogRequest::Open, pdf);
+  Answer<TPDFSaveNameForm>([](TPDFSaveNameForm* d) { d->reject(); });
+  form->UploadUserPDFtoSkarvo1Click();
+  EXPECT_EQ(tls.server.requests.size(), sent);
+}
+
+TEST_F(SkarvoPageTest, HelpTexts) {
+  DialogScript::ExpectMessagePrefix(QStringLiteral("On Skarvo by default the first columns of a \"Norrvik\" timed race"));
+  form->findChild<QPushButton*>(QStringLiteral("SKColumnUseButton"))->click();
+  DialogScript::ExpectMessagePrefix(QStringLiteral("You don't have to enter a Password to register your race."));
+  form->findChild<QPushButton*>(QStringLiteral("SKPasswordHelpButton"))->click();
+}
