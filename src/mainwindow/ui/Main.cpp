@@ -280,6 +280,9 @@ void TMainForm::FormShow() {
       ResetSKCounters();
       ResetRTQueue();
     });
+    step(3531, [&] {
+      if (SettingsControls.CaptureDiagnostics && AboutBox) AboutBox->SaveInitialDiagnostics();
+    });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
       if (sending) {
@@ -375,6 +378,7 @@ void TMainForm::FormClose() {
     Timer2->stop();
     SKTimer->stop();
     SKTimer2->stop();
+    SendDiagnosticsAtClose();
     if (!ErrorLogText.isEmpty() || !ExceptionLogText.isEmpty()) {
       const QString address = ReadSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting)).toString();
       if (!address.isEmpty()) {

@@ -204,6 +204,9 @@ class TMainForm : public QMainWindow {
   void SKMessageButtonClick();
   void SKUploadPDFButtonClick();
   void UploadUserPDFtoSkarvo1Click();
+  // The Help menu's "&Capture Diagnostics"; what was captured, offered at close.
+  void CaptureDiagnostics1Click();
+  void SendDiagnosticsAtClose();
   // The page's controls show the race's listing data.
   void SkarvoControlsFromOptions();
 

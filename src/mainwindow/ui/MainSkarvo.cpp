@@ -38,6 +38,7 @@
 #include "online/SKRaceAuth.h"
 #include "online/SKSync.h"
 #include "online/ui/About.h"
+#include "online/ui/CaptureDiagnostics.h"
 #include "online/ui/LogoPreview.h"
 #include "online/ui/PDFSaveName.h"
 #include "online/ui/RTMessage.h"
@@ -198,12 +199,14 @@ void TMainForm::CreateSkarvoControls() {
     SKSyncHooks.RefreshPage = [this] { HideAndShowSKCriteria(); };
     SingleCourseWindowHooks.ShowRTMessageForm = [this] { SKMessageButtonClick(); };
     TimingHub.hooks.AddToDiagnostics = [](const QString& line) { AddToDiagnostics(line); };
+    CaptureDiagnosticsHooks.CaptureDiagnostics1Click = [this] { CaptureDiagnostics1Click(); };
     connect(this, &QObject::destroyed, [] {
       RaceFileHooks.HideAndShowSK = nullptr;
       RaceFileHooks.SKLeftLogoComboChange = nullptr;
       RaceFileHooks.SKRightLogoComboChange = nullptr;
       SingleCourseWindowHooks.ShowRTMessageForm = nullptr;
       TimingHub.hooks.AddToDiagnostics = nullptr;
+      CaptureDiagnosticsHooks.CaptureDiagnostics1Click = nullptr;
     });
     SkarvoControlsFromOptions();
   } catch (...) {
@@ -511,5 +514,38 @@ void TMainForm::UploadUserPDFtoSkarvo1Click() {
   } catch (...) {
     skarvoBusy_ = false;
     LogCurrentException(kUnit, 6110);
+  }
+}
+
+namespace {
+TCaptureDiagnosticsForm* ensureCaptureDiagnosticsForm(QWidget* owner) {
+  if (!CaptureDiagnosticsForm) CaptureDiagnosticsForm = new TCaptureDiagnosticsForm(owner);
+  return CaptureDiagnosticsForm;
+}
+}  // namespace
+
+void TMainForm::CaptureDiagnostics1Click() {
+  try {
+    ensureCaptureDiagnosticsForm(this)->exec();
+    SaveDefaultsFile();
+    // Switched on just now: the first lines go in once, as at start-up.
+    if (SettingsControls.CaptureDiagnostics) {
+      if (AboutBox)
+        AboutBox->SaveInitialDiagnostics();
+      else
+        SaveInitialDiagnostics(RaceOptions.HeaderLine1, RaceOptions.HeaderLine2, RaceOptions.HeaderLine3);
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 6120);
+  }
+}
+
+void TMainForm::SendDiagnosticsAtClose() {
+  try {
+    if (!SettingsControls.CaptureDiagnostics || Diagnostics.isEmpty()) return;
+    ensureCaptureDiagnosticsForm(this)->SendDiagnostics(QStringLiteral("Norrvik"));
+    Diagnostics.clear();
+  } catch (...) {
+    // Closing goes on.
   }
 }

@@ -28,10 +28,13 @@
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "devices/TimingHub.h"
+#include "online/CaptureDiagnostics.h"
 #include "online/LogoPreview.h"
 #include "online/SKMessages.h"
 #include "online/SKPage.h"
 #include "online/SKRaceAuth.h"
+#include "online/ui/CaptureDiagnostics.h"
 #include "online/ui/LogoPreview.h"
 #include "online/ui/PDFSaveName.h"
 #include "online/ui/RTMessage.h"
@@ -382,4 +385,86 @@ TEST_F(SkarvoPageTest, HelpTexts) {
   form->findChild<QPushButton*>(QStringLiteral("SKColumnUseButton"))->click();
   DialogScript::ExpectMessagePrefix(QStringLiteral("You don't have to enter a Password to register your race."));
   form->findChild<QPushButton*>(QStringLiteral("SKPasswordHelpButton"))->click();
+}
+
+// Diagnostics: switched on from the Help menu's dialog, offered at close.
+using DiagnosticsWindowTest = SkarvoPageTest;
+
+TEST_F(DiagnosticsWindowTest, CaptureSwitchedOnFromTheDialog) {
+  SettingsControls.CaptureDiagnostics = false;
+  Diagnostics.clear();
+  RaceOptions.HeaderLine1 = QStringLiteral("Spring Cup");
+  Answer<TCaptureDiagnosticsForm>([](TCaptureDiagnosticsForm* d) {
+    EXPECT_FALSE(d->CaptureCheckBox->isChecked());
+    EXPECT_TRUE(d->ExplanationLabel->text().startsWith(QStringLiteral("If checked: When the software is closed")));
+    d->CaptureCheckBox->click();
+    d->accept();
+  });
+  ASSERT_TRUE(CaptureDiagnosticsHooks.CaptureDiagnostics1Click);
+  CaptureDiagnosticsHooks.CaptureDiagnostics1Click();
+  EXPECT_TRUE(SettingsControls.CaptureDiagnostics);
+  EXPECT_TRUE(Diagnostics.startsWith(QStringLiteral("Ver 27.01  Rev 1  Sub Rev 2\rHeader 1: Spring Cup\r")));
+  QFile stored(tmp.filePath(QStringLiteral("Defaults.xml")));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(stored.readAll().contains("CaptureDiagnostics"));
+  // The timing hub's lines come in while it is on.
+  TimingHub.hooks.AddToDiagnostics(QStringLiteral("hub line"));
+  EXPECT_TRUE(Diagnostics.endsWith(QStringLiteral("hub line\r")));
+  SettingsControls.CaptureDiagnostics = false;
+  Diagnostics.clear();
+}
+
+TEST_F(DiagnosticsWindowTest, CapturedLinesAreOfferedAtCloseAndEmptied) {
+  REQUIRE_SERVICE();
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kDiagnosticsCaptureSetting),
+               tls.server.url(QStringLiteral("/diag.php")));
+  tls.server.replyBody = "Thank you, received";
+  // Capture off: nothing is offered, whatever was kept.
+  SettingsControls.CaptureDiagnostics = false;
+  Diagnostics = QStringLiteral("old\r");
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ADD_FAILURE() << "a dialog was offered";
+      d->reject();
+    }
+  });
+  form->SendDiagnosticsAtClose();
+  QApplication::processEvents();  // the guard has had its turn
+  EXPECT_TRUE(tls.server.requests.isEmpty());
+
+  SettingsControls.CaptureDiagnostics = true;
+  Diagnostics = QStringLiteral("Ver 27.01\rline & more\r");
+  Answer<TCaptureDiagnosticsSendForm>([](TCaptureDiagnosticsSendForm* d) {
+    d->NameEdit->setText(QStringLiteral("Al, Bo"));
+    d->EmailEdit->setText(QStringLiteral("al@club.org"));
+    d->CommentsEdit->setText(QStringLiteral("it's slow, then stuck"));
+    d->findChild<QPushButton*>(QStringLiteral("SendButton"))->click();
+  });
+  DialogScript::ExpectMessage(QStringLiteral("Thank you, received"));
+  form->FormClose();
+  ASSERT_EQ(tls.server.requests.size(), 1);
+  const QByteArray body = tls.server.requests[0].body;
+  EXPECT_EQ(field(body, "software"), QStringLiteral("Norrvik"));
+  EXPECT_EQ(field(body, "name"), QStringLiteral("Al - Bo"));
+  EXPECT_EQ(field(body, "email"), QStringLiteral("al@club.org"));
+  EXPECT_EQ(field(body, "comment"), QStringLiteral("it`s slow - then stuck"));
+  EXPECT_EQ(field(body, "data"), QStringLiteral("Ver 27.01\rline & more\r"));
+  EXPECT_TRUE(Diagnostics.isEmpty());
+
+  // "Don't Send": nothing goes, and the lines are gone all the same.
+  Diagnostics = QStringLiteral("x\r");
+  Answer<TCaptureDiagnosticsSendForm>([](TCaptureDiagnosticsSendForm* d) {
+    d->findChild<QPushButton*>(QStringLiteral("DontSendButton"))->click();
+  });
+  form->SendDiagnosticsAtClose();
+  EXPECT_EQ(tls.server.requests.size(), 1);
+  EXPECT_TRUE(Diagnostics.isEmpty());
+
+  // No answer from the page: said so, not an empty box.
+  Diagnostics = QStringLiteral("x\r");
+  tls.server.status = 500;
+  Answer<TCaptureDiagnosticsSendForm>([](TCaptureDiagnosticsSendForm* d) { d->accept(); });
+  DialogScript::ExpectMessage(QStringLiteral("The diagnostics could not be sent."));
+  form->SendDiagnosticsAtClose();
+  SettingsControls.CaptureDiagnostics = false;
 }
