@@ -207,6 +207,8 @@ class TMainForm : public QMainWindow {
   // The Help menu's "&Capture Diagnostics"; what was captured, offered at close.
   void CaptureDiagnostics1Click();
   void SendDiagnosticsAtClose();
+  QAction* RmailRaceFile1 = nullptr;  // "Email Race File"
+  void RmailRaceFile1Click();
   // The page's controls show the race's listing data.
   void SkarvoControlsFromOptions();
 

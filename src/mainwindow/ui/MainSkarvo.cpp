@@ -29,6 +29,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/TimingHub.h"
+#include "mainwindow/ui/EMailRaceFile.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "online/CaptureDiagnostics.h"
@@ -208,6 +209,8 @@ void TMainForm::CreateSkarvoControls() {
       TimingHub.hooks.AddToDiagnostics = nullptr;
       CaptureDiagnosticsHooks.CaptureDiagnostics1Click = nullptr;
     });
+    RmailRaceFile1 = findChild<QAction*>(QStringLiteral("RmailRaceFile1"));
+    if (RmailRaceFile1) connect(RmailRaceFile1, &QAction::triggered, this, [this] { RmailRaceFile1Click(); });
     SkarvoControlsFromOptions();
   } catch (...) {
     LogCurrentException(kUnit, 6100);
@@ -547,5 +550,14 @@ void TMainForm::SendDiagnosticsAtClose() {
     Diagnostics.clear();
   } catch (...) {
     // Closing goes on.
+  }
+}
+
+void TMainForm::RmailRaceFile1Click() {
+  try {
+    TEmailRaceFileForm form(this);
+    form.exec();
+  } catch (...) {
+    LogCurrentException(kUnit, 6121);
   }
 }

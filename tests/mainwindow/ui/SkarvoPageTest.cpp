@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -26,6 +28,9 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/ui/TimingTest.h"
+#include "core/ui/SoftwareUpdates.h"
+#include "mainwindow/EMailRaceFile.h"
+#include "mainwindow/ui/EMailRaceFile.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "devices/TimingHub.h"
@@ -467,4 +472,104 @@ TEST_F(DiagnosticsWindowTest, CapturedLinesAreOfferedAtCloseAndEmptied) {
   DialogScript::ExpectMessage(QStringLiteral("The diagnostics could not be sent."));
   form->SendDiagnosticsAtClose();
   SettingsControls.CaptureDiagnostics = false;
+}
+
+// The race file by e-mail through a local relay.
+using EmailRaceFileWindowTest = SkarvoPageTest;
+
+namespace {
+// The relay's decoding of one "#XX" encoded value.
+QString relayDecode(const QByteArray& raw) {
+  QString out;
+  const QString s = QString::fromLatin1(raw);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] != QLatin1Char('#')) {
+      out += s[i];
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < s.size() && j < i + 3 && QStringLiteral("0123456789ABCDEF").contains(s[j])) ++j;
+    out += QChar(char16_t(s.mid(i + 1, j - i - 1).toUInt(nullptr, 16)));
+    i = j - 1;
+  }
+  return out;
+}
+QMap<QString, QString> relayFields(const QByteArray& body) {
+  QMap<QString, QString> f;
+  for (const QByteArray& pair : body.split('&')) {
+    const auto eq = pair.indexOf('=');
+    if (eq > 0) f.insert(QString::fromLatin1(pair.left(eq)), relayDecode(pair.mid(eq + 1)));
+  }
+  return f;
+}
+}  // namespace
+
+TEST_F(EmailRaceFileWindowTest, FileMenuItemAndChecks) {
+  EXPECT_EQ(form->RmailRaceFile1->text(), QStringLiteral("Email Race File"));
+  const auto items = form->File1->actions();
+  EXPECT_EQ(form->FileMenuOriginalSize, int32_t(items.indexOf(form->Exit1)) + 1);
+  EXPECT_LT(items.indexOf(form->RmailRaceFile1), items.indexOf(form->Exit1));
+
+  Defaults.EmailTo.clear();
+  TEmailRaceFileForm dlg;
+  dlg.FormShow();
+  EXPECT_EQ(dlg.SubjectEdit->text(), QStringLiteral("Kestrune Norrvik Race File: Cup.xml"));
+  EXPECT_TRUE(dlg.RaceKeyLabel->isHidden());
+  dlg.SubjectEdit->setText(QStringLiteral("  "));
+  dlg.FromEdit->setText(QStringLiteral("me@club.org"));
+  DialogScript::ExpectMessage(
+      QStringLiteral("The following error(s) will need to be corrected before the file can be sent:\r\rMissing 'To' "
+                     "Email address\rMissing 'Subject'\r"));
+  dlg.OKButton->click();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_TRUE(tls.server.requests.isEmpty());
+  EXPECT_EQ(Defaults.EmailFromEmail, QStringLiteral("me@club.org"));  // kept even so
+
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kSupportEmailSetting), QStringLiteral("help@maker.example"));
+  dlg.SpeedButton1->click();
+  EXPECT_EQ(dlg.ToEdit->text(), QStringLiteral("help@maker.example"));
+  Register();
+  dlg.FormShow();
+  EXPECT_FALSE(dlg.RaceKeyLabel->isHidden());
+}
+
+TEST_F(EmailRaceFileWindowTest, TheRaceFileGoesToTheRelay) {
+  REQUIRE_SERVICE();
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("7"), slot);
+  Race.Comps[slot].LastName = QStringLiteral("Åsa & Bo #1");
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kEmailRelaySetting),
+               tls.server.url(QStringLiteral("/EmailFromSoftware.php")));
+  tls.server.replyBody = "Email sent";
+  TEmailRaceFileForm dlg;
+  dlg.FormShow();
+  dlg.ToEdit->setText(QStringLiteral("a@b.com; c@d.org"));
+  dlg.FromEdit->setText(QStringLiteral("me@club.org"));
+  dlg.FromNameEdit->setText(QStringLiteral("Timing Crew"));
+  dlg.SubjectEdit->setText(QStringLiteral("Cup & Race"));
+  dlg.Memo1->setPlainText(QStringLiteral("Line 1\nLine 2"));
+  DialogScript::ExpectMessage(QStringLiteral("Email sent"));
+  dlg.OKButton->click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  ASSERT_EQ(tls.server.requests.size(), 1);
+  const QByteArray body = tls.server.requests[0].body;
+  EXPECT_TRUE(body.contains("&Subject=Cup#20#26#20Race&")) << body.left(300).toStdString();
+  const QMap<QString, QString> f = relayFields(body);
+  EXPECT_EQ(f.value(QStringLiteral("to")), QStringLiteral("a@b.com; c@d.org"));
+  EXPECT_EQ(f.value(QStringLiteral("sendTo")), QStringLiteral("a@b.com; c@d.org"));
+  EXPECT_EQ(f.value(QStringLiteral("FromName")), QStringLiteral("Timing Crew"));
+  EXPECT_EQ(f.value(QStringLiteral("Body")), QStringLiteral("Line 1\nLine 2"));
+  EXPECT_EQ(f.value(QStringLiteral("fileName")), QStringLiteral("Cup.xml"));
+  QString onDisk;
+  ASSERT_TRUE(EmailReadWholeFile(RaceOptions.FileNameLabel, onDisk));
+  EXPECT_EQ(f.value(QStringLiteral("file")), onDisk);
+  EXPECT_TRUE(onDisk.contains(QStringLiteral("Åsa &amp; Bo #1")) || onDisk.contains(QStringLiteral("Åsa & Bo #1")));
+
+  // The relay does not answer: the operator is told, nothing else happens.
+  tls.server.status = 500;
+  TEmailRaceFileForm again;
+  again.FormShow();
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
+  again.OKButton->click();
+  EXPECT_EQ(again.result(), QDialog::Accepted);
 }
