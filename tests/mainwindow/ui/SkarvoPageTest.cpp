@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -572,4 +573,43 @@ TEST_F(EmailRaceFileWindowTest, TheRaceFileGoesToTheRelay) {
   DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
   again.OKButton->click();
   EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+// Pictures of the page and its dialogs for a look by eye, written only when
+// NORRVIK_SCREENSHOT_DIR names a folder.
+TEST_F(SkarvoPageTest, Pictures) {
+  const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "NORRVIK_SCREENSHOT_DIR not set";
+  QDir().mkpath(dir);
+  const auto grab = [&](QWidget* w, const char* name) {
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+  };
+  // Showing the window is the program's start-up: no race there to open.
+  TMainForm::SplashMs = 0;
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race"));
+  form->show();
+  QApplication::processEvents();
+  TMainForm::SplashMs = 3000;
+  form->resize(1100, 720);
+  form->PageControl1->setCurrentWidget(form->SkarvoPage);
+  RaceOptions.SKSendDataCheckbox = true;
+  form->HideAndShowSK(false);
+  grab(form.get(), "skarvo-unregistered.png");
+  Register();
+  form->SKLeftLogoCombo->addItems({QStringLiteral("Club.gif"), QStringLiteral("Town.jpg")});
+  grab(form.get(), "skarvo-registered.png");
+  TRTMessageForm m;
+  grab(&m, "rt-message.png");
+  TPDFSaveNameForm p;
+  p.FNameLabel->setText(QStringLiteral("Final Results 2026.pdf"));
+  p.FNameEdit->setText(QStringLiteral("Final Results 2026"));
+  grab(&p, "pdf-name.png");
+  TEmailRaceFileForm e;
+  grab(&e, "email-race-file.png");
+  TCaptureDiagnosticsForm c;
+  grab(&c, "capture-diagnostics.png");
+  TCaptureDiagnosticsSendForm s;
+  grab(&s, "send-diagnostics.png");
 }
