@@ -24,8 +24,9 @@ bool SKPasswordTooShort(const QString& password);
 inline constexpr int kSKPdfNameMax = 20;
 QString SKPdfNameFromFile(const QString& fileName);
 
-// The service's answer to a removal.
-enum class SKRemoveReply { Removed, NotDeleted, Refused };
+// The service's answer to a removal (RaceChanged: another race was opened
+// while it came, so it belongs to no race in memory).
+enum class SKRemoveReply { Removed, NotDeleted, Refused, RaceChanged };
 SKRemoveReply ClassifyRemoveReply(const QString& reply);
 
 // The race's page at the service; empty without a service or a race id.

@@ -298,9 +298,17 @@ void TMainForm::SKSendDataCheckboxClick() {
         skarvoBusy_ = true;
         try {
           QString reply;
+          const int32_t generation = RaceGeneration.load();
           SKPostWaiting(SKBaseAddress() + QStringLiteral("rtdelete.php"), QStringLiteral("?R=") + QString::number(raceID),
                         Race.SKRaceKey, reply);
-          switch (ClassifyRemoveReply(reply)) {
+          // The window went on while the service answered; a race opened
+          // meanwhile is not the one that was removed.
+          const SKRemoveReply answer = generation != RaceGeneration.load() ? SKRemoveReply::RaceChanged
+                                                                           : ClassifyRemoveReply(reply);
+          switch (answer) {
+            case SKRemoveReply::RaceChanged:
+              WriteErrorLog(kUnit, 6112, QStringLiteral("Skarvo removal answered after another race was opened: ") + reply);
+              break;
             case SKRemoveReply::Refused:
               MessageDlg(reply, TMsgDlgType::mtWarning, mbOK);
               break;

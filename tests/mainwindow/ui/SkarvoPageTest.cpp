@@ -613,3 +613,20 @@ TEST_F(SkarvoPageTest, Pictures) {
   TCaptureDiagnosticsSendForm s;
   grab(&s, "send-diagnostics.png");
 }
+
+TEST_F(SkarvoPageTest, ARemovalAnsweredAfterAnotherRaceOpenedTouchesNothing) {
+  REQUIRE_SERVICE();
+  Register();
+  // The window goes on while the service answers; here a race is opened
+  // meanwhile (the generation moves on, as an open does).
+  tls.server.responder = [](const RecordedRequest&, int&, QByteArray& body) {
+    NewRaceGeneration();
+    body = "*deleted";
+  };
+  DialogScript::ExpectMessage(
+      QStringLiteral("This will remove the race from Skarvo.\r\rContinue?  (this may take a few seconds)"), mrOk);
+  form->SKSendDataCheckbox->click();
+  EXPECT_EQ(Race.RTRaceID, 1234);
+  EXPECT_EQ(Race.SKRaceKey, kKey);
+  EXPECT_EQ(Race.Comps[1].SKSent, QStringLiteral("sent"));
+}
