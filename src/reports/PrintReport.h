@@ -78,6 +78,12 @@ class TPrintReport {
   void BuildStartListLine(int32_t slot, int32_t order, int32_t column);
   void GraphicsIntermediateReports(int32_t ReportNumber, int32_t Start, int32_t Fini);
   void DualRollingDragRaceReport(int32_t Start, int32_t Fini);
+  // Team results by the race's method (reports/TeamReports.cpp).
+  void TeamResults(int32_t first, int32_t last);
+  void AddTeamResultLine(int32_t slot);
+  void MNTeamResults(int32_t first, int32_t last);
+  void USSATeamResults(int32_t first, int32_t last);
+  void AddUssaTeamLine(int32_t slot, int32_t first);
 
   // The file forms of the report: the lines as they are, or RTF.
   QStringList ReportFileLines(bool rtf) const;
@@ -106,3 +112,6 @@ QString RtfEscapeLine(const QString& text);
 QString StripParenthesis(const QString& text);
 // "Norrvik Software from " and the maker's web address.
 QString ReportFooterText();
+// The footer's date and time: short date, a blank, long time (or the
+// test's FooterDateTime).
+QString ReportFooterStamp();

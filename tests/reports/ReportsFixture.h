@@ -38,6 +38,12 @@ class ReportsFixture : public RaceFixture {
     SetRuns(slot, {T(base + n * 10), T(base + n * 10 + 5)});
     return slot;
   }
+  // An empty race with the options as they were.
+  static void EmptyRace() {
+    const RaceOptionsType keep = RaceOptions;
+    ClearRace(Race);
+    RaceOptions = keep;
+  }
   static void Racers(int count, const QString& cls = QString()) {
     for (int i = 0; i < count; ++i) Racer(Race.NumComps + 1, cls);
   }

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Defaults.h"
@@ -152,6 +153,8 @@ THeaderControls::THeaderControls(QWidget* headerPage, QVBoxLayout* headerLayout,
   takeControls();
   connectHeader();
   connectIntermediates();
+  takeTeamControls();
+  connectTeam();
   ControlsFromOptions();
   IntermediatesToControls(Race.Intermediates);
 }
@@ -418,6 +421,7 @@ void THeaderControls::ControlsFromOptions() {
     if (RTCountryCombo->currentText() != o.RTCountryCombo) RTCountryCombo->setCurrentText(o.RTCountryCombo);
     if (RTStateCombo->currentText() != o.RTStateCombo) RTStateCombo->setCurrentText(o.RTStateCombo);
     setText(SKResortEdit, o.SKResortEdit);
+    teamControlsFromOptions();
   } catch (...) {
     LogCurrentException(kUnit, 2130);
   }
@@ -455,4 +459,117 @@ void THeaderControls::NumIntermediatesComboExit() {
   } catch (...) {
     LogCurrentException(kUnit, 2132);
   }
+}
+
+// ------------------------------------------------------------ team scoring
+
+void THeaderControls::takeTeamControls() {
+  TeamScoringCheckBox = ui->TeamScoringCheckBox;
+  TeamScoringMethodCombo = ui->TeamScoringMethodCombo;
+  TeamScoreTotalAverageCombo = ui->TeamScoreTotalAverageCombo;
+  TeamScoreNumCompsCombo = ui->TeamScoreNumCompsCombo;
+  PointsSystemButton = ui->PointsSystemButton;
+  TeamScoreIncludeCheckBox = ui->TeamScoreIncludeCheckBox;
+  TeamScoreAtLeastCompsCombo = ui->TeamScoreAtLeastCompsCombo;
+  TeamScoreClassOptionCombo = ui->TeamScoreClassOptionCombo;
+  TeamScoreMatchEdit = ui->TeamScoreMatchEdit;
+  TeamScoreInclude2CheckBox = ui->TeamScoreInclude2CheckBox;
+  TeamScoreAtLeastComps2Combo = ui->TeamScoreAtLeastComps2Combo;
+  TeamScoreClassOption2Combo = ui->TeamScoreClassOption2Combo;
+  TeamScoreMatch2Edit = ui->TeamScoreMatch2Edit;
+  NJGhostsButton = ui->NJGhostsButton;
+  NJGhostsInfoButton = ui->NJGhostsInfoButton;
+  PACRATPointsButton = ui->PACRATPointsButton;
+  SpeedButton3 = ui->SpeedButton3;
+  GenericTeamPanel = ui->GenericTeamPanel;
+  TeamPanels = {ui->MITeamPanel,    ui->MNTeamPanel, ui->ORTeamPanel,     ui->USCSATeamPanel, ui->PACRATTeamPanel,
+                ui->NHTeamPanel,    ui->COTeamPanel, ui->NYSec2TeamPanel, ui->MNTeamPanel2,   ui->USSATeamPanel};
+  TeamLabels = {ui->TeamScoringUsingLabel, ui->TeamScoreIsLabel, ui->TeamScoreOfTheBestLabel,
+                ui->TeamScoreCompetitorsLabel};
+  for (QWidget* panel : {ui->MITeamPanel, ui->MNTeamPanel})
+    for (QLabel* l : panel->findChildren<QLabel*>()) TeamLabels.push_back(l);
+  TeamRule1Labels = {ui->TeamScoreWhoseLabel, ui->TeamScoreClassLabel};
+  TeamRule2Labels = {ui->TeamScoreWhose2Label, ui->TeamScoreClass2Label};
+  // The panels take turns in one place, and the ghost buttons come and go
+  // on theirs: nothing around them moves.
+  keepPlaceWhenHidden(GenericTeamPanel);
+  for (QWidget* p : TeamPanels) keepPlaceWhenHidden(p);
+  keepPlaceWhenHidden(NJGhostsButton);
+  keepPlaceWhenHidden(NJGhostsInfoButton);
+  auto* discard = new DiscardKeys(this);
+  fillList(TeamScoringMethodCombo, TeamScoringMethodItems(), discard);
+  fillList(TeamScoreTotalAverageCombo, TeamScoreTotalAverageItems(), discard);
+  fillList(TeamScoreNumCompsCombo, TeamScoreNumCompsItems(), discard);
+  fillList(TeamScoreAtLeastCompsCombo, TeamScoreAtLeastCompsItems(), discard);
+  fillList(TeamScoreClassOptionCombo, TeamScoreClassOptionItems(), discard);
+  fillList(TeamScoreAtLeastComps2Combo, TeamScoreAtLeastCompsItems(), discard);
+  fillList(TeamScoreClassOption2Combo, TeamScoreClassOptionItems(), discard);
+}
+
+void THeaderControls::connectTeam() {
+  auto run = [](const std::function<void()>& f) {
+    if (f) f();
+  };
+  auto check = [this, run](QCheckBox* box, bool RaceOptionsType::*field) {
+    connect(box, &QCheckBox::toggled, this, [this, field, run](bool on) {
+      if (showing_) return;
+      RaceOptions.*field = on;
+      run(TeamScoringCheckBoxClick);
+    });
+  };
+  check(TeamScoringCheckBox, &RaceOptionsType::TeamScoringCheckBox);
+  check(TeamScoreIncludeCheckBox, &RaceOptionsType::TeamScoreIncludeCheckBox);
+  check(TeamScoreInclude2CheckBox, &RaceOptionsType::TeamScoreInclude2CheckBox);
+  connect(TeamScoringMethodCombo, &QComboBox::currentIndexChanged, this, [this, run](int index) {
+    if (showing_ || index < 0) return;
+    RaceOptions.TeamScoringMethodCombo = index;
+    run(TeamScoringMethodComboChange);
+  });
+  auto text = [this](QComboBox* c, QString RaceOptionsType::*field, const std::function<void()>* after) {
+    connect(c, &QComboBox::currentTextChanged, this, [this, field, after](const QString& t) {
+      if (showing_) return;
+      RaceOptions.*field = t;
+      if (after && *after) (*after)();
+    });
+  };
+  text(TeamScoreTotalAverageCombo, &RaceOptionsType::TeamScoreTotalAverageCombo, &TeamScoreTotalAverageComboChange);
+  text(TeamScoreNumCompsCombo, &RaceOptionsType::TeamScoreNumCompsCombo, &UpdateNJGhostsButton);
+  text(TeamScoreAtLeastCompsCombo, &RaceOptionsType::TeamScoreAtLeastCompsCombo, nullptr);
+  text(TeamScoreClassOptionCombo, &RaceOptionsType::TeamScoreClassOptionCombo, nullptr);
+  text(TeamScoreAtLeastComps2Combo, &RaceOptionsType::TeamScoreAtLeastComps2Combo, nullptr);
+  text(TeamScoreClassOption2Combo, &RaceOptionsType::TeamScoreClassOption2Combo, nullptr);
+  connect(TeamScoreMatchEdit, &QLineEdit::textChanged, this, [this, run](const QString& t) {
+    if (showing_) return;
+    RaceOptions.TeamScoreMatchEdit = t;
+    run(UpdateNJGhostsButton);
+  });
+  connect(TeamScoreMatch2Edit, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!showing_) RaceOptions.TeamScoreMatch2Edit = t;
+  });
+  connect(PointsSystemButton, &QPushButton::clicked, this, [this, run] { run(PointsSystemButtonClick); });
+  connect(NJGhostsButton, &QPushButton::clicked, this, [this, run] { run(NJGhostsButtonClick); });
+  connect(NJGhostsInfoButton, &QPushButton::clicked, this, [this, run] { run(NJGhostsInfoButtonClick); });
+  connect(PACRATPointsButton, &QPushButton::clicked, this, [this, run] { run(PACRATPointsButtonClick); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this, run] { run(PACRATPointsButtonClick); });
+}
+
+void THeaderControls::teamControlsFromOptions() {
+  const RaceOptionsType& o = RaceOptions;
+  setChecked(TeamScoringCheckBox, o.TeamScoringCheckBox);
+  if (o.TeamScoringMethodCombo >= 0 && o.TeamScoringMethodCombo < TeamScoringMethodCombo->count())
+    TeamScoringMethodCombo->setCurrentIndex(o.TeamScoringMethodCombo);
+  auto list = [](QComboBox* c, const QString& t) {
+    const int i = c->findText(t);
+    if (i >= 0 && i != c->currentIndex()) c->setCurrentIndex(i);
+  };
+  list(TeamScoreTotalAverageCombo, o.TeamScoreTotalAverageCombo);
+  list(TeamScoreNumCompsCombo, o.TeamScoreNumCompsCombo);
+  setChecked(TeamScoreIncludeCheckBox, o.TeamScoreIncludeCheckBox);
+  list(TeamScoreAtLeastCompsCombo, o.TeamScoreAtLeastCompsCombo);
+  list(TeamScoreClassOptionCombo, o.TeamScoreClassOptionCombo);
+  setText(TeamScoreMatchEdit, o.TeamScoreMatchEdit);
+  setChecked(TeamScoreInclude2CheckBox, o.TeamScoreInclude2CheckBox);
+  list(TeamScoreAtLeastComps2Combo, o.TeamScoreAtLeastComps2Combo);
+  list(TeamScoreClassOption2Combo, o.TeamScoreClassOption2Combo);
+  setText(TeamScoreMatch2Edit, o.TeamScoreMatch2Edit);
 }

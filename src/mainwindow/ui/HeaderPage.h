@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/GeneralLib.h"
 
@@ -25,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 namespace Ui {
@@ -113,6 +115,39 @@ class THeaderControls : public QObject {
   std::array<QLineEdit*, 4> STDescriptionEdit{};  // [1..3]
   QPushButton* MappingButton;
 
+  // "Team Scoring": the settings and the panel that explains the method.
+  QCheckBox* TeamScoringCheckBox;
+  QComboBox* TeamScoringMethodCombo;
+  QComboBox* TeamScoreTotalAverageCombo;
+  QComboBox* TeamScoreNumCompsCombo;
+  QPushButton* PointsSystemButton;
+  QCheckBox* TeamScoreIncludeCheckBox;
+  QComboBox* TeamScoreAtLeastCompsCombo;
+  QComboBox* TeamScoreClassOptionCombo;
+  QLineEdit* TeamScoreMatchEdit;
+  QCheckBox* TeamScoreInclude2CheckBox;
+  QComboBox* TeamScoreAtLeastComps2Combo;
+  QComboBox* TeamScoreClassOption2Combo;
+  QLineEdit* TeamScoreMatch2Edit;
+  QPushButton* NJGhostsButton;
+  QPushButton* NJGhostsInfoButton;
+  QPushButton* PACRATPointsButton;
+  QToolButton* SpeedButton3;  // "View Points Distribution"
+  QWidget* GenericTeamPanel;
+  std::array<QWidget*, 10> TeamPanels{};  // MITeamPanel .. USSATeamPanel, by method 1..10
+  // The labels that team scoring enables: of the group, of rule 1 and of
+  // rule 2, and every label of the Michigan and Minnesota panels.
+  std::vector<QWidget*> TeamLabels, TeamRule1Labels, TeamRule2Labels;
+  // The window's handlers of the group; unset does nothing.
+  std::function<void()> TeamScoringMethodComboChange;
+  std::function<void()> TeamScoringCheckBoxClick;
+  std::function<void()> TeamScoreTotalAverageComboChange;
+  std::function<void()> UpdateNJGhostsButton;
+  std::function<void()> PointsSystemButtonClick;
+  std::function<void()> NJGhostsButtonClick;
+  std::function<void()> NJGhostsInfoButtonClick;
+  std::function<void()> PACRATPointsButtonClick;
+
   // Shows the record (and the settings the page carries) in the controls.
   void ControlsFromOptions();
   void IntermediatesToControls(const IntermediatesDataType& data);
@@ -134,6 +169,9 @@ class THeaderControls : public QObject {
   void takeControls();
   void connectHeader();
   void connectIntermediates();
+  void takeTeamControls();
+  void connectTeam();
+  void teamControlsFromOptions();
 };
 
 // The items of the intermediates page's lists and of the country list.

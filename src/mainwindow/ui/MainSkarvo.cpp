@@ -209,6 +209,11 @@ void TMainForm::CreateSkarvoControls() {
       TimingHub.hooks.AddToDiagnostics = nullptr;
       CaptureDiagnosticsHooks.CaptureDiagnostics1Click = nullptr;
     });
+    // The Help menu's item, placed with the other help commands.
+    if (auto* item = findChild<QAction*>(QStringLiteral("CaptureDiagnostics1"))) {
+      item->setEnabled(true);
+      connect(item, &QAction::triggered, this, [this] { CaptureDiagnostics1Click(); });
+    }
     RmailRaceFile1 = findChild<QAction*>(QStringLiteral("RmailRaceFile1"));
     if (RmailRaceFile1) connect(RmailRaceFile1, &QAction::triggered, this, [this] { RmailRaceFile1Click(); });
     SkarvoControlsFromOptions();

@@ -406,8 +406,9 @@ TEST_F(DiagnosticsWindowTest, CaptureSwitchedOnFromTheDialog) {
     d->CaptureCheckBox->click();
     d->accept();
   });
+  // Through the Help menu's item, as the operator opens it.
   ASSERT_TRUE(CaptureDiagnosticsHooks.CaptureDiagnostics1Click);
-  CaptureDiagnosticsHooks.CaptureDiagnostics1Click();
+  form->CaptureDiagnostics1->trigger();
   EXPECT_TRUE(SettingsControls.CaptureDiagnostics);
   EXPECT_TRUE(Diagnostics.startsWith(QStringLiteral("Ver 27.01  Rev 1  Sub Rev 2\rHeader 1: Spring Cup\r")));
   QFile stored(tmp.filePath(QStringLiteral("Defaults.xml")));

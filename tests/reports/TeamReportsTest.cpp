@@ -1,0 +1,206 @@
+// The team results reports: team blocks and member lines by method, the
+// teams left out of a Michigan report and put back, the dual-meet report
+// and the U.S. Ski & Snowboard report.
+
+#include "ReportsFixture.h"
+#include "core/RaceFile.h"
+#include "core/Sort.h"
+#include "reports/PointsSystem.h"
+#include "reports/TeamReports.h"
+#include "reports/TeamScoring.h"
+#include "support/DialogScript.h"
+
+namespace {
+
+class TeamReportsTest : public ReportsFixture {
+ public:
+  int previews = 0;
+  TeamResultsCommandHooksType hooks;
+  void SetUp() override {
+    ReportsFixture::SetUp();
+    InitPointsSystem();
+    FileBusy = false;
+    RaceOptions.SingleCourseOptionsRadio = 3;
+    RaceOptions.TeamScoringCheckBox = true;
+    hooks.RunPass = [] {
+      bool busy = false;
+      TeamTimerPass(busy);
+    };
+    hooks.ShowPreview = [this] { ++previews; };
+  }
+  static int32_t Member(const QString& team, const QString& cls, int32_t ms, const QString& gender = QString()) {
+    const int32_t slot = Add(QString::number(Race.NumComps + 1), cls, gender);
+    Race.Comps[slot].Team = team;
+    Race.Comps[slot].FirstName = QStringLiteral("F%1").arg(slot);
+    Race.Comps[slot].LastName = QStringLiteral("L%1").arg(slot);
+    if (ms > 0) SetRuns(slot, {T(ms)});
+    else SetRuns(slot, {Run(0, StatusDNF)});
+    return slot;
+  }
+  static QStringList TeamLines() {
+    QStringList out;
+    for (const QString& l : PrintReport.Lines)
+      if (l.startsWith(QLatin1String("Team : "))) out << l;
+    return out;
+  }
+  // The member line of a bib.
+  static QString LineOf(const QString& bib) {
+    for (const QString& l : PrintReport.Lines)
+      if (l.startsWith(PadRight(bib, 5))) return l;
+    return QString();
+  }
+};
+
+TEST_F(TeamReportsTest, OffWarnsAndCancelChangesNothing) {
+  Member("B", "", 31'000);
+  Member("A", "", 30'000);
+  RaceOptions.TeamScoringCheckBox = false;
+  DialogScript::ExpectMessage(QStringLiteral("Fill in the Team Scoring option to enable"));
+  TeamResultsCommand(hooks);
+  RaceOptions.TeamScoringCheckBox = true;
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"), mrCancel);
+  TeamResultsCommand(hooks);
+  EXPECT_EQ(Race.Comps[1].Team, QStringLiteral("B"));
+  EXPECT_EQ(previews, 0);
+}
+
+TEST_F(TeamReportsTest, UserDefinedLinesAndUnmetTeams) {
+  RaceOptions.TeamScoreNumCompsCombo = QStringLiteral("2");
+  Member("B", "J", 32'000);
+  Member("A", "J", 30'000);
+  Member("A", "J", 31'000);
+  Member("A", "J", 33'000);
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  EXPECT_EQ(previews, 1);
+  const QStringList teams = TeamLines();
+  ASSERT_EQ(teams.size(), 2);
+  EXPECT_TRUE(teams[0].startsWith(QLatin1String("Team : A   Total Time : 1:01.00   Rank : 1st"))) << S(teams[0]);
+  EXPECT_EQ(teams[1], QStringLiteral("Team : B    Team requirements were not met - no team score"));
+  // Sorted: A's members by final result, then B.
+  EXPECT_EQ(Race.Comps[1].Bib, QStringLiteral("2"));
+  EXPECT_EQ(Race.Comps[4].Bib, QStringLiteral("1"));
+  const QString counted = LineOf(QStringLiteral("2"));
+  EXPECT_TRUE(counted.startsWith(QLatin1String("2    J         F2 L2             "))) << S(counted);
+  EXPECT_TRUE(counted.endsWith(QLatin1String("    *")));
+  EXPECT_FALSE(LineOf(QStringLiteral("4")).endsWith(QLatin1String("*")));
+  EXPECT_FALSE(LineOf(QStringLiteral("1")).endsWith(QLatin1String("*")));
+
+  // "Total Points" with "ALL": every member starred but the one without a result.
+  RaceOptions.TeamScoreTotalAverageCombo = QStringLiteral("Total Points  (see below)");
+  RaceOptions.TeamScoreNumCompsCombo = QStringLiteral("ALL");
+  Member("A", "J", 0);
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  EXPECT_TRUE(LineOf(QStringLiteral("2")).endsWith(QLatin1String("1000    *")));
+  EXPECT_TRUE(LineOf(QStringLiteral("1")).endsWith(QLatin1String("    *")));
+  EXPECT_FALSE(LineOf(QStringLiteral("5")).endsWith(QLatin1String("*"))) << S(LineOf(QStringLiteral("5")));
+}
+
+TEST_F(TeamReportsTest, MichiganLeavesOutUncheckedTeamsAndPutsThemBack) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodMichigan;
+  RaceOptions.RankByClassRadio = 1;
+  const char* teams[] = {"T1", "T2", "T3", "T4", "T5"};
+  for (int m = 0; m < 4; ++m)
+    for (int t = 0; t < 5; ++t) Member(QString::fromLatin1(teams[t]), "F", 30'000 + (m * 5 + t) * 100);
+  // T1 also has four members in class M.
+  for (int m = 0; m < 4; ++m) Member("T1", "M", 40'000 + m * 100);
+  hooks.ExcludedTeams = [] { return QSet<QString>{QStringLiteral("T2"), QStringLiteral("T4")}; };
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  const QStringList lines = TeamLines();
+  ASSERT_EQ(lines.size(), 4) << S(PrintReport.Lines.join(QLatin1Char('\n')));
+  EXPECT_TRUE(lines[0].startsWith(QLatin1String("Team : T1   Total Points : "))) << S(lines[0]);
+  EXPECT_TRUE(lines[0].endsWith(QLatin1String("Rank : 1st")));
+  EXPECT_TRUE(lines[2].startsWith(QLatin1String("Team : T5"))) << S(lines[2]);
+  EXPECT_TRUE(lines[2].endsWith(QLatin1String("Rank : 3rd")));
+  EXPECT_TRUE(lines[3].startsWith(QLatin1String("Team : T1")));  // class M, on a page of its own
+  EXPECT_TRUE(Page(2).join(QLatin1Char('\n')).contains(QLatin1String("Current Class : M")));
+  // Places among the three teams only: T1's best F is 1st.
+  EXPECT_TRUE(LineOf(QStringLiteral("1")).contains(QLatin1String("   1    *")));
+  // Everyone is back, the ones set aside at the end in their old order.
+  ASSERT_EQ(Race.NumComps, 24);
+  for (int32_t i = 17; i <= 24; ++i) {
+    EXPECT_TRUE(Race.Comps[i].Team == QLatin1String("T2") || Race.Comps[i].Team == QLatin1String("T4"));
+    if (i > 17) {
+      EXPECT_LT(Race.Comps[i - 1].Bib.toInt(), Race.Comps[i].Bib.toInt());
+    }
+  }
+}
+
+TEST_F(TeamReportsTest, MichiganSetAsideFromASelection) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodMichigan;
+  for (int k = 0; k < 8; ++k) Member(k % 2 ? "B" : "A", "F", 30'000 + k * 100);
+  Member("C", "F", 20'000);  // outside the selection
+  BlockSelectionFirst = 1;
+  BlockSelectionLast = 8;
+  std::vector<std::pair<int32_t, int32_t>> applied;
+  hooks.ApplySelection = [&](int32_t f, int32_t l) { applied.push_back({f, l}); };
+  hooks.ExcludedTeams = [] { return QSet<QString>{QStringLiteral("B")}; };
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  ASSERT_FALSE(applied.empty());
+  EXPECT_EQ(applied.front(), std::make_pair(1, 4));
+  EXPECT_EQ(TeamLines().size(), 1);
+  EXPECT_EQ(Race.NumComps, 9);
+  EXPECT_EQ(Race.Comps[5].Team, QStringLiteral("C"));
+}
+
+TEST_F(TeamReportsTest, DualMeetReport) {
+  auto racer = [](const char* team, const char* cls, const char* g, int32_t ms) {
+    return Member(QString::fromLatin1(team), QString::fromLatin1(cls), ms, QString::fromLatin1(g));
+  };
+  // Varsity girls: A and B; varsity boys: A only; C has JV girls only.
+  racer("A", "Varsity", "F", 30'000);
+  racer("B", "varsity", "F", 31'000);
+  racer("A", "Varsity", "F", 32'000);
+  racer("A", "Varsity", "M", 33'000);
+  racer("C", "JV", "F", 34'000);
+  racer("A", "JV", "F", 35'000);
+  racer("", "JV", "F", 36'000);
+  PrintReport.MNTeamResults(1, Race.NumComps);
+  int pairLines = 0;
+  for (const QString& l : PrintReport.Lines)
+    if (l.startsWith(QLatin1String("   ")) && l.size() > 20 && !l.startsWith(QLatin1String("    "))) ++pairLines;
+  EXPECT_EQ(pairLines, 6);
+  EXPECT_TRUE(PrintReport.Lines.contains(Spaces(24) + QStringLiteral("GIRLS       BOYS       JV GIRLS    JV BOYS")));
+  // A v B: girls 10 + 8 against 9; boys only A: blanks.
+  EXPECT_EQ(DualMeetScore(1, Race.NumComps, QStringLiteral("VARSITY"), QStringLiteral("F"), QStringLiteral("A"),
+                          QStringLiteral("B"), QStringLiteral("A")),
+            IntToStrRight(18, 12));
+  EXPECT_EQ(DualMeetScore(1, Race.NumComps, QStringLiteral("VARSITY"), QStringLiteral("M"), QStringLiteral("A"),
+                          QStringLiteral("B"), QStringLiteral("A")),
+            Spaces(12));
+  // The eleventh counted finisher scores nothing.
+  EmptyRace();
+  for (int k = 0; k < 11; ++k) racer(k == 10 ? "A" : "B", "JV", "M", 30'000 + k * 100);
+  racer("A", "JV", "M", 20'000);
+  SortByRunTime(kFinalRun, 1, Race.NumComps, true);
+  EXPECT_EQ(DualMeetScore(1, Race.NumComps, QStringLiteral("JV"), QStringLiteral("M"), QStringLiteral("A"),
+                          QStringLiteral("B"), QStringLiteral("A")),
+            IntToStrRight(10, 12));
+}
+
+TEST_F(TeamReportsTest, UssaReportHeadings) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodUSSA;
+  TeamReportOptions.FormatRadioGroup = 0;
+  TeamReportOptions.BasedOnRadioGroup = 0;
+  for (int k = 0; k < 3; ++k) Member("Full", "", 30'000 + k * 100);
+  Member("Short", "", 29'000);
+  hooks.USSAOptions = [] { return true; };
+  TeamResultsCommand(hooks);
+  EXPECT_EQ(previews, 1);
+  const QStringList& l = PrintReport.Lines;
+  EXPECT_TRUE(l.contains(QStringLiteral("1st    Team 'Full'    Total of 9")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Team 'Short' - not enough participants for a team score")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Bib  Class  Name             ") + PadCentre(QStringLiteral("Red"), 14) +
+                         PadCentre(QStringLiteral("Blue"), 14) + QStringLiteral("   Result   Points Used")));
+  const QString first = LineOf(QStringLiteral("1"));
+  EXPECT_TRUE(first.endsWith(QLatin1String("   2   *"))) << S(first);
+  // Cancelled options: nothing built.
+  hooks.USSAOptions = [] { return false; };
+  TeamResultsCommand(hooks);
+  EXPECT_EQ(previews, 1);
+}
+
+}  // namespace
