@@ -156,6 +156,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   InstallScreenEditing();
   CreateRaceControls();
   CreateTeamScoring();
+  CreateSkarvoControls();
   FormCreate();
 }
 
@@ -295,6 +296,9 @@ void TMainForm::FormShow() {
       const TimingDataType& t = TimingHub.TimingData;
       if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
     });
+    step(3531, [&] {
+      if (SettingsControls.CaptureDiagnostics && AboutBox) AboutBox->SaveInitialDiagnostics();
+    });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
       if (sending) {
@@ -394,6 +398,7 @@ void TMainForm::FormClose() {
     Timer2->stop();
     SKTimer->stop();
     SKTimer2->stop();
+    SendDiagnosticsAtClose();
     if (!ErrorLogText.isEmpty() || !ExceptionLogText.isEmpty()) {
       const QString address = ReadSetting(SettingsScope::Product, QString::fromLatin1(kErrorLogCaptureSetting)).toString();
       if (!address.isEmpty()) {
@@ -617,7 +622,7 @@ void TMainForm::HTTP2025CallCompleted(const QString& Reply, const QString& Error
 
 void TMainForm::SKResendAllDataClick() {
   try {
-    SKResendAllData();
+    ::SKResendAllData();
     MessageDlg(QStringLiteral("All data is being resent to Skarvo"), TMsgDlgType::mtInformation, mbOK);
   } catch (...) {
     LogCurrentException(kUnit, 3580);

@@ -23,7 +23,9 @@ class QTimer;
 class QVBoxLayout;
 class TPanelStatusBar;
 class QCheckBox;
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QResizeEvent;
 class TCompGrid;
 class THeaderControls;
@@ -157,6 +159,58 @@ class TMainForm : public QMainWindow {
   void RebuildRecentRaceMenu();
   void Notes1Click();
   QAction* Notes1 = nullptr;
+
+  // The live-results page ("Skarvo"; MainSkarvo.cpp).
+  QCheckBox* SKSendDataCheckbox = nullptr;
+  QFrame* SKPanel = nullptr;
+  QLabel* SKCriteria1 = nullptr;
+  QLabel* SKCriteria2 = nullptr;
+  QLabel* SKCriteria3 = nullptr;
+  QLineEdit* SKPasswordEdit = nullptr;
+  QComboBox* SKTeamColumnCombo = nullptr;
+  QComboBox* SKClassColumnCombo = nullptr;
+  QComboBox* SKLeftLogoCombo = nullptr;
+  QComboBox* SKRightLogoCombo = nullptr;
+  QLabel* imgLeftLogo = nullptr;
+  QLabel* imgRightLogo = nullptr;
+  QPushButton* SKLoadLogosButton = nullptr;
+  QLabel* SKLinkLabel = nullptr;
+  QLabel* SKLinkLabel2 = nullptr;
+  QPushButton* SKLink2Clipboard = nullptr;
+  QLineEdit* DummyClipboardEdit = nullptr;
+  QPushButton* SKResendAllData = nullptr;
+  QPushButton* SKMessageButton = nullptr;
+  QPushButton* SKUploadPDFButton = nullptr;
+  QCheckBox* SKSuspendSending = nullptr;
+  QTimer* SKTimer3 = nullptr;  // 1 s: the registration criteria
+  QString SelectPDFDialogInitialDir;
+  void CreateSkarvoControls();
+  void HideAndShowSKCriteria();
+  bool SKCriteriaMet();
+  void HideAndShowSK(bool Flag);
+  void SKSendDataCheckboxClick();
+  void SKSuspendSendingClick();
+  void SKPasswordEditChange();
+  void SKPasswordEditExit();
+  void SKPasswordHelpButtonClick();
+  void SKColumnUseButtonClick();
+  void RTStateComboEnter();
+  void SKLoadLogosButtonClick();
+  void SKLeftLogoComboChange();
+  void SKRightLogoComboChange();
+  void SKLinkLabel2Click();
+  void SKLink2ClipboardClick();
+  void Label149Click();
+  void SKMessageButtonClick();
+  void SKUploadPDFButtonClick();
+  void UploadUserPDFtoSkarvo1Click();
+  // The Help menu's "&Capture Diagnostics"; what was captured, offered at close.
+  void CaptureDiagnostics1Click();
+  void SendDiagnosticsAtClose();
+  QAction* RmailRaceFile1 = nullptr;  // "Email Race File"
+  void RmailRaceFile1Click();
+  // The page's controls show the race's listing data.
+  void SkarvoControlsFromOptions();
 
   // Timing, Daktronics, window and help commands (MainTiming.cpp).
   QAction* Options1 = nullptr;
@@ -295,6 +349,8 @@ class TMainForm : public QMainWindow {
   bool shown_ = false;
   bool closing_ = false;
   bool ownsAboutBox_ = false;
+  bool skarvoBusy_ = false;  // a post of the live-results page is running
+  bool passwordWarning_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/RaceOptions.h"
+#include "online/CaptureDiagnostics.h"
 #include "online/KestruneID.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesignFont.h"
@@ -75,3 +77,7 @@ void TAboutBox::Label1Click() { openWebSite(kMakerWebSiteSetting); }
 void TAboutBox::Label3Click() { openWebSite(kLiveResultsWebSiteSetting); }
 
 void TAboutBox::RevisionString2(QString& text) { text = QStringLiteral(" rev 1"); }
+
+void TAboutBox::SaveInitialDiagnostics() {
+  ::SaveInitialDiagnostics(RaceOptions.HeaderLine1, RaceOptions.HeaderLine2, RaceOptions.HeaderLine3);
+}

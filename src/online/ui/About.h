@@ -34,6 +34,8 @@ class TAboutBox : public QDialog {
   void Label1Click();
   void Label3Click();
   static void RevisionString2(QString& text);
+  // The first diagnostics lines, when capture is on and nothing is kept yet.
+  void SaveInitialDiagnostics();
 
  protected:
   void showEvent(QShowEvent* event) override;

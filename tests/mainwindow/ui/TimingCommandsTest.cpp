@@ -108,7 +108,8 @@ TEST_F(TimingCommandsTest, TheTimingHelpAndEditMenusInTheirOrder) {
   EXPECT_EQ((QStringList{QStringLiteral("List of &Improvements"), QStringLiteral("&Capture Diagnostics"),
                          QStringLiteral("-"), QStringLiteral("&About Norrvik Velbrand!")}),
             Texts(form->Help1));
-  EXPECT_FALSE(form->CaptureDiagnostics1->isEnabled());
+  // Diagnostics capture is there: its item opens the capture dialog.
+  EXPECT_TRUE(form->CaptureDiagnostics1->isEnabled());
   EXPECT_EQ((QStringList{QStringLiteral("&Options"), QStringLiteral("&Notes")}), Texts(form->Edit1));
 }
 
