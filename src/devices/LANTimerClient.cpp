@@ -26,6 +26,8 @@ TLANTimerClient::TLANTimerClient(QObject* parent)
   });
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { tryFailed(); });
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
+    // What the timer sent before it went away is kept for the next poll.
+    left_ += socket_->readAll();
     if (!connecting_) setStatus(kNotConnected);
   });
 }
@@ -94,8 +96,10 @@ void TLANTimerClient::Disconnect() {
 bool TLANTimerClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
 QByteArray TLANTimerClient::TakeReceived() {
-  if (!Connected()) return QByteArray();
-  return socket_->readAll();
+  QByteArray bytes;
+  bytes.swap(left_);
+  if (Connected()) bytes += socket_->readAll();
+  return bytes;
 }
 
 void TLANTimerClient::Write(const QByteArray& bytes) {

@@ -42,7 +42,8 @@ class TLANTimerClient : public QObject {
   // Tries made by the last Connect.
   int Tries() const { return tries_; }
   // Bytes received and not yet taken. The event loop has read them off the
-  // socket already, so the poll never holds up the window.
+  // socket already, so the poll never holds up the window. Bytes that came
+  // before the connection was lost are still given once.
   QByteArray TakeReceived();
   void Write(const QByteArray& bytes);
 
@@ -56,6 +57,7 @@ class TLANTimerClient : public QObject {
   QTcpSocket* socket_ = nullptr;
   QTimer* tryTimer_ = nullptr;
   QString status_;
+  QByteArray left_;  // received before the connection went down, not yet taken
   int tries_ = 0;
   bool connecting_ = false;  // the tries of one Connect are running
   bool trying_ = false;      // one try is waiting for its answer

@@ -1,7 +1,6 @@
 #include "reports/EditCustomReport.h"
 
 #include <QDate>
-#include <stdexcept>
 
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
@@ -119,6 +118,10 @@ void ApplyCustomReportSorts() {
 // ------------------------------------------------------------ generation
 
 namespace {
+// A section has five lines; a file that counts more still gets those five
+// for every competitor instead of a report that stops after the first.
+constexpr int32_t kSectionLines = 5;
+
 class CustomReportRun {
  public:
   CustomReportRun(const CustomReportType& r, QStringList& out) : R(r), Out(out) {}
@@ -215,8 +218,7 @@ class CustomReportRun {
 
   void section(const char* name, int32_t count, const QString* const (&lines)[5]) {
     DefinitionErrorSection = QLatin1String(name);
-    for (int32_t k = 1; k <= count && !DefinitionError; ++k) {
-      if (k > 5) throw std::out_of_range(std::string(name) + " has more than 5 lines");
+    for (int32_t k = 1; k <= std::min(count, kSectionLines) && !DefinitionError; ++k) {
       DefinitionErrorLine = k;
       AddCustomLine(ExpandReportFields(*lines[k - 1], QString(), QString(), QString(), CurrentComp));
     }
@@ -255,8 +257,7 @@ class CustomReportRun {
       if (R.FinalResultOnly && TrimText(FormatResult(comp, kFinalRun)).isEmpty()) continue;
       CurrentComp = i;
       ++GroupCount;
-      for (int32_t j = 1; j <= R.CompNumLines && !DefinitionError; ++j) {
-        if (j > 5) throw std::out_of_range("more than 5 competitor lines");
+      for (int32_t j = 1; j <= std::min(R.CompNumLines, kSectionLines) && !DefinitionError; ++j) {
         if ((classBreaks && comp.Class != CurrentGroup) || (teamBreaks && comp.Team != CurrentGroup)) {
           if (classBreaks) PrintThis = !CustomReportHooks.PrintClass || CustomReportHooks.PrintClass(comp.Class);
           if (PrintThis) AddNewClass();

@@ -22,11 +22,20 @@ namespace {
 const QString kUnit = QStringLiteral("ReportFields");
 const QString kInvalidText = QStringLiteral("Invalid Text in Report Definition");
 const QChar kQuote = QLatin1Char('\'');
+constexpr int32_t kMaxFieldLength = 200;
 
 bool isQuoted(const QString& t) { return t.size() >= 2 && t.front() == kQuote && t.back() == kQuote; }
 
-QString blankField(const QString& length) {
+// A length from a definition file is the count of blanks made; one past the
+// longest field a line may have is the formatter's error, never a huge
+// allocation.
+QString blankField(const QString& alignment, const QString& length) {
   const int32_t n = StrToIntSafe(length);
+  if (n > kMaxFieldLength) {
+    ReportDefinitionError(QStringLiteral("Length of Text outside of range of 1 to 200"),
+                          QLatin1Char(',') + alignment + QLatin1Char(',') + length);
+    return QString();
+  }
   return n > 0 ? AddSingleQuotes(Spaces(n)) : QString();
 }
 
@@ -391,7 +400,7 @@ QString FormatField(const QString& QuotedValue, const QString& Alignment, const 
   }
   if (Alignment.isEmpty()) return AddSingleQuotes(s);
   const int32_t n = StrToIntSafe(Length);
-  if (n < 1 || n > 200) {
+  if (n < 1 || n > kMaxFieldLength) {
     ReportDefinitionError(QStringLiteral("Length of Text outside of range of 1 to 200"),
                           s + QLatin1Char(',') + Alignment + QLatin1Char(',') + Length);
     return QString();
@@ -456,7 +465,7 @@ QString ExpandReportFields(const QString& Line, const QString& Alignment, const 
     return FormatField(joined, Alignment, Length, Start);
   }
   if (DefinitionError) return QString();
-  if (t.isEmpty()) return blankField(Length);
+  if (t.isEmpty()) return blankField(Alignment, Length);
   if (t.front() == kQuote) return FormatField(t, Alignment, Length, Start);
   if (t.front() == QLatin1Char('[')) {
     QString content, a, l, s;
@@ -475,7 +484,7 @@ QString ExpandReportFields(const QString& Line, const QString& Alignment, const 
     LogCurrentException(kUnit, 1);
     return QString();
   }
-  if (answer.blank) return blankField(Length);
+  if (answer.blank) return blankField(Alignment, Length);
   return FormatField(AddSingleQuotes(answer.value), Alignment, Length, Start);
 }
 

@@ -615,7 +615,10 @@ void TXCTiming::AssignXcFinish(int32_t time, const QString& bib, bool& intermedi
     const bool printing = TimingHub.IsAPrintingTimer();
     // One set of rank lists for the lists, the leaders, the log and the board.
     ResultsCacheScope cache;
-    const int32_t expected = comp->NumIntermediates >= 1 ? comp->NumIntermediates : DefaultIntermediates();
+    // A run holds ten intermediates: an own number above that from a file
+    // would send every pass to an eleventh that is kept nowhere.
+    const int32_t expected =
+        std::min<int32_t>(comp->NumIntermediates >= 1 ? comp->NumIntermediates : DefaultIntermediates(), 10);
     if (expected > 0 && run->Int(expected) == 0) {
       // The first free one after the highest present; a missed one (-1)
       // counts as present.

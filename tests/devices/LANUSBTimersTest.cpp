@@ -216,6 +216,24 @@ TEST(LANTimerClient, ConnectsToATimerOnTheLANAndReadsItsLines) {
   EXPECT_FALSE(client.Connected());
 }
 
+// A time the timer sent just before the line went down is still taken.
+TEST(LANTimerClient, ALineSentJustBeforeTheTimerWentAwayIsStillTaken) {
+  QTcpServer timer;
+  ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+  TLANTimerClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = timer.serverPort();
+  client.Connect();
+  ASSERT_TRUE(WaitFor([&] { return client.Connected() && timer.hasPendingConnections(); }));
+  QTcpSocket* peer = timer.nextPendingConnection();
+  peer->write(CP540Line().toLatin1() + "\r\n");
+  peer->flush();
+  peer->disconnectFromHost();
+  ASSERT_TRUE(WaitFor([&] { return client.Status() == TLANTimerClient::kNotConnected; }));
+  EXPECT_EQ(CP540Line().toLatin1() + "\r\n", client.TakeReceived());
+  EXPECT_TRUE(client.TakeReceived().isEmpty());
+}
+
 TEST(LANTimerClient, ARefusedPortIsNotConnectedAfterFiveTries) {
   const quint16 port = RefusingLocalPort();
   ASSERT_NE(0, port);

@@ -276,4 +276,25 @@ TEST_F(Custom, AnErrorNamesItsSectionAndLineAndStopsTheReport) {
   EXPECT_TRUE(Build().contains(PageMarker()));
   EXPECT_FALSE(DefinitionError);
 }
+// A definition file may count more lines than a section holds: its five
+// lines are printed and the report still covers every competitor.
+TEST_F(Custom, MoreLinesThanASectionHoldsPrintsItsFiveForEveryone) {
+  Racer(1);
+  Racer(2);
+  struct Case {
+    const char* what;
+    int32_t CustomReportType::*count;
+  };
+  const Case cases[] = {{"competitor lines", &CustomReportType::CompNumLines},
+                        {"top of page", &CustomReportType::ToPNumLines}};
+  for (const Case& c : cases) {
+    InitCustomReport(CustomReport);
+    CustomReport.CompLine1 = QStringLiteral("Bib");
+    CustomReport.*c.count = 6;
+    const QStringList lines = Build();
+    EXPECT_FALSE(DefinitionError) << c.what;
+    EXPECT_TRUE(lines.contains(QStringLiteral("1")) && lines.contains(QStringLiteral("2"))) << c.what;
+    EXPECT_EQ(lines.count(PageMarker()), 1) << c.what;
+  }
+}
 }  // namespace

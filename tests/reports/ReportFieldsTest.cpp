@@ -110,6 +110,10 @@ TEST_F(Fields, EachErrorShowsItsMessageOnceAndSilencesWhatFollows) {
       {"Speed01", invalid, QStringLiteral("Speed01")},
       {"Speed14", invalid, QStringLiteral("Speed14")},
       {"Speed1", invalid, QStringLiteral("Speed1")},
+      // A blank field's length read from a file makes that many blanks.
+      {"[,L,201]", length, QStringLiteral(",L,201")},
+      {"[,,999999999]", length, QStringLiteral(",,999999999")},
+      {"[Speed11,L,999999999]", length, QStringLiteral(",L,999999999")},
   };
   for (const Case& c : cases) {
     DefinitionError = false;

@@ -197,6 +197,20 @@ TEST_F(XCTimingTest, TheNextIntermediateIsTheFirstFreeOneAfterTheHighestPresent)
   }
 }
 
+// A run has ten intermediates; a larger own number (a hand-edited race file)
+// must not take the finish as an eleventh that is kept nowhere.
+TEST_F(XCTimingTest, AnOwnNumberAboveTenStillTakesTheFinishOnceTheTenArePresent) {
+  Expect(3);
+  Open();
+  Comp(QStringLiteral("15")).NumIntermediates = 11;
+  TimeType& run = Run1(QStringLiteral("15"));
+  run.Start = kXc10h;
+  for (int k = 1; k <= 10; ++k) run.Int(k) = kXc10h + k * 1000;
+  screen->FinishBibEditExit(QStringLiteral("15"));
+  screen->XcFinishReceived(0, kXc10h + 500'000);
+  EXPECT_EQ(Run1(QStringLiteral("15")).Finish, kXc10h + 500'000);
+}
+
 TEST_F(XCTimingTest, CanoeSlalomKeepsTheBibForItsIntermediatesAndSendsTheStageLetters) {
   RaceOptions.CanoeSlalomCheckBox = true;
   Expect(2);

@@ -132,7 +132,9 @@ void TTimingTestForm::LANInfoButtonClick() {
 
 void TTimingTestForm::LANUSBTimerTimer() {
   try {
-    if (TimerLANRadio->isChecked() && LANTimerClient->Connected()) {
+    // Not only while connected: the last lines before a lost connection
+    // still count.
+    if (TimerLANRadio->isChecked()) {
       const QByteArray data = LANTimerClient->TakeReceived();
       if (!data.isEmpty()) TimingHub.ReceiveLANTimerData(data);
     }
