@@ -1,0 +1,205 @@
+// The competitor list download from a local HTTP server and the results
+// upload to a local FTP server.
+
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "ReportsFixture.h"
+#include "core/SetDataPath.h"
+#include "platform/SettingsStore.h"
+#include "reports/USCSALib.h"
+#include "reports/USCSATransfer.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+const QByteArray kList =
+    "USCSA#,Gender,Last,First,Birth,Year,Team,Conf,Status\r\n"
+    "1001,M,\"Smith, Jr.\",John,,,uvm,,\r\n"
+    "1002,F,Berg,Ann,,,Mid,,\r\n";
+
+class USCSATransferTest : public ReportsFixture {
+ public:
+  void SetUp() override {
+    ReportsFixture::SetUp();
+    ClearUSCSAList();
+    ASSERT_TRUE(dir.isValid());
+    keepFolder = CurrentDataFolder;
+    CurrentDataFolder = dir.path() + QLatin1Char('/');
+    USCSATransferTimeoutMs = 5000;
+  }
+  void TearDown() override {
+    for (const char* key : {kUSCSAListHostSetting, kUSCSAFtpHostSetting, kUSCSAFtpUserSetting, kUSCSAFtpPasswordSetting})
+      RemoveSetting(SettingsScope::Product, QString::fromLatin1(key));
+    ClearUSCSAList();
+    CurrentDataFolder = keepFolder;
+    USCSATransferTimeoutMs = 30'000;
+    ReportsFixture::TearDown();
+  }
+  static void SetHost(const QString& host) {
+    ASSERT_TRUE(WriteSetting(SettingsScope::Product, QString::fromLatin1(kUSCSAListHostSetting), host));
+  }
+  QTemporaryDir dir;
+  QString keepFolder;
+};
+
+TEST_F(USCSATransferTest, ListUrlComesFromThePlainHostSetting) {
+  const struct {
+    const char *host, *url;
+  } cases[] = {
+      {"", ""},
+      {"results.example.org", "http://results.example.org:8080/RaceNetData/CompetitorList/"},
+      {"127.0.0.1:9000", "http://127.0.0.1:9000/RaceNetData/CompetitorList/"},
+      {"evil.org/x?", ""},
+      {"user@host", ""},
+      {"http://host", ""},
+  };
+  for (const auto& c : cases) {
+    SetHost(QString::fromUtf8(c.host));
+    EXPECT_EQ(c.url, S(USCSAListUrl())) << c.host;
+  }
+}
+
+TEST_F(USCSATransferTest, DownloadsSavesAndLoadsTheList) {
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listen());
+  server.replyBody = kList;
+  SetHost(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+  ASSERT_TRUE(DownloadUSCSAListFile());
+  ASSERT_EQ(1, server.requests.size());
+  EXPECT_EQ("GET", server.requests[0].method.toStdString());
+  EXPECT_EQ("/RaceNetData/CompetitorList/", server.requests[0].path.toStdString());
+  ASSERT_EQ(2, USCSACount);
+  EXPECT_EQ("Smith, Jr.", S(USCSAList[1].LastName));
+  QFile f(USCSAListFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kList, f.readAll());
+}
+
+TEST_F(USCSATransferTest, AFailedDownloadKeepsTheOldFileAndTable) {
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listen());
+  server.replyBody = kList;
+  SetHost(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+  ASSERT_TRUE(DownloadUSCSAListFile());
+
+  const struct {
+    const char* what;
+    int status;
+    QByteArray body;
+  } cases[] = {
+      {"HTTP error", 404, kList},
+      {"empty answer", 200, " \r\n \r\n"},
+      {"over the size cap", 200, QByteArray(kMaxUSCSAListBytes + 1, 'x')},
+  };
+  for (const auto& c : cases) {
+    server.status = c.status;
+    server.replyBody = c.body;
+    ErrorLogText.clear();
+    EXPECT_FALSE(DownloadUSCSAListFile()) << c.what;
+    EXPECT_EQ(2, USCSACount) << c.what;
+    QFile f(USCSAListFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kList, f.readAll()) << c.what;
+    EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("download failed"))) << c.what;
+  }
+  SetHost(QString());
+  EXPECT_FALSE(DownloadUSCSAListFile()) << "no host set";
+  EXPECT_EQ(3, server.requests.size() - 1) << "nothing was asked without a host";
+}
+
+// A pyftpdlib server on 127.0.0.1 with one account writing into a folder.
+class LocalFtpServer {
+ public:
+  bool Start(const QString& folder, const QString& user, const QString& password) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
+    port = probe.serverPort();
+    probe.close();
+    process.setProgram(QStringLiteral("/usr/bin/python3"));
+    process.setArguments({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                          QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                          QStringLiteral("-w"), QStringLiteral("-d"), folder, QStringLiteral("-u"), user,
+                          QStringLiteral("-P"), password});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(5000)) return false;
+    // Ready once it accepts a connection and greets.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10'000) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, port);
+      if (s.waitForConnected(200) && s.waitForReadyRead(2000) && s.readAll().startsWith("220")) return true;
+      if (process.state() != QProcess::Running) return false;
+      process.waitForFinished(100);
+    }
+    return false;
+  }
+  ~LocalFtpServer() {
+    if (process.state() == QProcess::Running) {
+      ::kill(pid_t(process.processId()), SIGTERM);
+      if (!process.waitForFinished(5000)) ::kill(pid_t(process.processId()), SIGKILL);
+      process.waitForFinished(2000);
+    }
+  }
+  QProcess process;
+  quint16 port = 0;
+};
+
+TEST_F(USCSATransferTest, UploadsTheFileByteForByteAndHidesTheLogin) {
+  NORRVIK_REQUIRE_TOOL("python3");
+  QProcess check;
+  check.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
+  check.waitForFinished(10'000);
+  if (check.exitCode() != 0) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "python3-pyftpdlib is missing";
+    GTEST_SKIP() << "python3-pyftpdlib is not installed";
+  }
+  QTemporaryDir ftpRoot;
+  ASSERT_TRUE(ftpRoot.isValid());
+  LocalFtpServer ftp;
+  ASSERT_TRUE(ftp.Start(ftpRoot.path(), QStringLiteral("racecrew"), QStringLiteral("S3cret-pw!")));
+
+  int32_t s = Racer(1, QStringLiteral("A"));
+  Race.Comps[s].Bib = QStringLiteral("A&B");
+  Race.Comps[s].FirstName = QStringLiteral("\u00C5sa");
+  const QByteArray doc = USCSAResultsDocument({QStringLiteral("GS-1"), QStringLiteral("GS"), QStringLiteral("Kim"),
+                                               QStringLiteral("k@x.org"), QStringLiteral("555")});
+  USCSAFtpAccount account{QStringLiteral("127.0.0.1:%1").arg(ftp.port), QStringLiteral("racecrew"),
+                          QStringLiteral("S3cret-pw!")};
+  QString error;
+  ASSERT_TRUE(USCSAFtpUpload(account, QStringLiteral("GS-1.xml"), doc, error)) << S(error);
+  QFile arrived(ftpRoot.path() + QStringLiteral("/GS-1.xml"));
+  ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+  EXPECT_EQ(doc, arrived.readAll()) << "byte for byte";
+
+  // A refused login: reported, without the password or the user anywhere.
+  ErrorLogText.clear();
+  account.Password = QStringLiteral("wrong-pw-77");
+  error.clear();
+  EXPECT_FALSE(USCSAFtpUpload(account, QStringLiteral("GS-2.xml"), doc, error));
+  EXPECT_FALSE(error.isEmpty());
+  for (const QString& text : {error, ErrorLogText}) {
+    EXPECT_FALSE(text.contains(QStringLiteral("wrong-pw-77"))) << S(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("racecrew"))) << S(text);
+  }
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("Results upload failed"))) << S(ErrorLogText);
+  EXPECT_FALSE(QFile::exists(ftpRoot.path() + QStringLiteral("/GS-2.xml")));
+
+  // No server set: nothing is tried.
+  error.clear();
+  EXPECT_FALSE(USCSAFtpUpload({}, QStringLiteral("x.xml"), doc, error));
+  EXPECT_TRUE(error.contains(QStringLiteral("no results server")));
+}
+
+}  // namespace
