@@ -5,35 +5,21 @@
 #include <QTemporaryDir>
 
 #include "support/DialogScript.h"
-#include "ReportsFixture.h"
+#include "USCSAFixture.h"
 #include "core/SetDataPath.h"
 #include "platform/CodePage.h"
 #include "reports/USCSALib.h"
 
 namespace {
 
-class USCSALibTest : public ReportsFixture {
+class USCSALibTest : public USCSAFixture {
  public:
-  void SetUp() override {
-    ReportsFixture::SetUp();
-    ClearUSCSAList();
-    ASSERT_TRUE(dir.isValid());
-    keepFolder = CurrentDataFolder;
-    CurrentDataFolder = dir.path() + QLatin1Char('/');
-  }
-  void TearDown() override {
-    ClearUSCSAList();
-    CurrentDataFolder = keepFolder;
-    ReportsFixture::TearDown();
-  }
   static QStringList List(std::initializer_list<const char*> lines) {
     QStringList out{QStringLiteral("USCSA#,Gender,Last,First,Birth,Year,Team,Conf,Status")};
     for (const char* l : lines) out << QString::fromUtf8(l);
     return out;
   }
   static void Load(std::initializer_list<const char*> lines) { LoadUSCSALines(List(lines)); }
-  QTemporaryDir dir;
-  QString keepFolder;
 };
 
 TEST_F(USCSALibTest, SplitsLinesAtCommasOutsideQuotes) {

@@ -11,7 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include "ReportsFixture.h"
+#include "USCSAFixture.h"
 #include "core/SetDataPath.h"
 #include "platform/SettingsStore.h"
 #include "reports/USCSALib.h"
@@ -26,29 +26,21 @@ const QByteArray kList =
     "1001,M,\"Smith, Jr.\",John,,,uvm,,\r\n"
     "1002,F,Berg,Ann,,,Mid,,\r\n";
 
-class USCSATransferTest : public ReportsFixture {
+class USCSATransferTest : public USCSAFixture {
  public:
   void SetUp() override {
-    ReportsFixture::SetUp();
-    ClearUSCSAList();
-    ASSERT_TRUE(dir.isValid());
-    keepFolder = CurrentDataFolder;
-    CurrentDataFolder = dir.path() + QLatin1Char('/');
+    USCSAFixture::SetUp();
     USCSATransferTimeoutMs = 5000;
   }
   void TearDown() override {
     for (const char* key : {kUSCSAListHostSetting, kUSCSAFtpHostSetting, kUSCSAFtpUserSetting, kUSCSAFtpPasswordSetting})
       RemoveSetting(SettingsScope::Product, QString::fromLatin1(key));
-    ClearUSCSAList();
-    CurrentDataFolder = keepFolder;
     USCSATransferTimeoutMs = 30'000;
-    ReportsFixture::TearDown();
+    USCSAFixture::TearDown();
   }
   static void SetHost(const QString& host) {
     ASSERT_TRUE(WriteSetting(SettingsScope::Product, QString::fromLatin1(kUSCSAListHostSetting), host));
   }
-  QTemporaryDir dir;
-  QString keepFolder;
 };
 
 TEST_F(USCSATransferTest, ListUrlComesFromThePlainHostSetting) {
