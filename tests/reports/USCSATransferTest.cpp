@@ -1,14 +1,8 @@
 // The competitor list download from a local HTTP server and the results
 // upload to a local FTP server.
 
-#include <signal.h>
-
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "USCSAFixture.h"
@@ -108,55 +102,8 @@ TEST_F(USCSATransferTest, AFailedDownloadKeepsTheOldFileAndTable) {
   EXPECT_EQ(3, server.requests.size() - 1) << "nothing was asked without a host";
 }
 
-// A pyftpdlib server on 127.0.0.1 with one account writing into a folder.
-class LocalFtpServer {
- public:
-  bool Start(const QString& folder, const QString& user, const QString& password) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
-    port = probe.serverPort();
-    probe.close();
-    process.setProgram(QStringLiteral("/usr/bin/python3"));
-    process.setArguments({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                          QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-                          QStringLiteral("-w"), QStringLiteral("-d"), folder, QStringLiteral("-u"), user,
-                          QStringLiteral("-P"), password});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(5000)) return false;
-    // Ready once it accepts a connection and greets.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10'000) {
-      QTcpSocket s;
-      s.connectToHost(QHostAddress::LocalHost, port);
-      if (s.waitForConnected(200) && s.waitForReadyRead(2000) && s.readAll().startsWith("220")) return true;
-      if (process.state() != QProcess::Running) return false;
-      process.waitForFinished(100);
-    }
-    return false;
-  }
-  ~LocalFtpServer() {
-    if (process.state() == QProcess::Running) {
-      ::kill(pid_t(process.processId()), SIGTERM);
-      if (!process.waitForFinished(5000)) ::kill(pid_t(process.processId()), SIGKILL);
-      process.waitForFinished(2000);
-    }
-  }
-  QProcess process;
-  quint16 port = 0;
-};
-
 TEST_F(USCSATransferTest, UploadsTheFileByteForByteAndHidesTheLogin) {
-  NORRVIK_REQUIRE_TOOL("python3");
-  QProcess check;
-  check.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-  check.waitForFinished(10'000);
-  if (check.exitCode() != 0) {
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "python3-pyftpdlib is missing";
-    GTEST_SKIP() << "python3-pyftpdlib is not installed";
-  }
+  NORRVIK_REQUIRE_PYFTPDLIB();
   QTemporaryDir ftpRoot;
   ASSERT_TRUE(ftpRoot.isValid());
   LocalFtpServer ftp;

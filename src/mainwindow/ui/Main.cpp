@@ -153,6 +153,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
 
   CreateRaceControls();
   CreateTeamScoring();
+  CreateUSCSA();
   FormCreate();
 }
 
