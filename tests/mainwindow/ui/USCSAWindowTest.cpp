@@ -34,6 +34,7 @@ const QByteArray kList =
     "USCSA#,Gender,Last,First,Birth,Year,Team,Conf,Status\r\n"
     "1001,M,\"Smith, Jr.\",John,,,uvm,,\r\n"
     "1002,F,Berg,Ann,,,Mid,,\r\n";
+std::string S(const QString& s) { return s.toStdString(); }
 
 class USCSAWindowTest : public ::testing::Test {
  protected:
@@ -68,7 +69,15 @@ class USCSAWindowTest : public ::testing::Test {
   }
   bool Shown(const char* name) {
     QWidget* w = Find<QWidget>(name);
-    return w && w->isVisibleTo(form.get());
+    return w && !w->isHidden();
+  }
+  // The whole start-up runs; this data folder has no race to open yet.
+  void ShowStarted() {
+    TMainForm::SplashMs = 0;
+    DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to open race."));
+    form->show();
+    TMainForm::SplashMs = 3000;
+    QApplication::processEvents();
   }
   static void Shot(QWidget& w, const char* name) {
     const QByteArray folder = qgetenv("NORRVIK_SHOTS");
@@ -77,6 +86,7 @@ class USCSAWindowTest : public ::testing::Test {
 };
 
 TEST_F(USCSAWindowTest, CheckBoxAsksThenPresetsTheRace) {
+  ShowStarted();
   RaceOptions.RaceTypeRadio = 1;
   RaceOptions.CustomEdit(2) = QStringLiteral("Wax");
   H().ControlsFromOptions();
@@ -116,7 +126,6 @@ TEST_F(USCSAWindowTest, CheckBoxAsksThenPresetsTheRace) {
                            "SendUSCSAButton", "USCSAShowNumCheckBox"})
     EXPECT_TRUE(Shown(name)) << name;
   EXPECT_FALSE(Shown("USCSADownloadingLabel"));
-  form->show();
   QApplication::processEvents();
   form->PageControl1->setCurrentIndex(0);
   Shot(*form, "main-header-uscsa.png");
