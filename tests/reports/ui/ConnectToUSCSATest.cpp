@@ -63,6 +63,8 @@ TEST_F(ConnectToUSCSATest, ShowsTheStoredValuesAndEnablesOnlyWhenAllIsFilledIn) 
   EXPECT_FALSE(f.ProgressBox->isVisible());
   EXPECT_FALSE(f.ProgressLabel->isVisible());
 
+  const QByteArray shots = qgetenv("NORRVIK_SHOTS");
+  if (!shots.isEmpty()) f.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/connect-to-uscsa.png"));
   f.Edit4->setText(QStringLiteral("  "));
   EXPECT_FALSE(f.SendButton->isEnabled() || f.SaveButton->isEnabled()) << "a blank phone";
   f.Edit4->setText(QStringLiteral("556"));
