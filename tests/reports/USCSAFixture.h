@@ -4,10 +4,8 @@
 
 #include <signal.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "ReportsFixture.h"
@@ -63,21 +61,13 @@ class LocalFtpServer {
                           QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
                           QStringLiteral("-w"), QStringLiteral("-d"), folder, QStringLiteral("-u"), user,
                           QStringLiteral("-P"), password});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     if (!process.waitForStarted(5000)) return false;
-    // Ready once it accepts a connection and greets.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10'000) {
-      QTcpSocket s;
-      s.connectToHost(QHostAddress::LocalHost, port);
-      if (s.waitForConnected(200) && s.waitForReadyRead(2000) && s.readAll().startsWith("220")) return true;
-      if (process.state() != QProcess::Running) return false;
-      process.waitForFinished(100);
-    }
-    return false;
+    // It says so once its socket listens.
+    QByteArray said;
+    while (!said.contains("starting FTP server") && process.waitForReadyRead(10'000)) said += process.readAll();
+    return said.contains("starting FTP server");
   }
   ~LocalFtpServer() {
     if (process.state() == QProcess::Running) {
