@@ -150,8 +150,14 @@ bool USCSAFtpUpload(const USCSAFtpAccount& account, const QString& remoteName, c
       error = QStringLiteral("no results server is set (setting ") + QString::fromLatin1(kUSCSAFtpHostSetting) + u')';
       return false;
     }
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) {
+    // Once per run, and given back at exit so nothing of it is left behind.
+    static const struct CurlLibrary {
+      bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+      ~CurlLibrary() {
+        if (ok) curl_global_cleanup();
+      }
+    } library;
+    if (!library.ok) {
       error = QStringLiteral("the FTP library could not start");
       return false;
     }
