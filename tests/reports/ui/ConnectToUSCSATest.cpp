@@ -15,6 +15,7 @@
 #include "reports/USCSATransfer.h"
 #include "reports/ui/ConnectToUSCSA.h"
 #include "support/DialogScript.h"
+#include "support/KeyClick.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ TEST_F(ConnectToUSCSATest, CancelWithoutATypeLeavesTheTypeEmpty) {
   TConnectToUSCSAForm f;
   f.show();
   EXPECT_EQ(-1, f.ComboBox1->currentIndex());
+  TypeKeys(f.ComboBox1, QStringLiteral("gs"));
+  EXPECT_EQ(-1, f.ComboBox1->currentIndex()) << "typed keys do not choose a type";
   f.CancelButton->click();
   EXPECT_TRUE(Race.USCSARaceType.isEmpty());
   TConnectToUSCSAForm again;
