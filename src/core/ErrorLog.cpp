@@ -48,6 +48,14 @@ void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QStrin
   }
 }
 
+void RunLogged(const QString& unitName, int32_t locationNumber, const std::function<void()>& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+    LogCurrentException(unitName, locationNumber);
+  }
+}
+
 void LogCurrentException(const QString& unitName, int32_t locationNumber) noexcept {
   try {
     throw;

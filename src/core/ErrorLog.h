@@ -7,6 +7,7 @@
 //   try { ... } catch (...) { LogCurrentException("Lib", 12); return neutral; }
 
 #include <QString>
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 
@@ -38,6 +39,10 @@ void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QStrin
 // Call from inside a catch block: logs the exception being handled with its
 // class name as the message.
 void LogCurrentException(const QString& unitName, int32_t locationNumber) noexcept;
+
+// Runs f; whatever it throws is logged as above and goes no further (a
+// window's handler that must not take the event loop down with it).
+void RunLogged(const QString& unitName, int32_t locationNumber, const std::function<void()>& f) noexcept;
 
 // The demangled class name of an exception object.
 QString ExceptionClassName(const std::exception& e);

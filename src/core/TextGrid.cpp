@@ -60,6 +60,29 @@ void TextGrid::CopyRow(int from, int to, int firstCol, int lastCol) {
   for (int c = firstCol; c <= lastCol; ++c) SetCell(c, to, Cell(c, from));
 }
 
+void TextGrid::InsertRow(int row) {
+  if (row < 0 || row > RowCount()) return;
+  const bool shown = row >= fixedRows_;
+  if (shown) beginInsertRows(QModelIndex(), row - fixedRows_, row - fixedRows_);
+  else beginResetModel();
+  cells_.insert(row, QStringList(cols_));
+  if (shown) endInsertRows();
+  else endResetModel();
+  emit LayoutChanged();
+}
+
+void TextGrid::RemoveRow(int row) {
+  if (row < 0 || row >= RowCount() || RowCount() < 2) return;
+  const bool shown = row >= fixedRows_;
+  if (shown) beginRemoveRows(QModelIndex(), row - fixedRows_, row - fixedRows_);
+  else beginResetModel();
+  cells_.removeAt(row);
+  if (shown) endRemoveRows();
+  else endResetModel();
+  if (row_ >= RowCount()) row_ = RowCount() - 1;
+  emit LayoutChanged();
+}
+
 void TextGrid::Select(int col, int row) {
   if (col == col_ && row == row_) return;
   col_ = col;

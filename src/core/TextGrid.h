@@ -35,6 +35,12 @@ class TextGrid : public QAbstractTableModel {
   void ClearRows(int firstRow);
   // Copies columns [firstCol, lastCol] of row `from` into row `to`.
   void CopyRow(int from, int to, int firstCol, int lastCol);
+  // An empty row put in before `row` (0..RowCount), and a row taken out:
+  // the rows after it move as one block, so a long queue takes one new
+  // entry without every row below being rewritten. The last row is never
+  // taken out.
+  void InsertRow(int row);
+  void RemoveRow(int row);
 
   // The selected cell.
   int Col() const { return col_; }

@@ -8,6 +8,7 @@
 #include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
 #include "core/SetDataPath.h"
+#include "core/XmlLines.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "reports/EditCustomReport.h"
@@ -120,8 +121,11 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
 }
 
 void WriteElementLine(int32_t Level, const QString& Tag, const QString& Value, QStringList& Lines) {
-  Lines.append(Spaces(2 * Level) + QLatin1Char('<') + Tag + QLatin1Char('>') + Value + QStringLiteral("</") + Tag +
-               QLatin1Char('>'));
+  // A line break pasted into a definition line would split the element and
+  // the file would no longer read back: it is written as one blank.
+  QString line = Spaces(2 * Level) + QLatin1Char('<') + Tag + QLatin1Char('>');
+  AppendOnOneLine(line, Value);
+  Lines.append(line + QStringLiteral("</") + Tag + QLatin1Char('>'));
 }
 
 void WriteLinesElement(const QString& Prefix, int32_t NumLines, const QStringList& BlockLines, QStringList& Lines) {

@@ -44,7 +44,8 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number);
 bool XmlSourceAtEnd();
 
 // --- Writers ----------------------------------------------------------
-// 2 x Level blanks, then "<Tag>Value</Tag>", as one line.
+// 2 x Level blanks, then "<Tag>Value</Tag>", as one line: each line break
+// in Value (CR LF, CR or LF) becomes one blank.
 void WriteElementLine(int32_t Level, const QString& Tag, const QString& Value, QStringList& Lines);
 // Prefix + "NumLines" with the count, then Prefix + "Line" + n for each of
 // the (up to five) block lines whose trimmed text is not empty, untrimmed;

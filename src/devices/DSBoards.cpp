@@ -283,7 +283,9 @@ void TDSTiming::Timer1Timer() {
     if (!onCourse.isEmpty()) {
       if (const CompType* comp = FindComp(onCourse, slot)) {
         const int32_t n = TimeRecordCount(*comp);
-        const int32_t s = n > 0 ? (NowMs() - comp->Results[size_t(n - 1)].SystemStart) / 1000 : 0;
+        // Across midnight the run is the difference within a day, as the
+        // screen itself counts it.
+        const int32_t s = n > 0 ? TimeOfDayDifference(comp->Results[size_t(n - 1)].SystemStart, NowMs()) / 1000 : 0;
         ShowCompetitor(slot, DisplayName(*comp), DSRunningText(s));
       }
       return;

@@ -92,11 +92,8 @@ Outcome parseTAGNetTimes(const Line& l, ParsedImpulse& out) {
   return netTime(out, bib, t);
 }
 
-// CP 540 family: positions from the start of the line.
-Outcome parseCP540(const QString& text, bool netTimes, ParsedImpulse& out) {
-  if (text.isEmpty() || text.back() != kCR) return Outcome::Keep;
-  if (text.size() < 31) return Outcome::Clear;
-  const Line l(text.front() == kLF ? text.mid(1) : text);
+// The CP 540's fields, from the start of the line, on its serial port and on the LAN alike.
+Outcome cp540Fields(const Line& l, bool netTimes, ParsedImpulse& out) {
   if (netTimes) {
     if (l.Sub(1, 2) != QLatin1String("RR")) return Outcome::Clear;
     return netTime(out, StrToIntSafe(l.Sub(9, 4).trimmed()), l.TimeOfDay(17, 20, 23, 26));
@@ -105,6 +102,13 @@ Outcome parseCP540(const QString& text, bool netTimes, ParsedImpulse& out) {
   const int32_t input = digitValue(l.At(14)) == 0 ? digitValue(l.At(15)) : l.Num(14, 2);
   if (input == 0) return Outcome::Clear;
   return impulse(out, input, l.TimeOfDay(17, 20, 23, 26), l.Sub(4, 4).trimmed());
+}
+
+// CP 540 family on a serial line: the fields once the CR has come.
+Outcome parseCP540(const QString& text, bool netTimes, ParsedImpulse& out) {
+  if (text.isEmpty() || text.back() != kCR) return Outcome::Keep;
+  if (text.size() < 31) return Outcome::Clear;
+  return cp540Fields(Line(text.front() == kLF ? text.mid(1) : text), netTimes, out);
 }
 
 Outcome parseS4(const Line& l, ParsedImpulse& out) {
@@ -275,6 +279,19 @@ Outcome parseREI(const Line& l, const TimerParseOptions& options, ParsedImpulse&
   return impulse(out, input, t, bibText(StrToIntSafe(l.Sub(L - 34, 3).trimmed())), micro);
 }
 
+// RTPro and REIPro on the LAN: a whole line, read from its end.
+Outcome parseLANREI(const Line& l, const TimerParseOptions& options, ParsedImpulse& out) {
+  if (options.Diagnostics) options.Diagnostics(QStringLiteral("TimerInString :") + EscapeControlChars(l.Text()));
+  const int L = l.L();
+  const int32_t input = reiInput(l.Sub(L - 23, 4), l.Sub(L - 26, 4));
+  if (input == 0) return Outcome::Clear;
+  const int32_t t = l.TimeOfDay(L - 19, L - 17, L - 15, L - 13);
+  int64_t micro = int64_t(t) * 1000 + int64_t(digitValue(l.At(L - 10))) * 100;
+  if (options.DualDragShowing)
+    micro += options.Jitter ? options.Jitter() : int(QRandomGenerator::global()->bounded(99));
+  return impulse(out, input, t, bibText(StrToIntSafe(l.Sub(L - 35, 3).trimmed())), micro);
+}
+
 Outcome parseTAG650(const Line& l, ParsedImpulse& out) {
   if (!l.EndsWithCR()) return Outcome::Keep;
   const int L = l.L();
@@ -377,4 +394,21 @@ QString RawDisplayForm(QChar ch) {
   if (c == 13) return QStringLiteral("\r\n");
   if (c == 255) return QString();
   return QLatin1Char('(') + QString::number(int(c)) + QLatin1Char(')');
+}
+
+bool ParseLANTimerLine(const QString& line, int lanType, const TimerParseOptions& options, ParsedImpulse& out) {
+  try {
+    Outcome o = Outcome::Clear;
+    switch (lanType) {
+      case 1:
+      case 2: o = cp540Fields(Line(line.startsWith(kLF) ? line.mid(1) : line), lanType == 2, out); break;
+      case 3: o = parseLANREI(Line(line), options, out); break;
+      default: break;
+    }
+    return o == Outcome::Impulse;
+  } catch (...) {
+    // A short or garbled line: logged, and only that line is lost.
+    LogCurrentException(kUnit, 3104);
+    return false;
+  }
 }

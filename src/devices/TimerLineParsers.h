@@ -50,6 +50,12 @@ struct TimerParseOptions {
 // then emptied, as it is for lines the format rejects ("clear").
 bool ParseTimerChar(QString& timerInString, QChar ch, const TimerParseOptions& options, ParsedImpulse& out);
 
+// One whole line of a LAN timer (its line feed, and a CR before it, taken
+// off), by LAN timer type: 1 CP 540/545, 2 its net times, 3 RTPro/REIPro.
+// True when the line gives an impulse; a line outside its format gives
+// none, and one too short for its positions is logged.
+bool ParseLANTimerLine(const QString& line, int lanType, const TimerParseOptions& options, ParsedImpulse& out);
+
 // Text with every character outside the plain printable set written as
 // "{" + its code + "}", for the diagnostics lines.
 QString EscapeControlChars(const QString& text);

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/PTBDevice.h"
+#include "platform/SummitDevice.h"
 #include "timing/TimingScreens.h"
 
 TTimingHub TimingHub;
@@ -339,6 +340,163 @@ void TTimingHub::PollPTBMessages() {
     }
   } catch (...) {
     LogCurrentException(kUnit, 13);
+  }
+}
+
+// ------------------------------------------------- LAN, USB and library timers
+
+void TTimingHub::ParseLANTimerLine(const QString& Line) {
+  try {
+    appendRaw(Line + QStringLiteral("\r\n"));
+    TimerParseOptions options;
+    options.DualDragShowing = showing(TimingScreen::DualDragCourse);
+    options.Jitter = hooks.Jitter;
+    if (SettingsControls.CaptureDiagnostics && hooks.AddToDiagnostics) options.Diagnostics = hooks.AddToDiagnostics;
+    ParsedImpulse p;
+    if (!::ParseLANTimerLine(Line, TimingData.LANTimerIndex, options, p)) return;
+    if (p.NetTime) {
+      AddTimeImpulse(p.Input, p.Input, p.Input, p.TimeMs, QString::number(p.Input), 0);
+      return;
+    }
+    AddTimeImpulse(mapped(TimingData, 1, p.Input), mapped(TimingData, 2, p.Input), p.Input, p.TimeMs, p.Bib,
+                   p.MicroTime);
+  } catch (...) {
+    LogCurrentException(kUnit, 17);
+  }
+}
+
+void TTimingHub::ReceiveLANTimerData(const QByteArray& data) {
+  try {
+    LANLineBuffer += data;
+    qsizetype lf;
+    while ((lf = LANLineBuffer.indexOf('\n')) >= 0) {
+      QByteArray line = LANLineBuffer.left(lf);
+      LANLineBuffer.remove(0, lf + 1);
+      if (line.endsWith('\r')) line.chop(1);
+      if (line.isEmpty()) continue;
+      QString text;
+      text.reserve(line.size());
+      for (char b : line) text += QChar(uchar(b));
+      ParseLANTimerLine(text);
+    }
+    // A peer that never sends a line feed must not grow the buffer without end.
+    if (LANLineBuffer.size() > kMaxCharsPerReceive) {
+      WriteErrorLog(kUnit, 18, QStringLiteral("LAN timer line without end dropped"));
+      LANLineBuffer.clear();
+    }
+  } catch (...) {
+    LogCurrentException(kUnit, 19);
+  }
+}
+
+void TTimingHub::USBTimyTimeReceived(const QString& s) {
+  try {
+    QString line = s.left(std::max<qsizetype>(0, s.size() - 4));
+    const int L = int(line.size());
+    if (L < 16) return;
+    if (line.at(L - 4 - 1) != QLatin1Char('.')) return;
+    if (line.at(L - 15 - 1) == QLatin1Char('T')) return;
+    for (int pos = L - 2; pos <= L; ++pos)
+      if (line.at(pos - 1) == QLatin1Char(' ')) line[pos - 1] = QLatin1Char('0');
+    const auto num = [&line](int pos, int count) { return StrToIntSafe(line.mid(pos - 1, count)); };
+    const int32_t input = num(L - 15, 1) + 1;
+    if (input > 8) return;
+    const int32_t t = ((num(L - 12, 2) * 60 + num(L - 9, 2)) * 60 + num(L - 6, 2)) * 1000 + num(L - 3, 3);
+    AddTimeImpulse(mapped(TimingData, 1, input), mapped(TimingData, 2, input), input, t, QString(), 0);
+  } catch (...) {
+    LogCurrentException(kUnit, 20);
+  }
+}
+
+bool TTimingHub::CheckKeyPads(int32_t& DeviceNum, int32_t& InputNum, int32_t& Time) {
+  try {
+    DeviceNum = 0;
+    InputNum = 0;
+    Time = 0;
+    SummitRecordType record;
+    if (dll_get_next_timer_record(record) != 1) return false;
+    InputNum = record.Numbers[6];
+    QByteArray raw = record.Texts[7];
+    const auto nul = raw.indexOf('\0');
+    if (nul >= 0) raw.truncate(nul);
+    QString text = QString::fromLatin1(raw);
+    text.chop(1);
+    int32_t ms = 0;
+    if (TimeTextToMs(text, ms, false)) {
+      Time = ms;
+      DeviceNum = record.Numbers[2];
+    }
+    return true;
+  } catch (...) {
+    LogCurrentException(kUnit, 21);
+    return false;
+  }
+}
+
+void TTimingHub::PollSummitTimers() {
+  try {
+    int32_t device = 0, input = 0, t = 0;
+    if (!CheckKeyPads(device, input, t) || device == 0) return;
+    int32_t n = 0;
+    if (device == 1 && input >= 1 && input <= 8) n = input;
+    else if (device == 2 && input >= 1 && input <= 4) n = 8 + input;
+    else if (device >= 3 && device <= 6 && input == 1) n = 10 + device;
+    if (n != 0) AddTimeImpulse(mapped(TimingData, 1, n), mapped(TimingData, 2, n), n, t, QString(), 0);
+    appendRaw(QStringLiteral("Device ") + QString::number(device) + QStringLiteral(" Input ") + QString::number(input) +
+              QStringLiteral(" at ") + MsToTimeText(t, 12, 3).trimmed() + QStringLiteral("\r\n"));
+  } catch (...) {
+    LogCurrentException(kUnit, 22);
+  }
+}
+
+// ------------------------------------------------------------ device commands
+
+void TTimingHub::ClearTimerMemory() {
+  try {
+    if (PTBOpen) PTB_ClearMemory(PTBHandle);
+    else WriteToTimerPort(QByteArray("C"));
+  } catch (...) {
+    LogCurrentException(QStringLiteral("PTBOptions"), 1);
+  }
+}
+
+QByteArray TTimingHub::TimerClockText(const QDate& today, int32_t hour, int32_t minute) {
+  return ToCp1252(QStringLiteral("BDMY") + today.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char(' ') +
+                  IntToStrZero(hour, 2) + QLatin1Char('h') + IntToStrZero(minute, 2) + QChar(13));
+}
+
+bool TTimingHub::SendTimerClock(const QDate& today, int32_t hour, int32_t minute) {
+  try {
+    if (PTBOpen) {
+      PTB_SetDateTime(PTBHandle, {uint8_t(today.year() % 100), uint8_t(today.month()), uint8_t(today.day()),
+                                  uint8_t(hour), uint8_t(minute), 255});
+      return true;
+    }
+    return WriteToTimerPort(TimerClockText(today, hour, minute));
+  } catch (...) {
+    LogCurrentException(QStringLiteral("PTBOptions"), 2);
+    return false;
+  }
+}
+
+bool TTimingHub::SwitchS4Baud(const QString& currentBaud) {
+  try {
+    const char code = char(currentBaud == QLatin1String("4800") ? 138 : 137);
+    return WriteToTimerPort(QByteArray(1, code) + '\r');
+  } catch (...) {
+    LogCurrentException(kUnit, 23);
+    return false;
+  }
+}
+
+void TTimingHub::SyncTimers(int32_t Method, const QString& Time) {
+  try {
+    QByteArray buffer(kSummitSyncTextLength, '\0');
+    const QByteArray text = ToCp1252(Time.left(kSummitSyncTextLength - 1));
+    buffer.replace(0, text.size(), text);
+    dll_synch_timers(Method, buffer);
+  } catch (...) {
+    LogCurrentException(QStringLiteral("SummitSRT1000"), 1);
   }
 }
 

@@ -13,6 +13,7 @@
 // grid instead, and net times are read from there.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -117,6 +118,38 @@ class TTimingHub {
   void ClearTimerInString();
   // The PTB 605 ver 13's messages, read on each 100 ms tick.
   void PollPTBMessages();
+
+  // ---- LAN, USB and library timers
+  // One line of the LAN timer (its line feed and a CR before it taken off),
+  // parsed by LANTimerIndex. Shown in the raw data first.
+  void ParseLANTimerLine(const QString& Line);
+  // Bytes from the LAN timer's connection: complete lines are parsed, the
+  // rest waits in LANLineBuffer for the next bytes.
+  void ReceiveLANTimerData(const QByteArray& data);
+  QByteArray LANLineBuffer;
+  // One line from the USB Timy (the USB form hands on every line that does
+  // not begin "TIMY").
+  void USBTimyTimeReceived(const QString& s);
+  // Summit SRT1000: the next record of the library. False when none came;
+  // DeviceNum is 0 when the record's time text did not read as a time.
+  bool CheckKeyPads(int32_t& DeviceNum, int32_t& InputNum, int32_t& Time);
+  // Every 100 ms with timer type 19: one record into the queue.
+  void PollSummitTimers();
+
+  // ---- device commands of the option forms
+  // Clears the timer's memory: through the PTB library when it is open,
+  // else a "C" on the timer's serial port.
+  void ClearTimerMemory();
+  // Sets the timer's clock to hour:minute of today, taken at the next input:
+  // through the PTB library when it is open, else "BDMY" + dd.mm.yy + " " +
+  // hh + "h" + mm + CR on the timer's serial port. False when nothing went.
+  bool SendTimerClock(const QDate& today, int32_t hour, int32_t minute);
+  static QByteArray TimerClockText(const QDate& today, int32_t hour, int32_t minute);
+  // The ALGE S4's code to leave the current baud rate ("4800" or "2400"):
+  // 138 from 4800, else 137, then a CR. False when nothing went.
+  bool SwitchS4Baud(const QString& currentBaud);
+  // Summit timers: the text (at most 200 characters) in a zeroed buffer.
+  static void SyncTimers(int32_t Method, const QString& Time);
 
   // ---- speed traps and timer printers
   void CheckTimeForSpeedTrap(int32_t Channel, int32_t TTime, int64_t MicroT);

@@ -67,6 +67,16 @@ const QString& PageMarker() {
 
 QString ReportFooterText() { return QStringLiteral("Norrvik Software from ") + TimingLogCreditAddress(); }
 
+QString ReportFooterStamp() {
+  if (TPrintReport::FooterDateTime) return TPrintReport::FooterDateTime();
+  const QDateTime now = ClockNow();
+  const QLocale locale;
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  timeFormat.remove(QLatin1Char('t')).replace(QStringLiteral("  "), QStringLiteral(" "));
+  return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         locale.toString(now.time(), timeFormat.trimmed());
+}
+
 QString StripParenthesis(const QString& text) {
   const qsizetype p = text.indexOf(QLatin1Char('('));
   if (p < 0) return text;
@@ -110,16 +120,7 @@ void TPrintReport::AddBlankLines(int32_t count) {
 
 void TPrintReport::AddPageFooter() {
   try {
-    QString stamp;
-    if (FooterDateTime) stamp = FooterDateTime();
-    else {
-      const QDateTime now = ClockNow();
-      const QLocale locale;
-      QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-      timeFormat.remove(QLatin1Char('t')).replace(QStringLiteral("  "), QStringLiteral(" "));
-      stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-              locale.toString(now.time(), timeFormat.trimmed());
-    }
+    const QString stamp = ReportFooterStamp();
     Lines << QString() << QString(80, QLatin1Char('_')) << QString()
           << PadRight(ReportFooterText(), 50) + PadLeft(stamp, 30) << PageMarker();
   } catch (...) {

@@ -112,3 +112,6 @@ QString RtfEscapeLine(const QString& text);
 QString StripParenthesis(const QString& text);
 // "Norrvik Software from " and the maker's web address.
 QString ReportFooterText();
+// The footer's date and time: short date, a blank, long time (or the
+// test's FooterDateTime).
+QString ReportFooterStamp();

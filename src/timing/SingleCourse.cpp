@@ -104,6 +104,11 @@ bool DakFrameDue(int32_t lastSent, int32_t now) {
   return since >= 1000 || since < 0;
 }
 
+// A bib started again while still on course has a stamp for each run.
+QString StartStampKey(const QString& bib, int32_t run) {
+  return bib.toUpper() + QLatin1Char(' ') + QString::number(run);
+}
+
 QString ElapsedSecondsText(int32_t seconds) {
   if (seconds < 60) return PadLeft(QString::number(seconds), 8);
   return MsToTimeText(seconds * 1000, 8, 0);
@@ -743,7 +748,7 @@ void TSingleCourse::PracticeFinishButtonClick() {
 int32_t TSingleCourse::finishToStore(const QString& bib, int32_t run, int32_t start, int32_t timerTime,
                                      int64_t microTime) const {
   constexpr int64_t kMicrosPerDay = 86'400'000'000LL;
-  const auto s = startStamps_.constFind(bib.toUpper());
+  const auto s = startStamps_.constFind(StartStampKey(bib, run));
   // A start edited since, or another run, has no stamp of its own.
   if (microTime <= 0 || s == startStamps_.constEnd() || s->run != run || s->start != start || s->micro <= 0)
     return timerTime;
@@ -779,8 +784,8 @@ void TSingleCourse::StartReceived(int32_t seq, int32_t timerTime, int32_t system
     run.Start = timerTime;
     run.SystemStart = systemTime;
     if (startStamps_.size() > 200) startStamps_.clear();
-    if (microTime > 0) startStamps_.insert(bib.toUpper(), StartStamp{count, timerTime, microTime});
-    else startStamps_.remove(bib.toUpper());
+    if (microTime > 0) startStamps_.insert(StartStampKey(bib, count), StartStamp{count, timerTime, microTime});
+    else startStamps_.remove(StartStampKey(bib, count));
 
     RemoveFromTrash(bib);
     TimingHub.SetTimeAction(seq, QStringLiteral("Start  to ") + bib);
@@ -834,7 +839,7 @@ void TSingleCourse::FinishReceived(int32_t seq, int32_t timerTime, int64_t micro
       return;
     }
     run.Finish = TimeAfterStart(run.Start, finish);
-    startStamps_.remove(bib.toUpper());
+    startStamps_.remove(StartStampKey(bib, count));
     TimingHub.SetTimeAction(seq, QStringLiteral("Finish  to ") + bib);
     if (run.Status != StatusDSQ) run.Status = StatusTime;
     // Stamped as soon as the run holds its finish, so that the ranks the

@@ -238,7 +238,8 @@ class TSingleCourse {
   // mayAdd); 0 when there is none.
   int32_t slotOfBib(const QString& bib, bool mayAdd);
   QHash<QString, int32_t> slotHints_;
-  // The timer's stamp of each racer's start, for the run at its precision.
+  // The timer's stamp of each run's start (bib and run), for the run at its
+  // precision.
   struct StartStamp {
     int32_t run = 0;
     int32_t start = 0;  // the run's Start it belongs to

@@ -65,9 +65,11 @@ bool TTODFix::FormShow() {
     PanelVisible = false;
     RunNum = -1;
     FixComp = CompType{};
+    OpenedRuns.clear();
     if (Who < 1 || Who > kNumCompSlots) return false;
     ReadLog();
     FixComp = Race.Comps[Who];
+    OpenedRuns = FixComp.Results;
     const int32_t runs = TimeRecordCount(FixComp);
     if (runs == 0) return false;
     if (runs == 1) {
@@ -264,11 +266,17 @@ void TTODFix::FormClose() {
       WriteErrorLog(kUnit, 5, QStringLiteral("Time of day fix not applied: bib ") + FixComp.Bib + QStringLiteral(" moved"));
       return;
     }
-    TimeType& target = comp.Results[size_t(RunNum)];
-    const TimeType& fixed = FixComp.Results[size_t(RunNum)];
-    target.Start = fixed.Start;
-    target.Finish = fixed.Finish;
-    if (target.Status != StatusDSQ) target.Status = fixed.Status;
+    // Every run the operator fixed goes back, also one left by "Change Run";
+    // of each only the fields the operator changed.
+    const size_t runs = std::min({FixComp.Results.size(), OpenedRuns.size(), comp.Results.size()});
+    for (size_t i = 0; i < runs; ++i) {
+      TimeType& target = comp.Results[i];
+      const TimeType& fixed = FixComp.Results[i];
+      const TimeType& opened = OpenedRuns[i];
+      if (fixed.Start != opened.Start) target.Start = fixed.Start;
+      if (fixed.Finish != opened.Finish) target.Finish = fixed.Finish;
+      if (fixed.Status != opened.Status && target.Status != StatusDSQ) target.Status = fixed.Status;
+    }
   } catch (...) {
     LogCurrentException(kUnit, 6);
   }

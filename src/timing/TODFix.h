@@ -24,6 +24,9 @@ class TTODFix {
  public:
   int32_t Who = 0;     // competitor slot 1..5050, set by the caller
   CompType FixComp;    // the working copy
+  // The runs as the dialog found them: a field the operator left alone is
+  // not written back over what timing wrote meanwhile.
+  TimeArrayType OpenedRuns;
   int32_t RunNum = -1;  // run index from 0; -1 none
   int32_t LinesInLog = 0;
   int32_t LogStart = 0;

@@ -554,6 +554,29 @@ TEST_F(RaceFileTest, ALineBreakInATextStillGivesAFileThatOpens) {
   EXPECT_EQ("Berg Lund", S(Race.Comps[1].LastName));
 }
 
+// The bytes the save builds itself are those of the lines it gives, for the
+// bytes where code page 1252 is not Latin-1, for characters it lacks (one
+// "?" each, a surrogate pair too) and for line breaks inside values.
+TEST_F(RaceFileTest, EveryCodePageEdgeIsSavedAsTheLinesAreAndReadBack) {
+  const QString edges = QStringLiteral("\u20AC\u201A\u0192\u0081\u008D\u0178\u0161 \u00A0\u00FF");
+  const int32_t a = Add(QStringLiteral("1"));
+  Race.Comps[a].LastName = edges;
+  Race.Comps[a].FirstName = QStringLiteral("Li\u0100 \U0001F3BF x\r\ny");
+  RaceOptions.HeaderLine1 = QStringLiteral("\u2013Cup\u2014\n");
+  ASSERT_TRUE(SaveRace(QString(), Path(QStringLiteral("edges.xml"))));
+  const QByteArray bytes = ReadFileBytes(Path(QStringLiteral("edges.xml")));
+  EXPECT_EQ(ToCp1252(Written().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), bytes);
+  EXPECT_TRUE(bytes.contains("<LastName>\x80\x82\x83\x81\x8D\x9F\x9A \xA0\xFF</LastName>"));
+  EXPECT_TRUE(bytes.contains("<FirstName>Li? ? x y</FirstName>"));
+  ClearRace(Race);
+  RaceOptions = RaceOptionsType{};
+  ASSERT_TRUE(OpenRace(Path(QStringLiteral("edges.xml")), 1));
+  ASSERT_EQ(1, Race.NumComps);
+  EXPECT_EQ(edges, Race.Comps[1].LastName);
+  EXPECT_EQ("Li? ? x y", S(Race.Comps[1].FirstName));
+  EXPECT_EQ(QStringLiteral("\u2013Cup\u2014 "), RaceOptions.HeaderLine1);
+}
+
 // A copy or a Save As that fails (a stick pulled, a full stick) did not
 // touch the race's own file: autosave of that file must go on.
 TEST_F(RaceFileTest, AFailedSaveAsLeavesAutosaveOfTheRaceOn) {

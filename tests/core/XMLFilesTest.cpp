@@ -353,3 +353,21 @@ TEST_F(CustomReportFileTest, RefusedNamesAndFoldersAreShownAndWriteNothing) {
   EXPECT_TRUE(QFile::exists(path(QStringLiteral(".NorrvikReport"))));
 }
 }  // namespace
+
+namespace {
+TEST_F(CustomReportFileTest, APastedLineBreakIsSavedAsOneBlankAndTheFileReadsBack) {
+  CustomReport.CompLine1 = QStringLiteral("[Bib,L,5]\r\n+ [FullName,L,20]");
+  CustomReport.ToPLine1 = QStringLiteral("'a'\n+'b'\r+'c'");
+  CustomReport.Sort1 = QStringLiteral("Bib Ascending\r\n");
+  CustomReport.OtherLinesPerPage = 50;
+  ASSERT_TRUE(SaveCustomReportFile(QString(), QStringLiteral("Pasted")));
+  const QString file = path(QStringLiteral("Pasted.NorrvikReport"));
+  EXPECT_TRUE(ReadFileBytes(file).contains("<CompLine1>[Bib,L,5] + [FullName,L,20]</CompLine1>\r\n"));
+  InitCustomReport(CustomReport);
+  ASSERT_TRUE(LoadCustomReportFile(file));
+  EXPECT_EQ(CustomReport.CompLine1, QStringLiteral("[Bib,L,5] + [FullName,L,20]"));
+  EXPECT_EQ(CustomReport.ToPLine1, QStringLiteral("'a' +'b' +'c'"));
+  EXPECT_EQ(CustomReport.Sort1, QStringLiteral("Bib Ascending "));
+  EXPECT_EQ(CustomReport.OtherLinesPerPage, 50);
+}
+}  // namespace

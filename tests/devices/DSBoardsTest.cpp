@@ -212,6 +212,11 @@ TEST_F(DSBoardsTest, WithTheQueueEmptyTheRacerOnCourseShowsARunningClockElseTheN
   SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(9, 59, 40)));
   ds->Timer1Timer();
   EXPECT_EQ(Digits(2), QStringLiteral("   45.  "));
+  // A racer started before midnight keeps a running clock after it.
+  c.Results[size_t(i - 1)].SystemStart = 86'400'000 - 30'000;
+  SetTestClock(QDateTime(QDate(2026, 12, 22), QTime(0, 0, 35)));
+  ds->Timer1Timer();
+  EXPECT_EQ(Digits(2), QStringLiteral(" 1:05.  "));
 
   // Nobody on course: the next starter when the start list's name matches.
   SingleCourse.OnCourseGrid.SetCell(0, SingleCourse.NextToFinishRow(), QString());

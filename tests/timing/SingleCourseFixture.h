@@ -36,6 +36,20 @@ inline TimeType RaceFixtureRun(int32_t ms) {
   return r;
 }
 
+// What a timing-screen test leaves behind: the hub, the log, the race, its
+// options and the clock as a fresh program has them.
+inline void ResetTimingTestState() {
+  TimingHub.hooks = TTimingHub::Hooks{};
+  InitTimingData(TimingHub.TimingData);
+  TimingHub.TimeQueueClear();
+  ClearLog();
+  ClearRace(Race);
+  RaceOptions = RaceOptionsType{};
+  SettingsControls = SettingsControlsType{};
+  ClearTestClock();
+  ErrorLogText.clear();
+}
+
 class SingleCourseFixture : public ::testing::Test {
  public:
   void SetUp() override {
@@ -85,15 +99,7 @@ class SingleCourseFixture : public ::testing::Test {
     screen.reset();
     SetTimingScreenShowing(TimingScreen::SingleCourse, false);
     SingleCourseHooks = SingleCourseHooksType{};
-    TimingHub.hooks = TTimingHub::Hooks{};
-    InitTimingData(TimingHub.TimingData);
-    TimingHub.TimeQueueClear();
-    ClearLog();
-    ClearRace(Race);
-    RaceOptions = RaceOptionsType{};
-    SettingsControls = SettingsControlsType{};
-    ClearTestClock();
-    ErrorLogText.clear();
+    ResetTimingTestState();
   }
 
   static void UseTimer(int index, int port) {

@@ -56,6 +56,25 @@ TEST_F(SingleCourseRunsTest, ABibStartedTwiceAndFinishedTwiceGivesEachRunItsOwnT
   EXPECT_EQ(Slot(10), QString());
 }
 
+TEST_F(SingleCourseRunsTest, TheFirstFinishOfABibStartedTwiceLeavesTheSecondRunItsPrecision) {
+  Open();
+  const auto micros = [](int32_t ms, int64_t extra) { return int64_t(ms) * 1000 + extra; };
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  screen->StartGridExit();
+  screen->StartReceived(-1, k10h, k10h, micros(k10h, 500));
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  screen->StartGridExit();
+  screen->StartReceived(-1, k10h + 10'000, k10h + 10'000, micros(k10h + 10'000, 700));
+  screen->FinishReceived(-1, k10h + 50'000, micros(k10h + 50'000, 0));
+  // 10:00:10.0007 to 10:01:10.0003 is 59.9996 s; the timer's milliseconds
+  // alone would make it a full minute (and run 1, 49.9995 s, 50.00).
+  screen->FinishReceived(-1, k10h + 70'000, micros(k10h + 70'000, 300));
+  const CompType& c = Comp(QStringLiteral("1"));
+  ASSERT_EQ(c.Results.size(), 2u);
+  EXPECT_EQ(RunTime(c.Results[0]), 49'990);
+  EXPECT_EQ(RunTime(c.Results[1]), 59'990) << "59.99, not 1:00.00";
+}
+
 TEST_F(SingleCourseRunsTest, TheMaximumTimeMarksTheSlotsOwnRunDnf) {
   Open();
   StartAt(QStringLiteral("1"), k10h);

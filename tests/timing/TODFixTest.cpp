@@ -113,6 +113,38 @@ TEST_F(TODFixTest, ClosingWritesBackOnlyStartFinishAndStatusOfTheSameCompetitor)
   EXPECT_EQ(Race.Comps[2].Results[0].Finish, 0);
 }
 
+TEST_F(TODFixTest, ClosingLeavesWhatTheOperatorDidNotChange) {
+  // The main window's TOD fix is open while the screen's tick runs: a
+  // finish recorded meanwhile must survive a close without a click.
+  CompType& one = Race.Comps[1];
+  TimeType run;
+  run.Status = StatusUnderWaySingle;
+  run.Start = k10h;
+  one.Results.push_back(run);
+  LogLines({QStringLiteral("Start 10:00:00.000 bib 1    run 1"), QStringLiteral("Start 10:00:02.000 bib 1    run 2"),
+            QStringLiteral("Finish 10:01:00.000 bib 1    run 1")});
+  fix.Who = 1;
+  ASSERT_TRUE(fix.FormShow());
+  one.Results[0].Finish = k10h + 60'000;
+  one.Results[0].Status = StatusTime;
+  fix.FormClose();
+  EXPECT_EQ(one.Results[0].Finish, k10h + 60'000);
+  EXPECT_EQ(one.Results[0].Status, StatusTime);
+
+  // A fix of one run survives a change to another run before the close.
+  one.Results.push_back(run);
+  one.Results[1].Start = k10h + 1000;
+  fix.ChooseRun = [] { return 1; };
+  ASSERT_TRUE(fix.FormShow());
+  fix.ApplyRow(1);
+  EXPECT_EQ(fix.FixComp.Results[1].Start, k10h + 2000);
+  fix.ChooseRun = [] { return 0; };
+  fix.ChangeRunButtonClick();
+  fix.FormClose();
+  EXPECT_EQ(one.Results[1].Start, k10h + 2000);
+  EXPECT_EQ(one.Results[0].Finish, k10h + 60'000);
+}
+
 TEST_F(TODFixTest, WithoutARunOrAChoiceTheDialogClosesAtOnce) {
   fix.Who = 0;
   EXPECT_FALSE(fix.FormShow());

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -21,6 +23,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/XMLFiles.h"
+#include "devices/ui/CustomScoreboardInstructions.h"
+#include "reports/ui/CustomReportExplanation.h"
+#include "reports/ui/EditCustomReport.h"
+#include "reports/ui/IntermediateSort.h"
+#include "reports/ui/PrintClassSelection.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
@@ -43,6 +51,8 @@
 #include "platform/ui/NorrvikApplication.h"
 #include "timing/SingleCourse.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/XCTiming.h"
+#include "timing/ui/XCTiming.h"
 
 namespace {
 const char* kFirst[] = {"Anna", "Bjorn", "Cecilia", "David", "Elin", "Fredrik", "Greta", "Hugo", "Ingrid", "Johan"};
@@ -234,6 +244,30 @@ int main(int argc, char* argv[]) {
   ShootPages(shooter, TimingTestForm, TimingTestForm->PageControl, QStringLiteral("timing-hub"));
   TimingTestForm->hide();
 
+  // The custom report editor with the sample results definition and its preview.
+  {
+    LoadCustomReportFile(JoinPath(data, QStringLiteral("Sample - Results By Class.NorrvikReport")));
+    TEditCustomReportForm editor(MainForm);
+    editor.ReportNameEdit->setText(QStringLiteral("Sample - Results By Class"));
+    editor.CopyToScreen();
+    editor.ClassTeamRadioItems[0]->setChecked(true);
+    editor.PreviewButtonClick();
+    editor.show();
+    ShootPages(shooter, &editor, editor.PageControl1, QStringLiteral("custom-report"));
+    TCustomReportExplanationForm explanation(MainForm);
+    explanation.show();
+    shooter.Shot(&explanation, QStringLiteral("custom-report-explanation"));
+    TPrintClassSelectionForm classes(MainForm);
+    classes.show();
+    shooter.Shot(&classes, QStringLiteral("classes-to-print"));
+    TIntermediateSortForm split(MainForm);
+    split.show();
+    shooter.Shot(&split, QStringLiteral("intermediate-sort"));
+    TCustomScoreboardInstructionsForm instructions(MainForm);
+    instructions.show();
+    shooter.Shot(&instructions, QStringLiteral("custom-scoreboard-instructions"));
+  }
+
   // The single-course screen with three racers out, one finished and the
   // next bib at the gate.
   SingleCourseTiming1Click(MainForm);
@@ -267,6 +301,39 @@ int main(int argc, char* argv[]) {
   if (SingleCourseForm) {
     SingleCourse.OnCourseGrid.ClearRows(0);
     SingleCourseForm->close();
+  }
+
+  // The cross-country screen of a canoe-slalom race: racers waiting at both
+  // lines, a time waiting at the start, the lists and the leaders filled.
+  {
+    const RaceOptionsType keep = RaceOptions;
+    RaceOptions.RaceTypeRadio = kRaceTypeXC;
+    RaceOptions.CanoeSlalomCheckBox = true;
+    RaceOptions.IntermediatesComboBox = QStringLiteral("1 Intermediate");
+    XCTiming1Click(MainForm);
+    if (XCTimingForm) {
+      XCTimingForm->move(0, 0);
+      TXCTiming& xc = XCTiming;
+      const int32_t now = msOfDay(QTime::currentTime());
+      for (const char* bib : {"125", "126", "127", "128"}) xc.StartBibEditExit(QString::fromLatin1(bib));
+      xc.XcStartReceived(1, now - 95'000, QString());
+      xc.XcStartReceived(1, now - 65'000, QString());
+      for (const char* bib : {"125", "126"}) xc.FinishBibEditExit(QString::fromLatin1(bib));
+      xc.XcFinishReceived(1, now - 40'000);
+      xc.AdjustXcPenalty(2);
+      xc.XcStartReceived(1, now - 3'000, QString());
+      xc.XcStartReceived(1, now - 1'000, QString());
+      xc.XcStartReceived(1, now - 500, QString());
+      XCTimingForm->Timer1Timer();
+      XCTimingCountsTextHook(TMainForm::CompetitorCountsText());
+      shooter.Shot(XCTimingForm, QStringLiteral("xc-timing"));
+      xc.InitXcGrids();
+      XCTimingForm->close();
+    } else {
+      say(QStringLiteral("the cross-country screen did not open"));
+      shooter.failed = true;
+    }
+    RaceOptions = keep;
   }
   MainForm->close();
   AboutBox = nullptr;

@@ -99,6 +99,7 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
     buildControls();
     SetAvailableSerialPorts();
     installScoreboard();
+    installCustomScoreboard();
 
     // FormCreate
     TimerPrinterLabel->move(TimerPrinterLabel->x() + 100, TimerPrinterLabel->y());
@@ -119,6 +120,11 @@ TTimingTestForm::TTimingTestForm(QWidget* parent)
     };
     // Settings -> hub once, when the settings file has been read.
     DefaultsHooks.CopyTimingToHub = [](const TimingDataType& data) { TimingHub.TimingData = data; };
+    // Clearing the race or the timing log empties the raw data with it.
+    RaceWindowHooks.ClearRawDataMemo = [this] {
+      TimingHub.RawDataText.clear();
+      RawData->clear();
+    };
     PortManagerTimer->start();
   } catch (...) {
     LogCurrentException(kUnit, 100);
@@ -129,7 +135,10 @@ TTimingTestForm::~TTimingTestForm() {
   TimingHub.hooks.TimerFreeWriteBuffer = nullptr;
   TimingHub.hooks.TimerWrite = nullptr;
   TimingHub.hooks.RawData = nullptr;
+  TimingHub.hooks.LANTimerConnected = nullptr;
+  TimingHub.hooks.LANTimerWrite = nullptr;
   DefaultsHooks.CopyTimingToHub = nullptr;
+  RaceWindowHooks.ClearRawDataMemo = nullptr;
   Scoreboard.hooks = TScoreboard::Hooks{};
   Scoreboard.TimingData = &Defaults.TimingData;
   if (TimingTestForm == this) TimingTestForm = nullptr;
@@ -175,6 +184,11 @@ void TTimingTestForm::buildControls() {
   LANTimerIPLabel = ui->LANTimerIPLabel;
   USBTimerType = ui->USBTimerType;
   USBTimyStatusLabel = ui->USBTimyStatusLabel;
+  LANConnectButton = ui->LANConnectButton;
+  ChangeIPButton = ui->ChangeIPButton;
+  LANInfoButton = ui->LANInfoButton;
+  USBTimyControlButton = ui->USBTimyControlButton;
+  Label55 = ui->Label55;
   SBPort = ui->SBPort;
   CustomSBPortCombo = ui->CustomSBPortCombo;
 
@@ -210,11 +224,15 @@ void TTimingTestForm::buildControls() {
   connect(SBPort, &QComboBox::activated, this, [this] { TimerPortChange(SBPort); });
   SBPort->installEventFilter(this);
   buildScoreboardPage();
+  buildLANUSBControls();
+  buildOptionButtons();
+  buildCustomScoreboardPage();
 
   // What a rule hides or shows keeps its place, so nothing under the
   // operator's mouse moves when it does.
   for (QWidget* w : std::initializer_list<QWidget*>{
            TimerSerialPanel, TimerLANPanel, TimerUSBPanel, RaceTime2CheckBox, USBTimyStatusLabel, TIMY3GuideButton,
+           LANInfoButton, USBTimyControlButton,
            WaitPanel, TimesGrid, SpeedGrid, ShowSpeedTrapDataCheckbox, SBNotePanel, ALGEradio, TAG980Button,
            DefineRTNMButton, TextOutputHelpButton, MicrographButton, MicrotabPanel, TestSB, StopTestButton,
            SBTestPanel, SBTestLabels[0], SBTestLabels[1]})
@@ -226,7 +244,7 @@ void TTimingTestForm::buildControls() {
 bool TTimingTestForm::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
       (watched == TimerPort || watched == TimerType || watched == SBPort || watched == MicrotabSBScrollSpeedCombo ||
-       watched == MicrotabSBBoardsWide))
+       watched == MicrotabSBBoardsWide || watched == LANTimerType || watched == USBTimerType))
     return true;
   return QDialog::eventFilter(watched, event);
 }
@@ -355,9 +373,10 @@ void TTimingTestForm::Initialize() {
     LANTimerType->setCurrentIndex(std::clamp<int>(TimingData.LANTimerIndex, 0, kLANTimerTypeCount - 1));
     USBTimerType->setCurrentIndex(std::clamp<int>(TimingData.USBTimerIndex, 0, kUSBTimerTypeCount - 1));
     LANTimerIPLabel->setText(TimingData.LANTimerIP);
-    // 8. ports
+    // 8. ports; the custom scoreboard's line after the others
     SetUpPorts();
-    USBTimyStatusLabel->setVisible(TimingData.USBTimerIndex >= 1);
+    SetUSBTimerStuff();
+    FillCustomScoreboardPage();
     // 9.
     QApplication::processEvents();
     TimingTestTimer1->start();
@@ -407,7 +426,9 @@ void TTimingTestForm::SetUpPorts() {
       }
       if (type == 16) {
         openPTB(port);
-      } else if (type != 19) {
+      } else if (type == 19) {
+        ShowSummitForm();
+      } else {
         if (!TimerSerial->isOpen()) OpenTimerPort();
       }
     }
@@ -559,16 +580,19 @@ void TTimingTestForm::TimerSerialRadioClick() {
       TimerPortChange(TimerPort);
     };
     if (usb) {
+      dropLANConnection();
       LANUSBTimer->start();
       TimingData.SerialLAN = kConnectUSB;
       portToNone();
     } else if (lan) {
       TimingData.SerialLAN = kConnectLAN;
+      LANInfoButton->setVisible(TimingData.LANTimerIndex == 1 || TimingData.LANTimerIndex == 2);
       if (TimingData.LANTimerIndex != 0) LANUSBTimer->start();
       else LANUSBTimer->stop();
       portToNone();
     } else {
       TimingData.SerialLAN = kConnectSerial;
+      dropLANConnection();
       LANUSBTimer->stop();
     }
     MappingButton->setEnabled(true);
@@ -631,6 +655,7 @@ void TTimingTestForm::TimingTestTimer1Timer() {
   try {
     const int type = TimingData.Index;
     if (type == 16) TimingHub.PollPTBMessages();
+    else if (type == 19) TimingHub.PollSummitTimers();
     CheckScoreboard();
     if (PortsSetUpOnce && TimerPort->currentText() != kNone && type != 16 && type != 19 && !TimerSerial->isOpen()) {
       const QString port = TimerPort->currentText();

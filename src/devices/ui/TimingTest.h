@@ -7,6 +7,7 @@
 // timing screens make.
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -29,7 +30,9 @@ class QSerialPort;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QUdpSocket;
 class QWidget;
+class TLANTimerClient;
 namespace Ui {
 class TTimingTestForm;
 }
@@ -132,8 +135,14 @@ class TTimingTestForm : public QDialog {
   QComboBox* LANTimerType = nullptr;
   QLabel* LANTimerStatusLabel = nullptr;
   QLabel* LANTimerIPLabel = nullptr;
+  QPushButton* LANConnectButton = nullptr;
+  QPushButton* ChangeIPButton = nullptr;
+  QPushButton* LANInfoButton = nullptr;
   QComboBox* USBTimerType = nullptr;
   QLabel* USBTimyStatusLabel = nullptr;
+  QPushButton* USBTimyControlButton = nullptr;
+  QLabel* Label55 = nullptr;
+  TLANTimerClient* LANTimerClient = nullptr;
   QComboBox* SBPort = nullptr;
   QComboBox* CustomSBPortCombo = nullptr;
   // the scoreboard page
@@ -189,6 +198,26 @@ class TTimingTestForm : public QDialog {
   void ArrangeTimerPrinterControls();
   void TimerSerialRxChar();
   void FormShow();
+  // LAN and USB timers
+  void LANConnectButtonClick();
+  void LANTimerClientConnected();
+  void LANTimerClientDisconnected();
+  void LANTimerTypeChange();
+  void ChangeIPButtonClick();
+  void LANInfoButtonClick();
+  void LANUSBTimerTimer();
+  void ParseLANTimerLine(const QString& Line) { TimingHub.ParseLANTimerLine(Line); }
+  void USBTimerTypeChange();
+  void SetUSBTimerStuff();
+  void USBTimyControlClick();
+  void USBTimyTimeReceived(const QString& s) { TimingHub.USBTimyTimeReceived(s); }
+  void Label55Click();
+  // The device option forms
+  void MappingButtonClick();
+  void PTBOptionsButtonClick();
+  void TIMY3GuideButtonClick();
+  void TAG980ButtonClick();
+  QString OtherS4BaudText() const;
   // the scoreboard page
   void SBTypeChange();
   void WorldCupCheckBoxClick();
@@ -207,6 +236,61 @@ class TTimingTestForm : public QDialog {
   void FillScoreboardPage();
   void SetUpScoreboardPort();
 
+  // ---- the custom scoreboard page (TimingTestCustomScoreboard.cpp)
+  QComboBox* CustomSBBaudCombo = nullptr;
+  QComboBox* CustomSBParityCombo = nullptr;
+  QComboBox* CustomSBBitsCombo = nullptr;
+  QComboBox* CustomSBStopBitsCombo = nullptr;
+  QLineEdit* CustomSBTimeEdit = nullptr;
+  QLineEdit* CustomSBClearEdit = nullptr;
+  QPushButton* TestCustomSBTimeButton = nullptr;
+  QPushButton* TestCustomSBClearButton = nullptr;
+  QGroupBox* CustomSBRadio = nullptr;
+  QRadioButton* CustomSBRadioItems[2] = {};
+  QLineEdit* CustomSBLStartEdit = nullptr;
+  QLineEdit* CustomSBLDataEdit = nullptr;
+  QLineEdit* CustomSBLAltEdit = nullptr;
+  QLineEdit* CustomSBLEndEdit = nullptr;
+  QSpinBox* CustomSBLNumEdit = nullptr;
+  QSpinBox* CustomSBLFreezeEdit = nullptr;
+  QSpinBox* CustomSBDisplayTimeEdit = nullptr;
+  QCheckBox* CustomSBWorldCupCheckBox = nullptr;
+  QLineEdit* UDPIPEdit1 = nullptr;
+  QLineEdit* UDPPortEdit1 = nullptr;
+  QCheckBox* UDPCheckBox1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QTimer* CustomSBTimer = nullptr;  // the leader board, 1 s
+  QUdpSocket* IdUDPClient1 = nullptr;
+  // Called before the port is applied again after a speed change; unset:
+  // half a second, so the device lets go of the line. Tests set nothing.
+  static std::function<void()> CustomSBPortSettle;
+
+  void FillCustomScoreboardPage();
+  void ApplyCustomScoreboardPort();
+  void CustomSBTimerTimer();
+  void CustomSBRadioClick();
+  void CustomSBPortComboChange();
+  void CustomSBBaudComboChange();
+  void CustomSBParityComboChange();
+  void CustomSBBitsComboChange();
+  void CustomSBStopBitsComboChange();
+  void CustomSBDisplayTimeEditChange();
+  void CustomSBTimeEditExit();
+  void CustomSBClearEditExit();
+  void CustomSBLStartEditExit();
+  void CustomSBLDataEditExit();
+  void CustomSBLAltEditExit();
+  void CustomSBLEndEditExit();
+  void CustomSBLNumEditChange();
+  void CustomSBLFreezeEditChange();
+  void UDPCheckBox1Click();
+  void UDPIPEdit1Change();
+  void UDPPortEdit1Change();
+  void SendCustomTime();
+  void TestCustomSBTimeButtonClick();
+  void TestCustomSBClearButtonClick();
+  void SpeedButton1Click();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
@@ -215,6 +299,17 @@ class TTimingTestForm : public QDialog {
  private:
   void buildControls();
   void buildScoreboardPage();
+  void buildLANUSBControls();
+  void buildOptionButtons();
+  // Type 19: the library owns the port; its form starts the timers.
+  void ShowSummitForm();
+  // A connected or connecting LAN timer is dropped ("Not Connected").
+  void dropLANConnection();
+  void S4BaudSwitch();
+  void buildCustomScoreboardPage();
+  void installCustomScoreboard();
+  QHostAddress customUdpAddress_;
+  quint16 customUdpPort_ = 0;
   void installScoreboard();
   void sbTypeControls(bool setUpPorts);
   void timerSerialError(int error);

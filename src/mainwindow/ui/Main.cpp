@@ -32,6 +32,7 @@
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "mainwindow/HeaderLayout.h"
 #include "online/KestruneID.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/SKMessages.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/ui/XCTiming.h"
 #include "ui_Main.h"
 
 TMainForm* MainForm = nullptr;
@@ -132,7 +134,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Notes1 = ui->Notes1;
 
   connect(SetupTest1, &QAction::triggered, this, [this] { SetupTest1Click(); });
-  connect(SingleCourseTiming1, &QAction::triggered, this, [this] { SingleCourseTiming1Click(this); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
@@ -151,6 +152,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   SKTimer2 = makeTimer(this, "SKTimer2", 10);
   connect(SKTimer2, &QTimer::timeout, this, &TMainForm::SKTimer2Timer);
 
+  CreateCompetitorCommands();
+  InstallScreenEditing();
   CreateRaceControls();
   CreateTeamScoring();
   CreateUSCSA();
@@ -162,6 +165,7 @@ TMainForm::~TMainForm() {
   ShutdownSKRequests();
   if (RaceFileHooks.SetCaption) RaceFileHooks.SetCaption = nullptr;
   ReleaseTeamScoring();
+  ReleaseScreenEditing();
   if (ApplicationExceptionHandler) ApplicationExceptionHandler = nullptr;
   if (ownsAboutBox_) AboutBox = nullptr;
 }
@@ -287,6 +291,11 @@ void TMainForm::FormShow() {
     step(3528, [&] {
       if (USCSAGhostLabel) USCSAGhostLabel->clear();
     });
+    step(3529, [&] {
+      // A LAN timer set up last time is connected again at start.
+      const TimingDataType& t = TimingHub.TimingData;
+      if (TimingTestForm && t.SerialLAN == kConnectLAN && t.LANTimerIndex != 0) TimingTestForm->LANConnectButton->click();
+    });
     step(3533, [&] {
       const bool sending = Race.RTRaceID != 0 || RaceOptions.SKSendDataCheckbox;
       if (sending) {
@@ -358,6 +367,10 @@ QString TMainForm::ErrorLogUploadBody() {
 void TMainForm::CreateDakForm() {
   DakAvailable = true;
   if (!DakForm) DakForm = new TDakForm(this);
+  // Its buttons show from now on, and each layout for the race keeps them.
+  HeaderLayoutHooks.DakAvailable = [] { return DakAvailable; };
+  for (QPushButton* b : {DakButton1, DakButton2, ToDakButton})
+    if (b) b->setVisible(true);
   if (TimingTestForm) {
     QStringList items;
     for (int i = 0; i < TimingTestForm->TimerPort->count(); ++i) items << TimingTestForm->TimerPort->itemText(i);
@@ -541,6 +554,8 @@ void TMainForm::Timer1Timer() {
       StatusBar->SetPanelText(2, clock);
       const QString counts = CompetitorCountsText();
       if (NumCompetitorsLabel->text() != counts) NumCompetitorsLabel->setText(counts);
+      // The cross-country screen shows the same counts in its status bar.
+      if (XCTimingCountsTextHook) XCTimingCountsTextHook(counts);
       const int32_t hidden = Race.NumHiddenComps;
       ExposeButton->setEnabled(hidden > 0);
       HiddenLabel->setVisible(hidden > 0);

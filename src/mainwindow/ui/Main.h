@@ -158,6 +158,52 @@ class TMainForm : public QMainWindow {
   void Notes1Click();
   QAction* Notes1 = nullptr;
 
+  // Timing, Daktronics, window and help commands (MainTiming.cpp).
+  QAction* Options1 = nullptr;
+  QAction* DualCourseTiming1 = nullptr;
+  QAction* XCTiming1 = nullptr;
+  QAction* DifferentialTiming2 = nullptr;
+  QAction* DifferentialTiming1 = nullptr;  // "(old)", hidden
+  QAction* DualrollingDragRaceTiming1 = nullptr;
+  QAction* View2 = nullptr;
+  QAction* Clear1 = nullptr;
+  QAction* OutputtoSerialPort1 = nullptr;
+  QAction* Display1 = nullptr;  // time of day: "Display"
+  QAction* Hide1 = nullptr;     // time of day: "Hide"
+  QAction* EditTextonDisplay1 = nullptr;
+  QAction* Display2 = nullptr;  // logos: "Display"
+  QAction* Hide2 = nullptr;     // logos: "Hide"
+  QAction* InformationDisplayTime1 = nullptr;
+  QAction* ListofImprovements1 = nullptr;
+  QAction* CaptureDiagnostics1 = nullptr;
+  QAction* About1 = nullptr;
+  QPushButton* DakButton1 = nullptr;  // header page
+  QPushButton* DakButton2 = nullptr;  // competitors page
+  QPushButton* ToDakButton = nullptr;
+  void CreateTimingCommands();
+  // Items whose screen or window is not there are disabled.
+  void SetTimingCommandAvailability();
+  void View2Click();
+  void Clear1Click();
+  void OutputtoSerialPort1Click();
+  void Display1Click();
+  void Display2Click();
+  void EditTextonDisplay1Click();
+  void InformationDisplayTime1Click();
+  void ListofImprovements1Click();
+  void About1Click();
+  void Options1Click();
+  void DakButton1Click();
+  void ToDakButtonClick();
+  void CompToDakSelected();
+  void CompToDak(const QString& Bib, int32_t Run);
+  void DakStartList(int32_t First, int32_t Last);
+  void IntermediatesHelpButtonClick();
+  void RollingDragRaceHelpSpeedButtonClick();
+  void AutoAssignHelpButtonClick();
+  void CanoeSlalomHelpSpeedButtonClick();
+  void USCSAHelpSpeedButtonClick();
+
   // USCSA mode, its competitor list and the results sending (MainUSCSA.cpp).
   QPushButton* SendUSCSAButton = nullptr;  // on the competitors page
   void CreateUSCSA();
@@ -190,6 +236,57 @@ class TMainForm : public QMainWindow {
   void TeamResults1Click();
   void TeamResults2Click();
   void MNTeamResults1Click();
+
+  // Competitor commands and the sort menu (MainComps.cpp).
+  QPushButton* NewCompButton = nullptr;  // "&Insert"
+  QPushButton* EditComp = nullptr;       // "&Edit Comp" / "Block &Edit"
+  QPushButton* DeleteButton = nullptr;
+  QPushButton* FindButton = nullptr;
+  QPushButton* MoveButton = nullptr;
+  QPushButton* SortButton = nullptr;
+  QPushButton* OtherButton = nullptr;
+  QPushButton* TODFixButton = nullptr;
+  QPushButton* HideButton = nullptr;
+  QPushButton* HideHelpButton = nullptr;
+  QLabel* AssignBibsWaitPanel = nullptr;
+  QMenu* CompPopUpMenu = nullptr;
+  QMenu* OtherMenu = nullptr;
+  QMenu* SortMenu = nullptr;
+  // The pause before the message that hidden competitors are back.
+  static int ExposePauseMs;
+  void CreateCompetitorCommands();
+  // The timing screens' editor hooks and the split-sort dialog.
+  void InstallScreenEditing();
+  void ReleaseScreenEditing();
+  // The commands whose windows other parts of the program install.
+  void UpdateCompCommandAvailability();
+  void NewCompButtonClick(QObject* Sender);
+  void NewCompButtonClickNoSender();
+  void EditCompClick();
+  void DeleteComp(int32_t Index);
+  void DeleteButtonClick();
+  void HideButtonClick();
+  void HideHelpButtonClick();
+  void ExposeButtonClick();
+  void DeleteAllHiddenCompetitors1Click();
+  void FindButtonClick();
+  void MoveButtonClick();
+  void ClearTimes1Click();
+  void ReassignBibs1Click();
+  void ManualTimeEntry1Click();
+  void PublishedStartTimes1Click();
+  void CopyPublishedtoActualStartTime1Click();
+  void CopyCompetitorsfromAnotherRace1Click();
+  void TODFixButtonClick();
+  void OtherButtonClick();
+  void SortButtonClick();
+  void SortMenuPopup();
+  void SortMenuItemClick(const QString& action);
+  void Intermediate1Click();
+  void BibboonFirst1Click();
+  bool MoveFormShowing() const;
+  // Every item of a menu and of its sub-menus.
+  static QList<QAction*> MenuItems(QMenu* menu);
 
   // The competitor counts line of the competitors page.
   static QString CompetitorCountsText();

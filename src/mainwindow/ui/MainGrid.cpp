@@ -21,6 +21,7 @@
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/Move.h"
 #include "platform/ui/PanelStatusBar.h"
 
 namespace {
@@ -65,6 +66,7 @@ void TMainForm::CreateRaceControls() {
     connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
     FileMenuOriginalSize = int32_t(File1->actions().size());
     connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
+    CreateTimingCommands();
 
     // A change of the record from outside shows in the controls.
     RaceFileHooks.RaceReplaced = [this] {
@@ -134,6 +136,9 @@ int32_t TMainForm::EndOfBlock() { return ::EndOfBlock(); }
 void TMainForm::CompGridClickCell(int32_t ACol, int32_t ARow) {
   try {
     if (ARow != 0) return;
+    // A sort while the move form shows would shift the competitors the
+    // move is about to take.
+    if (MoveFormShowing()) return;
     if (!CompGridHeadingSort(CompGrid->Data.Cell(ACol, 0), StartOfBlock(), EndOfBlock())) return;
     // The sorted rows show at once rather than over the next pass.
     CompGrid->Data.WriteAllRows();
@@ -163,12 +168,18 @@ void TMainForm::CompGridMouseMove(int32_t headingCol) {
 }
 
 void TMainForm::CompGridClick(int32_t row) {
-  // The move dialog takes the clicked row as its target once it exists.
-  (void)row;
+  try {
+    if (!MoveFormShowing()) return;
+    MoveForm->MoveTo(row);
+    CompGrid->Data.WriteAllRows();
+  } catch (...) {
+    LogCurrentException(kUnit, 2146);
+  }
 }
 
 void TMainForm::PageControl1Change() {
   try {
+    if (MoveFormShowing()) MoveForm->close();
     if (PageControl1->currentWidget() == CompetitorsPage)
       CompGrid->setFocus();
     else

@@ -64,6 +64,7 @@ void TMainForm::SetStuffBasedOnHeader() {
                                          TimingHub.IsAPrintingTimer()));
     // The input mapping needs its dialog.
     HeaderControls->MappingButton->setEnabled(bool(HeaderLayoutHooks.RunInputMapping));
+    SetTimingCommandAvailability();
     SetGridColumnsForRaceType();
   } catch (...) {
     LogCurrentException(kUnit, 2150);
@@ -73,6 +74,7 @@ void TMainForm::SetStuffBasedOnHeader() {
 void TMainForm::SetTimingMenuAvailability() {
   try {
     applyStates(this, TimingMenuStates());
+    SetTimingCommandAvailability();
   } catch (...) {
     LogCurrentException(kUnit, 2151);
   }

@@ -21,7 +21,7 @@ QString DesignFamily(const QString& family) {
       {"Arial", "Liberation Sans"},          {"MS Sans Serif", "Liberation Sans"},
       {"Tahoma", "Liberation Sans"},         {"Segoe UI", "Liberation Sans"},
       {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-      {"Courier", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},         {"Lucida Sans Typewriter", "Liberation Mono"},
   };
   for (const auto& t : kTwins) {
     if (family.compare(QLatin1String(t.design), Qt::CaseInsensitive) != 0) continue;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -54,13 +55,7 @@ SingleCourseWindowHooksType SingleCourseWindowHooks = [] {
 namespace {
 const QString kUnit = QStringLiteral("SingleCourseForm");
 
-void Guarded(int location, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (...) {
-    LogCurrentException(kUnit, location);
-  }
-}
+void Guarded(int location, const std::function<void()>& f) { RunLogged(kUnit, location, f); }
 
 // A grid exactly as high as its rows (the heading row counts as one), so
 // that no row hides behind the frame and no scroll bar shows.
@@ -513,21 +508,21 @@ void TSingleCourseForm::SyncControls() {
     v->horizontalHeader()->setVisible(static_cast<TextGrid*>(v->model())->FixedRows() > 0);
 }
 
-void SingleCourseTiming1Click(QWidget* parent) {
-  try {
-    if (TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DifferentialShort) ||
-        TimingScreenShowing(TimingScreen::XCTiming)) {
-      MessageDlg(QStringLiteral("Timing already being used"), TMsgDlgType::mtError, mbOK);
-      return;
-    }
-    if (SingleCourseForm != nullptr && SingleCourseForm->isVisible()) {
-      MessageDlg(QStringLiteral("Already Timing!"), TMsgDlgType::mtInformation, mbOK);
-      if (SingleCourseForm->isMinimized()) SingleCourseForm->showNormal();
-      return;
-    }
-    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(parent != nullptr ? parent : MainForm);
+void RegisterSingleCourseWindow(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  TimingScreenWindow w;
+  w.Show = [owner] {
+    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(owner ? owner.data() : MainForm);
     SingleCourseForm->show();
-  } catch (...) {
-    LogCurrentException(kUnit, 9);
-  }
+  };
+  w.Minimized = [] { return SingleCourseForm != nullptr && SingleCourseForm->isMinimized(); };
+  w.Restore = [] {
+    if (SingleCourseForm != nullptr) SingleCourseForm->showNormal();
+  };
+  RegisterTimingScreenWindow(TimingScreen::SingleCourse, std::move(w));
+}
+
+void SingleCourseTiming1Click(QWidget* parent) {
+  RegisterSingleCourseWindow(parent);
+  OpenTimingScreen(TimingScreen::SingleCourse);
 }

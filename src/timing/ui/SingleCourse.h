@@ -148,7 +148,8 @@ class TSingleCourseForm : public QDialog {
 
 extern TSingleCourseForm* SingleCourseForm;
 
-// The main window's "&Single Course Timing" command: refuses with "Timing
-// already being used" while another timing screen shows, says "Already
-// Timing!" (and restores the window) when this screen shows, else shows it.
+// The screen's window for the timing-screen opener (timing/TimingScreens.h),
+// created on first use with parent as its owner.
+void RegisterSingleCourseWindow(QWidget* parent = nullptr);
+// The main window's "&Single Course Timing" command through the opener.
 void SingleCourseTiming1Click(QWidget* parent = nullptr);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -36,9 +37,13 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/ui/Dak.h"
+#include "devices/ui/DeviceOptionForms.h"
+#include "devices/ui/InputMapping.h"
+#include "devices/ui/USBTimy.h"
 #include "devices/ui/MicrographText.h"
 #include "devices/ui/RTNMDefine.h"
 #include "devices/ui/TextScoreboardFormat.h"
+#include "devices/ui/HubStart.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/SerialPortDirectory.h"
 #include "support/DialogScript.h"
@@ -123,15 +128,7 @@ class DeviceWindowsLayoutTest : public ::testing::Test {
     CurrentDataFolder.clear();
     qunsetenv(kSerialPortFolderEnv);
   }
-  std::unique_ptr<TTimingTestForm> StartHub() {
-    auto form = std::make_unique<TTimingTestForm>();
-    TimingTestForm = form.get();
-    form->PortManagerTimer->stop();
-    TimingHub.TimingData = Defaults.TimingData;
-    form->Initialize();
-    form->TimingTestTimer1->stop();
-    return form;
-  }
+  std::unique_ptr<TTimingTestForm> StartHub() { return StartTestHub(); }
   QTemporaryDir ports;
   QTemporaryDir data;
 };
@@ -186,7 +183,18 @@ TEST_F(DeviceWindowsLayoutTest, HubOptionalControlsFitWhenShown) {
   form->ArrangeTimerPrinterControls();
   form->PageControl->setCurrentIndex(0);
   QApplication::processEvents();
+  form->LANInfoButton->show();
+  QApplication::processEvents();
   Keep(form.get(), QStringLiteral("TimingHubTimerLAN"));
+  EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{});
+  // The USB connection with the Timy's own controls.
+  form->TimerUSBRadio->setChecked(true);
+  form->TimerSerialRadioClick();
+  form->USBTimyStatusLabel->show();
+  form->USBTimyControlButton->show();
+  QApplication::processEvents();
+  Keep(form.get(), QStringLiteral("TimingHubTimerUSB"));
   EXPECT_EQ(CutCaptions(form.get()), std::vector<std::string>{});
   EXPECT_EQ(Overlaps(form.get()), std::vector<std::string>{});
 }
@@ -272,4 +280,60 @@ TEST_F(DeviceWindowsLayoutTest, GridsHaveTheDesignColumnsWithoutSideScrolling) {
   EXPECT_EQ(dak.SeriesGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("      Page Text"));
 }
 
+}  // namespace
+
+namespace {
+// The option forms of the hub: every page as the operator sees it.
+TEST_F(DeviceWindowsLayoutTest, DeviceOptionFormsShowEveryCaptionWholeAndNothingOverlaps) {
+  auto hub = StartHub();
+  const auto check = [](QWidget* w, const QString& name) {
+    Settle(w);
+    Keep(w, name);
+    EXPECT_EQ(CutCaptions(w), std::vector<std::string>{}) << name.toStdString();
+    EXPECT_EQ(Overlaps(w), std::vector<std::string>{}) << name.toStdString();
+  };
+  {
+    TInputMappingForm mapping;
+    TimingDataType data = Defaults.TimingData;
+    data.Index = 1;  // 16 inputs: both columns
+    mapping.CopyFrom(data);
+    mapping.setWindowTitle(QStringLiteral("Input Mapping for TAG Heuer CP 520/705"));
+    auto* pages = mapping.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    Settle(&mapping);
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      check(&mapping, QStringLiteral("InputMapping%1").arg(page + 1));
+    }
+  }
+  {
+    TPTBOptionsForm f;
+    check(&f, QStringLiteral("PTBOptions"));
+  }
+  {
+    TSummitSRT1000Form f;
+    check(&f, QStringLiteral("SummitSRT1000"));
+  }
+  {
+    TSRT1000OptionsForm f;
+    check(&f, QStringLiteral("SRT1000Options"));
+  }
+  {
+    TTAG980Form f;
+    check(&f, QStringLiteral("TAG980"));
+  }
+  {
+    TUSBTimyForm f;
+    f.ProgressBar1->show();
+    check(&f, QStringLiteral("USBTimy"));
+  }
+  {
+    TTIMY3GuideForm f;
+    auto* pages = f.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    Settle(&f);
+    for (int page = 0; page < pages->count(); page += 4) {
+      pages->setCurrentIndex(page);
+      check(&f, QStringLiteral("TIMY3Guide%1").arg(page));
+    }
+  }
+}
 }  // namespace

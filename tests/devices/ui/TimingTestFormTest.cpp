@@ -26,6 +26,7 @@
 #include "core/RaceOptions.h"
 #include "devices/SocatPair.h"
 #include "devices/TimerLines.h"
+#include "devices/ui/HubStart.h"
 #include "devices/ui/TimingTest.h"
 #include "platform/Clock.h"
 #include "platform/PTBDevice.h"
@@ -47,13 +48,7 @@ class TimingTestFormTest : public ::testing::Test {
     ErrorLogText.clear();
     InitDefaults(Defaults);
     SettingsControls = SettingsControlsType{};
-    TimingHub.TimeQueueClear();
-    TimingHub.InitializeGrids();
-    TimingHub.TimerInString.clear();
-    TimingHub.RawDataText.clear();
-    TimingHub.PTBOpen = false;
-    TimingHub.PTBHandle = 0;
-    TimingHub.hooks = TTimingHub::Hooks{};
+    ResetTestHub();
     ASSERT_TRUE(dataFolder.isValid());
     CurrentDataFolder = dataFolder.path() + QLatin1Char('/');
     FileBusy = DefaultsReadFailed = false;
@@ -80,12 +75,7 @@ class TimingTestFormTest : public ::testing::Test {
     Defaults.TimingData.Port = int8_t(port);
     Defaults.TimingData.Index = int8_t(type);
     SetDefaultInputMaps(Defaults.TimingData);
-    form = std::make_unique<TTimingTestForm>();
-    TimingTestForm = form.get();
-    form->PortManagerTimer->stop();  // tests call the handlers themselves
-    TimingHub.TimingData = Defaults.TimingData;
-    form->Initialize();
-    form->TimingTestTimer1->stop();
+    form = StartTestHub();
   }
   void ChooseType(int type) {
     form->TimerType->setCurrentIndex(type);

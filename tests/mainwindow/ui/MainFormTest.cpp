@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +39,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "devices/SocatPair.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/CompGrid.h"
@@ -913,5 +915,22 @@ TEST_F(MainFormTest, AutosaveKeepsItsIntervalWhenTheWallClockIsSet) {
   AdvanceTestClock(60'001);
   form->Timer1Timer();
   EXPECT_TRUE(QFileInfo::exists(raceFile));
+}
+
+TEST_F(MainFormTest, ALANTimerSetUpLastTimeIsConnectedAtStart) {
+  QTcpServer timer;
+  ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+  // The settings of the earlier run, with a LAN timer.
+  LoadDefaultsFile();
+  Defaults.TimingData.SerialLAN = kConnectLAN;
+  Defaults.TimingData.LANTimerIndex = 1;
+  Defaults.TimingData.LANTimerIP = QStringLiteral("127.0.0.1");
+  Defaults.TimingData.LANTimerPort = timer.serverPort();
+  SaveDefaultsFile();
+  InitDefaults(Defaults);
+  Show();
+  EXPECT_EQ(QStringLiteral("127.0.0.1"), TimingHub.TimingData.LANTimerIP);
+  ASSERT_TRUE(WaitFor([&] { return timer.hasPendingConnections(); }));
+  ASSERT_TRUE(WaitFor([&] { return hub->LANTimerStatusLabel->text() == QStringLiteral("Connected"); }));
 }
 }  // namespace

@@ -35,6 +35,8 @@
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "support/DialogScript.h"
+#include <QDialog>
+#include <QTimer>
 #include "timing/TimingScreens.h"
 
 namespace {
@@ -516,24 +518,30 @@ TEST_F(RaceWindowTest, MappingButtonNeedsItsDialog) {
 namespace {
 TEST_F(RaceWindowTest, GridKeysAndDoubleClickReachTheCompetitorButtons) {
   int inserts = 0, deletes = 0, edits = 0;
-  auto button = [&](const char* name, int& count) {
-    auto* b = new QPushButton(form->CompetitorsPage);
-    b->setObjectName(QString::fromLatin1(name));
-    QObject::connect(b, &QPushButton::clicked, [&count] { ++count; });
+  QObject::connect(form->NewCompButton, &QPushButton::clicked, [&] { ++inserts; });
+  QObject::connect(form->DeleteButton, &QPushButton::clicked, [&] { ++deletes; });
+  QObject::connect(form->EditComp, &QPushButton::clicked, [&] { ++edits; });
+  // The editor the buttons open is closed again at once.
+  auto cancelEditor = [] {
+    QTimer::singleShot(0, [] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(mrCancel);
+    });
   };
-  button("NewCompButton", inserts);
-  button("DeleteButton", deletes);
-  button("EditComp", edits);
   AddComps({"1"});
   RefreshPass();
+  Grid().SetCurrentRow(1);
+  cancelEditor();
   QKeyEvent ins(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
   QApplication::sendEvent(&Grid(), &ins);
+  DialogScript::ExpectMessage(QStringLiteral("Bib 1, F1 \r\rDelete?"), mrNo);
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(&Grid(), &del);
+  cancelEditor();
   emit Grid().doubleClicked(Grid().Model()->index(0, 0));
   EXPECT_EQ(1, inserts);
   EXPECT_EQ(1, deletes);
   EXPECT_EQ(1, edits);
+  EXPECT_EQ(1, Race.NumComps);
 }
 
 TEST_F(RaceWindowTest, NotesItemShowsTheRaceNotes) {

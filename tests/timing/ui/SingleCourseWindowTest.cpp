@@ -35,6 +35,7 @@
 #include "timing/ui/SetMinimumTime.h"
 #include "mainwindow/ui/Main.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/ui/TimingWindowSupport.h"
 
 namespace {
 
@@ -64,18 +65,7 @@ class SingleCourseWindowTest : public SingleCourseFixture {
   }
   // The hub window as the main window starts it, with the timer on COM<port>.
   void StartHub(int port, int type, int boardPort = 0, int boardType = 0) {
-    InitTimingData(Defaults.TimingData);
-    Defaults.TimingData.Port = int8_t(port);
-    Defaults.TimingData.Index = int8_t(type);
-    Defaults.TimingData.SBPort = int8_t(boardPort);
-    Defaults.TimingData.SBIndex = int8_t(boardType);
-    SetDefaultInputMaps(Defaults.TimingData);
-    hub = std::make_unique<TTimingTestForm>();
-    TimingTestForm = hub.get();
-    hub->PortManagerTimer->stop();
-    TimingHub.TimingData = Defaults.TimingData;
-    hub->Initialize();
-    hub->TimingTestTimer1->stop();
+    hub = StartTestHub(port, type, boardPort, boardType);
   }
   void Open() {
     SingleCourseTiming1Click();
