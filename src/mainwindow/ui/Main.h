@@ -258,6 +258,19 @@ class TMainForm : public QMainWindow {
   void CanoeSlalomHelpSpeedButtonClick();
   void USCSAHelpSpeedButtonClick();
 
+  // USCSA mode, its competitor list and the results sending (MainUSCSA.cpp).
+  QPushButton* SendUSCSAButton = nullptr;  // on the competitors page
+  void CreateUSCSA();
+  void USCSACheckBoxClick();
+  // What a race opened or created in USCSA mode needs: the list and the button.
+  void USCSARaceReplaced();
+  void ShowUSCSAListDate();
+  void DownloadUSCSAList();
+  void USCSADownloadHelpButtonClick();
+  void SendUSCSAButtonClick();
+  // Opens the send dialog; tests replace it to drive the dialog themselves.
+  std::function<void()> ShowConnectToUSCSAForm;
+
   // Team scoring (MainTeams.cpp).
   QLabel* USCSAGhostLabel = nullptr;  // on the competitors page
   void CreateTeamScoring();
