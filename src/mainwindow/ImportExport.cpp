@@ -650,3 +650,31 @@ void EnsureSampleImportSettings() {
                             S("Crs 2 Result (Blue)"), S("--")};
   EnsureSample(ImportSettingsFolder(), S("Sample.NorrvikImport"), ImportSettingsFileLines(s));
 }
+
+bool ChooseSettingsFile(bool save, const QString& kind, QString& fileName) {
+  const QString ext = S("Norrvik") + kind;
+  const bool isExport = kind == S("Export");
+  for (;;) {
+    FileDialogRequest r;
+    r.kind = save ? FileDialogRequest::Save : FileDialogRequest::Open;
+    r.title = (save ? S("Save ") : S("Open ")) + kind + S(" Settings");
+    r.filter = kind + S(" Settings  (*.") + ext + S(")|*.") + ext;
+    r.defaultExt = ext;
+    r.initialDir = isExport ? ExportSettingsFolder() : ImportSettingsFolder();
+    if (isExport) EnsureSampleExportSettings();
+    else EnsureSampleImportSettings();
+    if (!ExecuteFileDialog(r) || r.fileName.isEmpty()) return false;
+    fileName = r.fileName;
+    if (!save) {
+      if (IsFileLocked(fileName)) {
+        MessageDlg(fileName + S("\r\r") + S("File is locked by another application!"), TMsgDlgType::mtError, mbOK);
+        return false;
+      }
+      return true;
+    }
+    if (!QFileInfo::exists(fileName)) return true;
+    if (MessageDlg(S("File '") + fileName + S("' already exists") + S("\r\r") + S("Do you want to replace it ?"),
+                   TMsgDlgType::mtWarning, mbYesNo) == mrYes)
+      return true;
+  }
+}

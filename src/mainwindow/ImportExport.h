@@ -77,3 +77,8 @@ bool ReadImportSettingsFile(const QString& fileName, ImportType& settings);
 // Creates the folder with its sample file when the folder is missing.
 void EnsureSampleExportSettings();
 void EnsureSampleImportSettings();
+
+// The file dialog of the settings buttons: kind "Export" or "Import". Save
+// asks again after a refused overwrite; open refuses a locked file with its
+// message. False when the operator gave no usable file.
+bool ChooseSettingsFile(bool save, const QString& kind, QString& fileName);
