@@ -137,8 +137,14 @@ void TImportForm::rebuildFieldRows() {
 }
 
 void TImportForm::setPreviewHead(int32_t column) {
-  Preview->setItem(0, column, new QTableWidgetItem(QStringLiteral("  Column ") + QString::number(column + 1)));
-  Preview->setItem(1, column, new QTableWidgetItem(QStringLiteral("   ") + ColumnUses.value(column)));
+  // The two head rows look fixed, as grid titles do.
+  const QBrush fixed = Preview->palette().button();
+  auto* name = new QTableWidgetItem(QStringLiteral("  Column ") + QString::number(column + 1));
+  auto* use = new QTableWidgetItem(QStringLiteral("   ") + ColumnUses.value(column));
+  name->setBackground(fixed);
+  use->setBackground(fixed);
+  Preview->setItem(0, column, name);
+  Preview->setItem(1, column, use);
 }
 
 bool TImportForm::ScanImportFile() {

@@ -57,6 +57,10 @@ class ImportExportFormTest : public ::testing::Test {
       Race.Comps[slot].LastName = QStringLiteral("Smith, Jr");
     }
   }
+  static void Shot(QWidget& w, const char* name) {
+    const QByteArray folder = qgetenv("NORRVIK_SHOTS");
+    if (!folder.isEmpty()) w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+  }
   static void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -109,6 +113,7 @@ TEST_F(ImportExportFormTest, ExportDialogPreviewsAndWritesTheBlock) {
   form.HeaderLine->click();
   EXPECT_EQ(6, form.PreviewMemo->toPlainText().split(QLatin1Char('\n')).size());
 
+  Shot(form, "Export.png");
   form.ToExport->setCurrentRow(1);
   form.UpButtonClick();
   EXPECT_EQ(QStringLiteral("Last"), form.ToExport->item(0)->text());
@@ -145,6 +150,8 @@ TEST_F(ImportExportFormTest, ImportDialogScansPicksAndImports) {
   emit combo->textActivated(QStringLiteral("Team"));
   EXPECT_EQ(QStringLiteral("   Team"), form.Preview->item(1, 2)->text());
 
+  form.show();
+  Shot(form, "Import.png");
   DialogScript::ExpectMessage(QStringLiteral("2 competitors imported\r0 duplicates not imported"));
   form.OKButtonClick();
   ASSERT_EQ(2, Race.NumComps);
