@@ -176,3 +176,50 @@ TEST_F(ImportExportFormTest, ImportClosesOnACancelledFileChoice) {
   EXPECT_EQ(QDialog::Rejected, form.result());
 }
 }  // namespace
+
+namespace {
+TEST_F(ImportExportFormTest, ExportSettingsSaveAndLoadThroughTheDialog) {
+  Field(2);
+  ExportSettings.TimesFormat = 1;
+  ExportSettings.ExportColumn = QStringList{"Bib", "Crs 1"};
+  TExportForm form;
+  form.Start = 1;
+  form.Fini = 2;
+  form.show();
+  const QString file = Path("Export Settings/Mine.NorrvikExport");
+  DialogScript::ExpectFile(FileDialogRequest::Save, file);
+  form.SaveButtonClick();
+  EXPECT_TRUE(QFile::exists(Path("Export Settings/Sample.NorrvikExport")));
+  ASSERT_TRUE(QFile::exists(file));
+
+  form.LeftAllButtonClick();
+  EXPECT_EQ(0, form.ToExport->count());
+  ExportSettings = ExportType{};
+  DialogScript::ExpectFile(FileDialogRequest::Open, file);
+  form.LoadButtonClick();
+  EXPECT_EQ(1, ExportSettings.TimesFormat);
+  ASSERT_EQ(2, form.ToExport->count());
+  EXPECT_EQ(QStringLiteral("Run 1 Result"), form.ToExport->item(1)->text());
+
+  // A block outside the race fails with the range message and keeps the settings.
+  form.Fini = 3;
+  DialogScript::ExpectFile(FileDialogRequest::Save, Path("bad.csv"));
+  DialogScript::ExpectMessage(QStringLiteral("Export failed.\r\rSelect a valid competitor range before exporting."));
+  form.OKButtonClick();
+  EXPECT_FALSE(QFile::exists(Path("bad.csv")));
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
+TEST_F(ImportExportFormTest, ImportOfAFileWithNoDataLeavesOKDisabled) {
+  Write(Path("short.csv"), QByteArray("a,b\r\n"));
+  ImportSettings.LinesToIgnore = 5;
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, Path("short.csv"));
+  DialogScript::ExpectMessage(QStringLiteral("File is empty or doesn't contain any data"));
+  form.FormShow();
+  EXPECT_FALSE(form.OKButton->isEnabled());
+  form.OKButtonClick();
+  EXPECT_EQ(0, Race.NumComps);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+}  // namespace
