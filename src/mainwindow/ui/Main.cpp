@@ -128,6 +128,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Open1 = ui->Open1;
   Save2 = ui->Save2;
   SaveAs1 = ui->SaveAs1;
+  Import1 = ui->Import1;
+  Export1 = ui->Export1;
   CopyRace1 = ui->CopyRace1;
   Tospecify1 = ui->Tospecify1;
   Fromspecify1 = ui->Fromspecify1;

@@ -127,6 +127,8 @@ class TMainForm : public QMainWindow {
   QMenu* CopyRace1 = nullptr;
   QAction* Tospecify1 = nullptr;
   QAction* Fromspecify1 = nullptr;
+  QAction* Import1 = nullptr;
+  QAction* Export1 = nullptr;
   // What the File menu's open dialog keeps between commands.
   QString OpenDialog1InitialDir;
   QString OpenDialog1Filter;
@@ -156,6 +158,8 @@ class TMainForm : public QMainWindow {
   void Save2Click();
   void SaveAs1Click();
   void Tospecify1Click();
+  void Import1Click();
+  void Export1Click();
   void RebuildRecentRaceMenu();
   void Notes1Click();
   QAction* Notes1 = nullptr;

@@ -62,6 +62,8 @@ void TMainForm::CreateRaceControls() {
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(Open1); });
     connect(Save2, &QAction::triggered, this, [this] { Save2Click(); });
     connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+    connect(Import1, &QAction::triggered, this, [this] { Import1Click(); });
+    connect(Export1, &QAction::triggered, this, [this] { Export1Click(); });
     connect(Tospecify1, &QAction::triggered, this, [this] { Tospecify1Click(); });
     connect(Fromspecify1, &QAction::triggered, this, [this] { Open1Click(Fromspecify1); });
     FileMenuOriginalSize = int32_t(File1->actions().size());

@@ -1,0 +1,281 @@
+// Delimited export and import of competitors and their settings files, on
+// real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/GeneralLib.h"
+#include "core/RaceOptions.h"
+#include "core/Results.h"
+#include "core/SetDataPath.h"
+#include "mainwindow/ImportExport.h"
+#include "platform/CodePage.h"
+#include "support/DialogScript.h"
+
+namespace {
+class ImportExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    RaceOptions.RaceTypeRadio = 0;
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override { ClearRace(Race); }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  static int32_t Add(const QString& bib, const QString& first, const QString& last) {
+    int32_t slot = 0;
+    AddCompetitor(bib, slot);
+    Race.Comps[slot].FirstName = first;
+    Race.Comps[slot].LastName = last;
+    return slot;
+  }
+  static void AddTime(int32_t slot, int32_t start, int32_t finish) {
+    TimeType run;
+    run.Status = StatusTime;
+    run.Start = start;
+    run.Finish = finish;
+    Race.Comps[slot].Results.push_back(run);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+  static void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static ImportType Uses(QStringList uses, int32_t overwrite = 0) {
+    ImportType s;
+    s.ColumnUse = std::move(uses);
+    s.Overwrite = overwrite;
+    return s;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(ImportExportTest, SplitRemovesQuotesWithoutHonouringThem) {
+  struct Case {
+    const char* line;
+    int32_t delimiter;
+    QStringList fields;
+  } cases[] = {
+      {"12,\"Smith, Jr\",Al", 0, {"12", "Smith", " Jr", "Al"}},
+      {"a,,b,,", 0, {"a", "", "b", ""}},
+      {"  x ,y", 0, {"  x ", "y"}},
+      {"a\tb,c", 1, {"a", "b,c"}},
+      {"   ", 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.fields, SplitImportLine(QString::fromLatin1(c.line), c.delimiter)) << c.line;
+  QString wide;
+  for (int k = 0; k < 600; ++k) wide += QStringLiteral("f,");
+  EXPECT_EQ(kMaxImportFields, SplitImportLine(wide, 0).size());
+}
+
+TEST_F(ImportExportTest, ExportQuotingAndTimeFormats) {
+  const int32_t s = Add(QStringLiteral("7"), QStringLiteral("Al"), QStringLiteral("Smith, Jr"));
+  Race.Comps[s].Team = QStringLiteral(" ");
+  AddTime(s, 36000000, 36083450);
+  ExportType e;
+  e.ExportColumn = QStringList{QStringLiteral("Bib"), QStringLiteral("Last"), QStringLiteral("Team"),
+                               QStringLiteral("Crs 1"), QStringLiteral("Age"), QStringLiteral("No Such Column")};
+  EXPECT_EQ(QStringLiteral("7,Smith, Jr,,1:23.45,0"), BuildExportLine(e, s));
+  e.QuotedTextFields = true;
+  e.TimesFormat = 1;
+  EXPECT_EQ(QStringLiteral("7,\"Smith, Jr\",\"\",83.45,0"), BuildExportLine(e, s));
+  e.IncludeHeaderLine = true;
+  e.Delimiter = 1;
+  EXPECT_EQ(QStringLiteral("\"Bib\"\t\"Last\"\t\"Team\"\t\"Run 1 Result\"\t\"Age\"\t\"No Such Column\""),
+            BuildHeaderLine(e));
+
+  WriteExportFile(e, 1, 1, Path("out.txt"));
+  EXPECT_EQ(ToCp1252(BuildHeaderLine(e) + QStringLiteral("\r\n") + BuildExportLine(e, s) + QStringLiteral("\r\n")),
+            Read(Path("out.txt")));
+  EXPECT_THROW(WriteExportFile(e, 1, 2, Path("bad.txt")), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(Path("bad.txt")));
+}
+
+TEST_F(ImportExportTest, KeysAndCaptionsConvertBothWays) {
+  RaceOptions.Custom3Edit = QStringLiteral("Club");
+  struct Case {
+    const char* caption;
+    const char* key;
+  } cases[] = {{"Custom 3 (Club)", "Custom 3"}, {"Run 1 Result", "Crs 1"},           {"Run 2 Result", "Crs 2"},
+               {"Final Result", "Total"},      {"Overall Rank Final Result", "Overall Total Rank"},
+               {"Bib", "Bib"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QString::fromLatin1(c.key), ExportColumnKey(QString::fromLatin1(c.caption)));
+    EXPECT_EQ(QString::fromLatin1(c.caption), ExportColumnCaption(QString::fromLatin1(c.key)));
+  }
+  RaceOptions.RaceTypeRadio = 1;
+  EXPECT_EQ(QStringLiteral("Crs 1 (Red)"), ExportColumnCaption(QStringLiteral("Crs 1")));
+}
+
+TEST_F(ImportExportTest, ExportAndReimportGiveTheSameCompetitors) {
+  RaceOptions.TeamUsed = true;
+  for (int i = 1; i <= 3; ++i) {
+    const int32_t s = Add(QString::number(i), QStringLiteral("Ann%1").arg(i), QStringLiteral("Öberg, %1").arg(i));
+    Race.Comps[s].Team = QStringLiteral("T%1").arg(i);
+    AddTime(s, 36000000, 36000000 + 60000 + i * 10);
+  }
+  ExportType e;
+  e.QuotedTextFields = false;
+  e.Delimiter = 1;
+  e.ExportColumn = QStringList{QStringLiteral("Bib"), QStringLiteral("First"), QStringLiteral("Last"),
+                               QStringLiteral("Team"), QStringLiteral("Crs 1")};
+  WriteExportFile(e, 1, 3, Path("race.txt"));
+  std::vector<CompType> before(Race.Comps + 1, Race.Comps + 4);
+
+  ClearRace(Race);
+  RaceOptions.RaceTypeRadio = 0;  // a new race starts as dual course
+  QStringList lines;
+  ASSERT_TRUE(LoadImportFileLines(Path("race.txt"), lines));
+  ImportType s = Uses({"Bib", "First", "Last", "Team", "Result"});
+  s.Delimiter = 1;
+  const ImportOutcome out = RunCompetitorImport(lines, s);
+  ASSERT_TRUE(out.Completed);
+  EXPECT_EQ(QStringLiteral("3 competitors imported\r0 duplicates not imported"), out.Summary);
+  ASSERT_EQ(3, Race.NumComps);
+  for (int i = 1; i <= 3; ++i) {
+    const CompType& c = Race.Comps[i];
+    EXPECT_EQ(before[i - 1].Bib, c.Bib);
+    EXPECT_EQ(before[i - 1].FirstName, c.FirstName);
+    EXPECT_EQ(before[i - 1].LastName, c.LastName);
+    EXPECT_EQ(before[i - 1].Team, c.Team);
+    ASSERT_EQ(1u, c.Results.size());
+    EXPECT_EQ(QString(BuildExportLine(e, i)), QString(lines[i - 1]));
+  }
+}
+
+TEST_F(ImportExportTest, ImportReadsCp1252AndUtf8WithBom) {
+  Write(Path("a.csv"), QByteArray("1,\xD6" "berg\r\n"));
+  Write(Path("b.csv"), QByteArray("\xEF\xBB\xBF" "1,\xC3\x96" "berg\n"));
+  for (const char* name : {"a.csv", "b.csv"}) {
+    QStringList lines;
+    ASSERT_TRUE(LoadImportFileLines(Path(name), lines));
+    EXPECT_EQ(QStringList{QStringLiteral("1,Öberg")}, lines) << name;
+  }
+}
+
+TEST_F(ImportExportTest, DuplicateModesAndTheirSummaries) {
+  struct Case {
+    int32_t overwrite;
+    const char* summary;
+    const char* first;
+    const char* last;
+    size_t runs;
+  } cases[] = {
+      {0, "1 competitor imported\r2 duplicates not imported", "Old", "Keep", 2},
+      {1, "1 new competitor imported\r2 duplicates updated", "New2", "Keep", 4},
+      {2, "1 new competitor imported\r2 duplicates replaced", "New2", "", 1},
+  };
+  for (const Case& c : cases) {
+    ClearRace(Race);
+    const int32_t s = Add(QStringLiteral("5"), QStringLiteral("Old"), QStringLiteral("Keep"));
+    AddTime(s, 1000, 2000);
+    AddTime(s, 1000, 3000);
+    const QStringList lines{QStringLiteral("5,New,1:02.50"), QStringLiteral(""), QStringLiteral("6,Six,"),
+                            QStringLiteral("5,New2,59.10")};
+    const ImportOutcome out = RunCompetitorImport(lines, Uses({"Bib", "First", "Result"}, c.overwrite));
+    ASSERT_TRUE(out.Completed);
+    EXPECT_EQ(QString::fromLatin1(c.summary), out.Summary) << c.overwrite;
+    EXPECT_EQ(2, Race.NumComps);
+    EXPECT_EQ(QString::fromLatin1(c.first), Race.Comps[s].FirstName) << c.overwrite;
+    EXPECT_EQ(QString::fromLatin1(c.last), Race.Comps[s].LastName) << c.overwrite;
+    EXPECT_EQ(c.runs, Race.Comps[s].Results.size()) << c.overwrite;
+    EXPECT_TRUE(Race.Comps[2].Results.empty());
+  }
+}
+
+TEST_F(ImportExportTest, ColumnUsesChangeTheCompetitor) {
+  RaceOptions.GenderUsed = true;
+  RaceOptions.Custom2Used = true;
+  RaceOptions.Custom2Edit = QStringLiteral("Club");
+  const QStringList lines{QStringLiteral("1,m,Mary Ann Lee,Z1,10:00:00.0,10:01:23.45,12.5"),
+                          QStringLiteral("2,W,Bo,,10:00:00,9:00:00,"), QStringLiteral("3,l,,,,,"),
+                          QStringLiteral("4, male,,,,,")};
+  const ImportOutcome out = RunCompetitorImport(
+      lines, Uses({"Bib", "Gender", "First Last", "Custom 2 (Club)", "Start TOD", "Finish TOD", "Result Run 3"}));
+  ASSERT_TRUE(out.Completed);
+  const CompType& a = Race.Comps[1];
+  EXPECT_EQ(QStringLiteral("M"), a.Gender);
+  EXPECT_EQ(QStringLiteral("Mary"), a.FirstName);
+  EXPECT_EQ(QStringLiteral("Ann Lee"), a.LastName);
+  EXPECT_EQ(QStringLiteral("Z1"), a.Custom2);
+  ASSERT_EQ(3u, a.Results.size());
+  EXPECT_EQ(StatusTime, a.Results[0].Status);
+  EXPECT_EQ(83450, a.Results[0].Finish - a.Results[0].Start);
+  EXPECT_EQ(12500, CalcResultTime(a, 3));
+  EXPECT_EQ(QStringLiteral("F"), Race.Comps[2].Gender);
+  EXPECT_EQ(QStringLiteral("Bo"), Race.Comps[2].FirstName);
+  EXPECT_NE(StatusTime, Race.Comps[2].Results[0].Status);
+  EXPECT_EQ(QStringLiteral("F"), Race.Comps[3].Gender);
+  EXPECT_EQ(QString(), Race.Comps[4].Gender);
+}
+
+TEST_F(ImportExportTest, TheBibQuestionAndTheCompetitorLimit) {
+  DialogScript::ExpectMessagePrefix(QStringLiteral("A column for 'Bib' was not defined."), mrCancel);
+  EXPECT_FALSE(RunCompetitorImport({QStringLiteral("Al")}, Uses({"First"})).Completed);
+  EXPECT_EQ(0, Race.NumComps);
+
+  for (int i = 1; i <= kMaxCompetitors - 1; ++i) Add(QString::number(i), QString(), QString());
+  DialogScript::ExpectMessage(QStringLiteral("Import not completed\r\rCan't have more than 5000Competitors!"));
+  const ImportOutcome out =
+      RunCompetitorImport({QStringLiteral("x1,A"), QStringLiteral("x2,B"), QStringLiteral("x3,C")}, Uses({"Bib", "First"}));
+  EXPECT_FALSE(out.Completed);
+  EXPECT_EQ(kMaxCompetitors, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("x1"), Race.Comps[kMaxCompetitors].Bib);
+  EXPECT_EQ(QStringLiteral("A"), Race.Comps[kMaxCompetitors].FirstName);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
+TEST_F(ImportExportTest, SettingsFilesRoundTripAndDropQuestionMarks) {
+  ExportType e;
+  e.Delimiter = 1;
+  e.TimesFormat = 1;
+  e.QuotedTextFields = true;
+  e.ExportColumn = QStringList{QStringLiteral("Bib"), QStringLiteral("Custom 3"), QStringLiteral("Total")};
+  WriteExportSettingsFile(Path("x.NorrvikExport"), e);
+  ExportType back;
+  ASSERT_TRUE(ReadExportSettingsFile(Path("x.NorrvikExport"), back));
+  EXPECT_EQ(e.Delimiter, back.Delimiter);
+  EXPECT_EQ(e.TimesFormat, back.TimesFormat);
+  EXPECT_EQ(e.QuotedTextFields, back.QuotedTextFields);
+  EXPECT_EQ(e.IncludeHeaderLine, back.IncludeHeaderLine);
+  EXPECT_EQ(e.ExportColumn, back.ExportColumn);
+  EXPECT_TRUE(Read(Path("x.NorrvikExport")).endsWith("</ExportOptions>\r\n"));
+
+  ImportType i = Uses({"Bib", "Crs 1 Result (Red?)", "First", "--"}, 2);
+  i.LinesToIgnore = 3;
+  WriteImportSettingsFile(Path("x.NorrvikImport"), i);
+  ImportType ib;
+  ASSERT_TRUE(ReadImportSettingsFile(Path("x.NorrvikImport"), ib));
+  EXPECT_EQ(2, ib.Overwrite);
+  EXPECT_EQ(3, ib.LinesToIgnore);
+  EXPECT_EQ((QStringList{"Bib", "First", "--"}), ib.ColumnUse);
+  EXPECT_FALSE(ReadImportSettingsFile(Path("missing.NorrvikImport"), ib));
+  EXPECT_EQ(2, ib.Overwrite);
+}
+
+TEST_F(ImportExportTest, SamplesAreWrittenOnlyIntoANewFolder) {
+  const QString saved = CurrentDataFolder;
+  CurrentDataFolder = dir.path();
+  EnsureSampleExportSettings();
+  EnsureSampleImportSettings();
+  const QString sample = ExportSettingsFolder() + QStringLiteral("/Sample.NorrvikExport");
+  ExportType e;
+  ASSERT_TRUE(ReadExportSettingsFile(sample, e));
+  EXPECT_EQ(7, e.ExportColumn.size());
+  ImportType i;
+  ASSERT_TRUE(ReadImportSettingsFile(ImportSettingsFolder() + QStringLiteral("/Sample.NorrvikImport"), i));
+  EXPECT_EQ(QStringLiteral("Crs 2 Result (Blue)"), i.ColumnUse.value(5));
+  QFile::remove(sample);
+  EnsureSampleExportSettings();
+  EXPECT_FALSE(QFile::exists(sample));
+  CurrentDataFolder = saved;
+}
+}  // namespace

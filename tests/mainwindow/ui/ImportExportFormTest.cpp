@@ -1,0 +1,225 @@
+// The File menu's import and export commands and their dialogs, on the
+// offscreen platform with real files on disk.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/Defaults.h"
+#include "core/DefaultsFile.h"
+#include "core/GeneralLib.h"
+#include "core/RaceOptions.h"
+#include "core/SetDataPath.h"
+#include "mainwindow/ui/Export.h"
+#include "mainwindow/ui/Import.h"
+#include "mainwindow/ui/Main.h"
+#include "support/DialogScript.h"
+
+namespace {
+class ImportExportFormTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  void SetUp() override {
+    DataFolder = CurrentDataFolder = dir.path() + QLatin1Char('/');
+    InitDefaults(Defaults);
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    RaceOptions.RaceTypeRadio = 0;
+    ExportSettings = ExportType{};
+    ImportSettings = ImportType{};
+  }
+  void TearDown() override {
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    ExportSettings = ExportType{};
+    ImportSettings = ImportType{};
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  static void Field(int n) {
+    for (int i = 1; i <= n; ++i) {
+      int32_t slot = 0;
+      AddCompetitor(QString::number(i), slot);
+      Race.Comps[slot].FirstName = QStringLiteral("Al%1").arg(i);
+      Race.Comps[slot].LastName = QStringLiteral("Smith, Jr");
+    }
+  }
+  static void Shot(QWidget& w, const char* name) {
+    const QByteArray folder = qgetenv("NORRVIK_SHOTS");
+    if (!folder.isEmpty()) w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+  }
+  static void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+};
+
+TEST_F(ImportExportFormTest, FileMenuPutsImportAndExportAheadOfTheRecentRaces) {
+  TMainForm form;
+  // Entry 1 is the race in use; the menu lists the ones before it.
+  Defaults.RecentRace[2] = Path("Norrvik One.xml");
+  Defaults.RecentRace[3] = Path("Norrvik Two.xml");
+  form.RebuildRecentRaceMenu();
+  QStringList texts;
+  for (QAction* a : form.File1->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  const QStringList own{"&New", "-", "&Open...", "&Save", "Save &As", "&Copy Race", "-", "&Import", "&Export",
+                        "Email Race File", "-", "E&xit"};
+  ASSERT_EQ(own.size() + 3, texts.size()) << texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(own, texts.mid(0, own.size()));
+  EXPECT_EQ(QStringLiteral("-"), texts[own.size()]);
+  EXPECT_EQ(QStringLiteral("&1  ") + Path("Norrvik One.xml"), texts[own.size() + 1]);
+  EXPECT_EQ(QStringLiteral("&2  ") + Path("Norrvik Two.xml"), texts[own.size() + 2]);
+  EXPECT_EQ(own.size(), form.FileMenuOriginalSize);
+  EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+I")), form.Import1->shortcut());
+  EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+E")), form.Export1->shortcut());
+
+  DialogScript::ExpectMessage(QStringLiteral("Export\r\rNo competitors in race yet!"));
+  form.Export1->trigger();
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
+TEST_F(ImportExportFormTest, ExportDialogPreviewsAndWritesTheBlock) {
+  Field(8);
+  ExportSettings.IncludeHeaderLine = true;
+  ExportSettings.ExportColumn = QStringList{"Bib", "Last"};
+  TExportForm form;
+  form.Start = 1;
+  form.Fini = 8;
+  form.show();
+  EXPECT_EQ(QStringLiteral("Export 8 Competitors"), form.windowTitle());
+  EXPECT_EQ(QStringLiteral("8 Competitors to Export"), form.NumberLabel->text());
+  EXPECT_EQ(2, form.ToExport->count());
+  EXPECT_TRUE(form.Available->findItems(QStringLiteral("Bib"), Qt::MatchExactly).isEmpty());
+  QStringList preview = form.PreviewMemo->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(6, preview.size());
+  EXPECT_EQ(QStringLiteral("Bib,Last"), preview[0]);
+  EXPECT_EQ(QStringLiteral("1,Smith, Jr"), preview[1]);
+  form.TextQuoted->click();
+  EXPECT_EQ(QStringLiteral("1,\"Smith, Jr\""), form.PreviewMemo->toPlainText().split(QLatin1Char('\n'))[1]);
+  form.HeaderLine->click();
+  EXPECT_EQ(6, form.PreviewMemo->toPlainText().split(QLatin1Char('\n')).size());
+
+  Shot(form, "Export.png");
+  form.ToExport->setCurrentRow(1);
+  form.UpButtonClick();
+  EXPECT_EQ(QStringLiteral("Last"), form.ToExport->item(0)->text());
+  EXPECT_EQ(0, form.ToExport->currentRow());
+
+  DialogScript::ExpectFile(FileDialogRequest::Save, Path("out.csv"));
+  DialogScript::ExpectMessage(QStringLiteral("8 competitors written to:\r\r") + Path("out.csv"));
+  form.OKButtonClick();
+  QFile f(Path("out.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("\"Smith, Jr\",1\r\n"));
+  EXPECT_EQ((QStringList{"Last", "Bib"}), ExportSettings.ExportColumn);
+  EXPECT_TRUE(ExportSettings.QuotedTextFields);
+}
+
+TEST_F(ImportExportFormTest, ImportDialogScansPicksAndImports) {
+  Write(Path("list.csv"), QByteArray("Bib,Name,Team\r\n1,Ann Lee,Ridge\r\n2,Bo Ek,Pine\r\n"));
+  ImportSettings.LinesToIgnore = 1;
+  ImportSettings.ColumnUse = QStringList{"Bib", "First Last"};
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, Path("list.csv"));
+  form.FormShow();
+  ASSERT_EQ(3, form.NumColumns);
+  EXPECT_TRUE(form.OKButton->isEnabled());
+  EXPECT_EQ((QStringList{"Bib", "First Last", "--"}), form.ColumnUses);
+  EXPECT_EQ(QStringLiteral("  Column 3"), form.Preview->item(0, 2)->text());
+  EXPECT_EQ(QStringLiteral("   --"), form.Preview->item(1, 2)->text());
+  EXPECT_EQ(QStringLiteral("Ann Lee"), form.Preview->item(2, 1)->text());
+  auto* combo = qobject_cast<QComboBox*>(form.FieldDefine->cellWidget(2, 1));
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(30, combo->maxVisibleItems());
+  ASSERT_GE(combo->findText(QStringLiteral("Team")), 0);
+  combo->setCurrentText(QStringLiteral("Team"));
+  emit combo->textActivated(QStringLiteral("Team"));
+  EXPECT_EQ(QStringLiteral("   Team"), form.Preview->item(1, 2)->text());
+
+  form.show();
+  Shot(form, "Import.png");
+  DialogScript::ExpectMessage(QStringLiteral("2 competitors imported\r0 duplicates not imported"));
+  form.OKButtonClick();
+  ASSERT_EQ(2, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("Ek"), Race.Comps[2].LastName);
+  EXPECT_EQ(QStringLiteral("Pine"), Race.Comps[2].Team);
+  EXPECT_EQ((QStringList{"Bib", "First Last", "Team"}), ImportSettings.ColumnUse);
+
+  // Tab separation finds one column and keeps the first pick.
+  form.findChild<QRadioButton*>(QStringLiteral("SeparatorRadioGroupItem1"))->click();
+  EXPECT_EQ(1, form.NumColumns);
+  EXPECT_EQ(QStringList{"Bib"}, form.ColumnUses);
+}
+
+TEST_F(ImportExportFormTest, ImportClosesOnACancelledFileChoice) {
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, std::nullopt);
+  form.FormShow();
+  EXPECT_TRUE(form.CloseWanted);
+  EXPECT_TRUE(form.Timer1->isActive());
+  form.Timer1Timer();
+  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_EQ(QDialog::Rejected, form.result());
+}
+}  // namespace
+
+namespace {
+TEST_F(ImportExportFormTest, ExportSettingsSaveAndLoadThroughTheDialog) {
+  Field(2);
+  ExportSettings.TimesFormat = 1;
+  ExportSettings.ExportColumn = QStringList{"Bib", "Crs 1"};
+  TExportForm form;
+  form.Start = 1;
+  form.Fini = 2;
+  form.show();
+  const QString file = Path("Export Settings/Mine.NorrvikExport");
+  DialogScript::ExpectFile(FileDialogRequest::Save, file);
+  form.SaveButtonClick();
+  EXPECT_TRUE(QFile::exists(Path("Export Settings/Sample.NorrvikExport")));
+  ASSERT_TRUE(QFile::exists(file));
+
+  form.LeftAllButtonClick();
+  EXPECT_EQ(0, form.ToExport->count());
+  ExportSettings = ExportType{};
+  DialogScript::ExpectFile(FileDialogRequest::Open, file);
+  form.LoadButtonClick();
+  EXPECT_EQ(1, ExportSettings.TimesFormat);
+  ASSERT_EQ(2, form.ToExport->count());
+  EXPECT_EQ(QStringLiteral("Run 1 Result"), form.ToExport->item(1)->text());
+
+  // A block outside the race fails with the range message and keeps the settings.
+  form.Fini = 3;
+  DialogScript::ExpectFile(FileDialogRequest::Save, Path("bad.csv"));
+  DialogScript::ExpectMessage(QStringLiteral("Export failed.\r\rSelect a valid competitor range before exporting."));
+  form.OKButtonClick();
+  EXPECT_FALSE(QFile::exists(Path("bad.csv")));
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
+TEST_F(ImportExportFormTest, ImportOfAFileWithNoDataLeavesOKDisabled) {
+  Write(Path("short.csv"), QByteArray("a,b\r\n"));
+  ImportSettings.LinesToIgnore = 5;
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, Path("short.csv"));
+  DialogScript::ExpectMessage(QStringLiteral("File is empty or doesn't contain any data"));
+  form.FormShow();
+  EXPECT_FALSE(form.OKButton->isEnabled());
+  form.OKButtonClick();
+  EXPECT_EQ(0, Race.NumComps);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+}  // namespace
