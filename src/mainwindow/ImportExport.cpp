@@ -371,20 +371,6 @@ void TimeRule(TimeType& run) {
   if (run.Start != 0 && run.Finish > run.Start) run.Status = StatusTime;
 }
 
-// The member-list lookup by name and team: the first entry that matches all
-// three, compared without case.
-void LookupMemberByName(CompType& comp) {
-  for (int32_t k = 1; k <= USCSACount && k < int32_t(USCSAList.size()); ++k) {
-    const USCSAEntryType& e = USCSAList[size_t(k)];
-    if (e.LastName.compare(comp.LastName, Qt::CaseInsensitive) == 0 &&
-        e.FirstName.compare(comp.FirstName, Qt::CaseInsensitive) == 0 &&
-        e.Team.compare(comp.Team, Qt::CaseInsensitive) == 0) {
-      comp.Member = e.Number;
-      return;
-    }
-  }
-}
-
 void ApplyUse(CompType& comp, const QString& use, const QString& field) {
   if (use == S("--") || use == S("Bib") || use.isEmpty()) return;
   if (use == S("Class")) comp.Class = field.trimmed();
@@ -507,7 +493,7 @@ ImportOutcome RunCompetitorImport(const QStringList& lines, const ImportType& se
       }
       CompType& comp = Race.Comps[size_t(slot)];
       for (qsizetype c = 0; c < uses.size(); ++c) ApplyUse(comp, uses[c], c < fields.size() ? fields[c] : QString());
-      if (RaceOptions.USCSACheckBox && comp.Member.isEmpty()) LookupMemberByName(comp);
+      if (RaceOptions.USCSACheckBox && comp.Member.isEmpty()) LookupUSCSANumber(comp.LastName, comp.FirstName, comp.Team, comp.Member);
       StampCompetitor(comp);
     }
     out.Completed = true;

@@ -12,6 +12,7 @@
 #include "core/SetDataPath.h"
 #include "mainwindow/ImportExport.h"
 #include "platform/CodePage.h"
+#include "reports/USCSALib.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -215,6 +216,25 @@ TEST_F(ImportExportTest, ColumnUsesChangeTheCompetitor) {
   EXPECT_NE(StatusTime, Race.Comps[2].Results[0].Status);
   EXPECT_EQ(QStringLiteral("F"), Race.Comps[3].Gender);
   EXPECT_EQ(QString(), Race.Comps[4].Gender);
+}
+
+TEST_F(ImportExportTest, InUSCSAModeAMissingMemberNumberComesFromTheListByNameAndTeam) {
+  const std::vector<USCSAEntryType> saved = USCSAList;
+  const int32_t savedCount = USCSACount;
+  USCSAList.assign(1, USCSAEntryType{});
+  USCSACount = 0;
+  AddUSCSAEntry(USCSAEntryType{QStringLiteral("U123"), QStringLiteral("Lee"), QStringLiteral("Mary"),
+                               QStringLiteral("NORTH")});
+  RaceOptions.USCSACheckBox = true;
+  const QStringList lines{QStringLiteral("1,mary,LEE,North"), QStringLiteral("2,Mary,Lee,"),
+                          QStringLiteral("3,Mary,Lee,South")};
+  const ImportOutcome out = RunCompetitorImport(lines, Uses({"Bib", "First", "Last", "Team"}));
+  ASSERT_TRUE(out.Completed);
+  EXPECT_EQ(QStringLiteral("U123"), Race.Comps[1].Member);  // names without case, team upper-cased
+  EXPECT_EQ(QString(), Race.Comps[2].Member);               // no team: no lookup
+  EXPECT_EQ(QString(), Race.Comps[3].Member);               // another team
+  USCSAList = saved;
+  USCSACount = savedCount;
 }
 
 TEST_F(ImportExportTest, TheBibQuestionAndTheCompetitorLimit) {
