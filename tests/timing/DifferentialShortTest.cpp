@@ -2,72 +2,23 @@
 // finishes, DNF and false finish, the three pairings, the polling tick with
 // its running lead and display time, the scoreboards and frame 5.
 
-#include <gtest/gtest.h>
-
-#include <QDateTime>
-#include <QStringList>
 #include <memory>
 
-#include "core/GeneralLib.h"
 #include "core/Lib.h"
-#include "core/RaceOptions.h"
-#include "devices/TimingData.h"
-#include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
 #include "mainwindow/HeaderLayout.h"
-#include "platform/Clock.h"
-#include "timing/DifferentialShort.h"
-#include "timing/TimingScreens.h"
+#include "timing/DifferentialShortFixture.h"
 
 namespace {
-constexpr int32_t k10h = 36'000'000;
 
-class DifferentialShortTest : public ::testing::Test {
+class DifferentialShortTest : public DifferentialShortFixture {
  public:
   void SetUp() override {
-    SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(10, 0, 0)));
-    ClearRace(Race);
-    RaceOptions = RaceOptionsType{};
-    RaceOptions.RaceTypeRadio = kRaceTypeDual;
-    ClearLog();
-    TimingHub.TimeQueueClear();
-    TimingHub.InitializeGrids();
-    TimingHub.hooks = TTimingHub::Hooks{};
-    InitTimingData(TimingHub.TimingData);
-    SetDefaultInputMaps(TimingHub.TimingData);
-    DifferentialShortHooks = DifferentialShortHooksType{};
-    DifferentialShortHooks.ResultToScoreboard = [this](int32_t board, const QString& bib, int32_t rank, int32_t ms,
-                                                       int32_t course, int32_t flag) {
-      calls << QStringLiteral("SB %1 [%2] %3 %4 %5 %6").arg(board).arg(bib).arg(rank).arg(ms).arg(course).arg(flag);
-    };
-    DifferentialShortHooks.NumberOfBoards = [this] { return boards; };
-    DifferentialShortHooks.BoardType = [this] { return boardType; };
-    DifferentialShortHooks.MicrogateReset2 = [this](QChar c) { calls << QStringLiteral("Reset ") + c; };
-    DifferentialShortHooks.DakSinglePage = [this](int32_t frame, const QString& text) {
-      calls << QStringLiteral("Dak %1 [%2]").arg(frame).arg(text);
-    };
-    const char* const names[][2] = {{"12", "Berg"}, {"14", "Lind"}, {"20", "Holm"}, {"21", "Sand"}};
-    for (const auto& n : names) {
-      int32_t slot = 0;
-      AddCompetitor(QString::fromLatin1(n[0]), slot);
-      ASSERT_GT(slot, 0);
-      Race.Comps[slot].FirstName = QStringLiteral("Eva");
-      Race.Comps[slot].LastName = QString::fromLatin1(n[1]);
-      Race.Comps[slot].Class = QStringLiteral("U16");
-    }
+    DifferentialShortFixture::SetUp();
     screen = std::make_unique<TDifferentialShort>();
   }
   void TearDown() override {
     screen.reset();
-    SetTimingScreenShowing(TimingScreen::DifferentialShort, false);
-    DifferentialShortHooks = DifferentialShortHooksType{};
-    TimingHub.hooks = TTimingHub::Hooks{};
-    InitTimingData(TimingHub.TimingData);
-    TimingHub.TimeQueueClear();
-    ClearLog();
-    ClearRace(Race);
-    RaceOptions = RaceOptionsType{};
-    ClearTestClock();
+    DifferentialShortFixture::TearDown();
   }
   void Open() {
     screen->FormShow();
@@ -80,13 +31,9 @@ class DifferentialShortTest : public ::testing::Test {
     screen->BibEdit[2][0] = right;
     screen->BibEditExit(2, 0);
   }
-  static QStringList Log() { return TimingLogLines.mid(0, TimingLogCount); }
   QString Cell(int col, int row) const { return screen->FinishedGrid.Cell(col, row); }
 
   std::unique_ptr<TDifferentialShort> screen;
-  QStringList calls;
-  int32_t boards = 1;
-  int32_t boardType = 0;
 };
 
 TEST_F(DifferentialShortTest, OpeningShowsTheScreenAndLogsTheStart) {

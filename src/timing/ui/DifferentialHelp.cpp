@@ -22,11 +22,8 @@ TDifferentialHelpForm::~TDifferentialHelpForm() {
 
 void ShowDifferentialHelp(QWidget* parent) {
   if (DifferentialHelpForm == nullptr) DifferentialHelpForm = new TDifferentialHelpForm(parent);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = DifferentialHelpForm->frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    DifferentialHelpForm->move(r.topLeft());
-  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    DifferentialHelpForm->move(screen->availableGeometry().center() - DifferentialHelpForm->rect().center());
   DifferentialHelpForm->show();
   DifferentialHelpForm->raise();
 }

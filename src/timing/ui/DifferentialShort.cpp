@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -174,6 +176,8 @@ void TDifferentialShortForm::FormShow() {
     DifferentialShort.DakSendChecked = DakSendCheckBox->isChecked();
     DifferentialShort.FormShow();
     setWindowTitle(DifferentialShort.Caption);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
     DifferentialTimer->start();
     DakTimer->start();
     FormResize();

@@ -16,44 +16,17 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "core/GeneralLib.h"
-#include "core/RaceOptions.h"
-#include "devices/TimingData.h"
-#include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
-#include "platform/Clock.h"
 #include "support/KeyClick.h"
-#include "timing/DifferentialShort.h"
-#include "timing/TimingScreens.h"
+#include "timing/DifferentialShortFixture.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/DifferentialShort.h"
 
 namespace {
-constexpr int32_t k10h = 36'000'000;
 
-class DifferentialShortWindowTest : public ::testing::Test {
+class DifferentialShortWindowTest : public DifferentialShortFixture {
  protected:
   void SetUp() override {
-    SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(10, 0, 0)));
-    ClearRace(Race);
-    RaceOptions = RaceOptionsType{};
-    RaceOptions.RaceTypeRadio = kRaceTypeDual;
-    ClearLog();
-    TimingHub.TimeQueueClear();
-    InitTimingData(TimingHub.TimingData);
-    SetDefaultInputMaps(TimingHub.TimingData);
-    DifferentialShortHooks = DifferentialShortHooksType{};
-    DifferentialShortHooks.ResultToScoreboard = [this](int32_t board, const QString& bib, int32_t, int32_t ms, int32_t,
-                                                       int32_t) { boards << QStringLiteral("%1 %2 %3").arg(board).arg(bib).arg(ms); };
-    const char* const names[][2] = {{"12", "Berg"}, {"14", "Lind"}};
-    for (const auto& n : names) {
-      int32_t slot = 0;
-      AddCompetitor(QString::fromLatin1(n[0]), slot);
-      ASSERT_GT(slot, 0);
-      Race.Comps[slot].FirstName = QStringLiteral("Eva");
-      Race.Comps[slot].LastName = QString::fromLatin1(n[1]);
-      Race.Comps[slot].Class = QStringLiteral("U16");
-    }
+    DifferentialShortFixture::SetUp();
     RegisterDifferentialShortWindow(nullptr);
   }
   void TearDown() override {
@@ -63,13 +36,7 @@ class DifferentialShortWindowTest : public ::testing::Test {
     }
     delete DifferentialHelpForm;
     UnregisterTimingScreenWindow(TimingScreen::DifferentialShort);
-    SetTimingScreenShowing(TimingScreen::DifferentialShort, false);
-    DifferentialShortHooks = DifferentialShortHooksType{};
-    TimingHub.TimeQueueClear();
-    ClearLog();
-    ClearRace(Race);
-    RaceOptions = RaceOptionsType{};
-    ClearTestClock();
+    DifferentialShortFixture::TearDown();
   }
   TDifferentialShortForm* Open() {
     EXPECT_TRUE(TimingScreenAvailable(TimingScreen::DifferentialShort));
@@ -82,7 +49,6 @@ class DifferentialShortWindowTest : public ::testing::Test {
     }
     return f;
   }
-  QStringList boards;
 };
 
 TEST_F(DifferentialShortWindowTest, OpensThroughTheOpenerWithItsTimersAndLayout) {
@@ -130,7 +96,7 @@ TEST_F(DifferentialShortWindowTest, ImpulsesAndBibKeysShowOnTheLanes) {
   f->DifferentialTimerTimer();
   EXPECT_EQ(f->TimeLabel[2]->text(), QStringLiteral("Wins by 1.234"));
   EXPECT_EQ(DifferentialShort.FinishedGrid.Cell(6, 2), QStringLiteral("14"));
-  EXPECT_EQ(boards, QStringList{QStringLiteral("1  1234")}) << "one board: the right win without its bib";
+  EXPECT_EQ(calls, QStringList{QStringLiteral("SB 1 [] 0 1234 2 1")}) << "one board: the right win without its bib";
   EXPECT_EQ(f->BibEdit[1][0]->text(), QStringLiteral("X")) << "the waiting pairing moved up";
   EXPECT_TRUE(f->ReadyLabel->isVisible());
 }
