@@ -57,6 +57,13 @@ class DifferentialShortFixture : public ::testing::Test {
     DifferentialShortHooks = DifferentialShortHooksType{};
     ResetTimingTestState();
   }
+  // Bibs typed into both current fields and taken with their exit.
+  static void EnterBibs(TDifferentialShort& d, const QString& left, const QString& right) {
+    d.BibEdit[1][0] = left;
+    d.BibEdit[2][0] = right;
+    d.BibEditExit(1, 0);
+    d.BibEditExit(2, 0);
+  }
   static QStringList Log() { return TimingLogLines.mid(0, TimingLogCount); }
 
   QStringList calls;

@@ -25,12 +25,7 @@ class DifferentialShortTest : public DifferentialShortFixture {
     ClearLog();
     calls.clear();
   }
-  void Bibs(const QString& left, const QString& right) {
-    screen->BibEdit[1][0] = left;
-    screen->BibEditExit(1, 0);
-    screen->BibEdit[2][0] = right;
-    screen->BibEditExit(2, 0);
-  }
+  void Bibs(const QString& left, const QString& right) { EnterBibs(*screen, left, right); }
   QString Cell(int col, int row) const { return screen->FinishedGrid.Cell(col, row); }
 
   std::unique_ptr<TDifferentialShort> screen;

@@ -14,9 +14,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 
+#include "devices/DakDriver.h"
+#include "devices/Scoreboard.h"
+#include "devices/SocatPair.h"
+#include "devices/ui/Dak.h"
+#include "platform/SerialPortDirectory.h"
 #include "support/KeyClick.h"
+#include "support/TestEnvironment.h"
+#include "timing/ui/TimingWindowSupport.h"
 #include "timing/DifferentialShortFixture.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/DifferentialShort.h"
@@ -111,15 +121,69 @@ TEST_F(DifferentialShortWindowTest, HelpShowsItsText) {
   EXPECT_TRUE(DifferentialHelpForm->Memo1->toPlainText().startsWith(QStringLiteral("Timing Inputs\n\nInputs used are")));
 }
 
+TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFive) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  qputenv(kSerialPortFolderEnv, folder.path().toLocal8Bit());
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  SocatPair boardLine(folder.path(), 6);
+  ASSERT_TRUE(boardLine.Start());
+  std::unique_ptr<TTimingTestForm> hub = StartTestHub(5, 15, 6, 2);  // ALGE Timy, ALGE board
+  ASSERT_TRUE(hub->TimerSerial->isOpen());
+  Scoreboard.ResetScoreboardDisplays();
+  QUdpSocket target;
+  ASSERT_TRUE(target.bind(QHostAddress::LocalHost, 0));
+  auto dak = StartTestDak(target);
+  const DifferentialShortHooksType real = DefaultDifferentialShortHooks();
+  DifferentialShortHooks.ResultToScoreboard = real.ResultToScoreboard;
+  DifferentialShortHooks.NumberOfBoards = real.NumberOfBoards;
+  DifferentialShortHooks.BoardType = real.BoardType;
+  DifferentialShortHooks.MicrogateReset2 = real.MicrogateReset2;
+  DifferentialShortHooks.DakSinglePage = real.DakSinglePage;
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
+  auto timer = [&](const char* text) {
+    const int before = TimingHub.TimeQueueCount();
+    line.Send(QByteArray(text));
+    ASSERT_TRUE(WaitFor([&] { return TimingHub.TimeQueueCount() > before; })) << text;
+  };
+  timer("c1  10:00:45.120");
+  timer("c3  10:00:46.354");
+  f->DifferentialTimerTimer();
+  EXPECT_EQ(f->TimeLabel[1]->text(), QStringLiteral("Wins by 1.234"));
+  for (int i = 0; i < 1000; i += 100) {
+    AdvanceTestClock(100);
+    Scoreboard.CheckScoreboard();
+  }
+  const QByteArray board = boardLine.Receive(200);
+  // The left winner's bib and margin in the board's differential layout,
+  // the course code in front.
+  EXPECT_TRUE(board.contains("\r 12       : r:12.340  \r")) << board.toStdString();
+
+  f->DakSendCheckBox->setChecked(true);
+  while (target.hasPendingDatagrams()) target.receiveDatagram();
+  DifferentialShort.DakTimerTimer();
+  ASSERT_TRUE(WaitFor([&] { return target.hasPendingDatagrams(); }, 3000));
+  const QByteArray frame = target.receiveDatagram().data();
+  ASSERT_GE(frame.size(), 8 + 10 + 100);
+  EXPECT_EQ(frame.mid(2, 2), QByteArray("05"));
+  const QByteArray text = frame.mid(8 + 10, 100);
+  EXPECT_EQ(text.left(5), QByteArray("12   "));
+  EXPECT_EQ(text.mid(25, 15), QByteArray("Wins by 1.234  "));
+  f->close();
+  StopTestHubAndDak(hub, dak);
+  qunsetenv(kSerialPortFolderEnv);
+}
+
 // A picture for a look by eye: run with --gtest_also_run_disabled_tests
 // under Xvfb; the PNG goes to $NORRVIK_SHOTS (default the temp folder).
 TEST_F(DifferentialShortWindowTest, DISABLED_Shot) {
   TDifferentialShortForm* f = Open();
   ASSERT_NE(f, nullptr);
-  DifferentialShort.BibEdit[1][0] = QStringLiteral("12");
-  DifferentialShort.BibEdit[2][0] = QStringLiteral("14");
-  DifferentialShort.BibEditExit(1, 0);
-  DifferentialShort.BibEditExit(2, 0);
+  EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
   DifferentialShort.HandleLaneFinish(1, k10h, k10h);
   DifferentialShort.HandleLaneFinish(2, k10h + 1234, k10h + 1234);
   DifferentialShort.BibEdit[1][0] = QStringLiteral("12");
