@@ -182,6 +182,14 @@ CompType* FindTimedComp(const QString& bib, int32_t& slot) {
   return &Race.Comps[slot];
 }
 
+int32_t BeginTimerIntake() {
+  const TimingDataType& data = TimingHub.TimingData;
+  if (data.SerialLAN == kConnectSerial && (data.Index == 1 || data.Index == 2 || data.Index == 16))
+    TimingHub.WriteToTimerPort(QByteArray(1, char(17)));
+  TimingHub.TimeQueueClear();
+  return TimingHub.TimeSequence;
+}
+
 int32_t TimeOfDayDifference(int32_t from, int32_t to) {
   int64_t d = (int64_t(to) - int64_t(from)) % kDayMs;
   if (d >= kDayMs / 2) d -= kDayMs;

@@ -292,6 +292,9 @@ SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& 
 void SpreadColumnWidths(int32_t* widths, int n, int extra);
 
 // ---- shared by the course screens
+// A screen starts taking impulses: the timers that hold their output until
+// told get XON, the queue is emptied; gives the hub's sequence to poll from.
+int32_t BeginTimerIntake();
 // The Daktronics frame goes out again once a second; a last send that lies
 // ahead of the clock (a day's wrap, a clock set back) does not hold it up.
 bool DakFrameDue(int32_t lastSent, int32_t now);

@@ -30,6 +30,7 @@
 #include "timing/SingleCourse.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/DakCompSelect.h"
+#include "timing/ui/DifferentialShort.h"
 #include "timing/ui/DualCourse.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/XCTiming.h"
@@ -73,6 +74,7 @@ void TMainForm::CreateTimingCommands() {
   RegisterSingleCourseWindow(this);
   RegisterXCTimingWindow(this);
   RegisterDualCourseWindow(this);
+  RegisterDifferentialShortWindow(this);
   const struct {
     QAction* item;
     TimingScreen screen;

@@ -30,6 +30,7 @@
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/DakCompSelect.h"
+#include "timing/ui/DifferentialShort.h"
 #include "timing/ui/SingleCourse.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(TimingCommandsTest, AScreenItemIsEnabledOnlyWhenItsScreenIsThere) {
   form->SetTimingMenuAvailability();
   EXPECT_TRUE(form->DualCourseTiming1->isEnabled());
   UnregisterTimingScreenWindow(TimingScreen::DualCourse);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+}
+
+TEST_F(TimingCommandsTest, TheDifferentialItemOpensItsScreenOnceAndRefusesTheOthers) {
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  form->SetTimingMenuAvailability();
+  form->SetTimingCommandAvailability();
+  ASSERT_TRUE(form->DifferentialTiming2->isEnabled()) << "the main window registers the differential window";
+  form->DifferentialTiming2->trigger();
+  ASSERT_NE(DifferentialShortForm, nullptr);
+  EXPECT_TRUE(DifferentialShortForm->isVisible());
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::DifferentialShort));
+  DialogScript::ExpectMessage(QStringLiteral("Already Timing!"));
+  form->DifferentialTiming2->trigger();
+  DialogScript::ExpectMessage(QStringLiteral("Timing already being used"));
+  form->DualCourseTiming1->trigger();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualCourse));
+  DifferentialShortForm->close();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DifferentialShort));
+  delete DifferentialShortForm;
   RaceOptions.RaceTypeRadio = kRaceTypeSingle;
 }
 

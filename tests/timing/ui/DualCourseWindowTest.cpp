@@ -46,6 +46,7 @@
 #include "timing/TimingScreens.h"
 #include "timing/ui/DualCourse.h"
 #include "timing/ui/DualCourseAnnouncer.h"
+#include "timing/ui/TimingWindowSupport.h"
 
 namespace {
 
@@ -81,12 +82,7 @@ class DualCourseWindowTest : public ::testing::Test {
       delete DualCourseForm;
     }
     delete DualCourseAnnouncerForm;
-    dak.reset();
-    DakForm = nullptr;
-    hub.reset();
-    TimingTestForm = nullptr;
-    Scoreboard = TScoreboard{};
-    InitTimingData(Defaults.TimingData);
+    StopTestHubAndDak(hub, dak);
     InitTimingData(TimingHub.TimingData);
     TimingHub.TimeQueueClear();
     TimingHub.CommonStart = false;
@@ -240,16 +236,9 @@ TEST_F(DualCourseWindowTest, ADualRaceTimedFromASerialTimerToTheBoardAndTheDaktr
   ASSERT_TRUE(hub->TimerSerial->isOpen());
   Scoreboard.ResetScoreboardDisplays();
   // The Daktronics window with a UDP target on 127.0.0.1.
-  dak = std::make_unique<TDakForm>();
-  DakForm = dak.get();
-  DakAvailable = true;
-  dak->DakTimer->stop();
   QUdpSocket target;
   ASSERT_TRUE(target.bind(QHostAddress::LocalHost, 0));
-  dak->UDPIPEdit[1]->setText(QStringLiteral("127.0.0.1"));
-  dak->UDPPortEdit[1]->setText(QString::number(target.localPort()));
-  dak->UDPCheckBox[1]->setChecked(true);
-  dak->UDPCheckBox1Click();
+  dak = StartTestDak(target);
   Open();
   ClearLog();
 

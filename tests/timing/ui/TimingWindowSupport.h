@@ -2,12 +2,17 @@
 // The hub window started for a timing window's test as the main window
 // starts it.
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTimer>
+#include <QUdpSocket>
 #include <memory>
 
 #include "core/Defaults.h"
+#include "devices/Scoreboard.h"
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
+#include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
 
 // The hub window with the timer on COM<port> and the board on COM<boardPort>;
@@ -26,4 +31,29 @@ inline std::unique_ptr<TTimingTestForm> StartTestHub(int port, int type, int boa
   hub->Initialize();
   hub->TimingTestTimer1->stop();
   return hub;
+}
+
+// The Daktronics window sending to a UDP socket on 127.0.0.1; its own timer
+// stopped, the test sends.
+inline std::unique_ptr<TDakForm> StartTestDak(const QUdpSocket& target) {
+  auto dak = std::make_unique<TDakForm>();
+  DakForm = dak.get();
+  DakAvailable = true;
+  dak->DakTimer->stop();
+  dak->UDPIPEdit[1]->setText(QStringLiteral("127.0.0.1"));
+  dak->UDPPortEdit[1]->setText(QString::number(target.localPort()));
+  dak->UDPCheckBox[1]->setChecked(true);
+  dak->UDPCheckBox1Click();
+  return dak;
+}
+
+// The hub and Daktronics windows of a test gone, the boards and the saved
+// timing settings as a fresh program has them.
+inline void StopTestHubAndDak(std::unique_ptr<TTimingTestForm>& hub, std::unique_ptr<TDakForm>& dak) {
+  dak.reset();
+  DakForm = nullptr;
+  hub.reset();
+  TimingTestForm = nullptr;
+  Scoreboard = TScoreboard{};
+  InitTimingData(Defaults.TimingData);
 }

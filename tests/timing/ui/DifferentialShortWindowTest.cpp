@@ -1,0 +1,206 @@
+// The differential window on the offscreen platform: opened through the
+// timing-screen opener, impulses from the hub shown on the lanes and the
+// list, the bib keys, the layout and closing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include "devices/DakDriver.h"
+#include "devices/Scoreboard.h"
+#include "devices/SocatPair.h"
+#include "devices/ui/Dak.h"
+#include "platform/SerialPortDirectory.h"
+#include "support/KeyClick.h"
+#include "support/TestEnvironment.h"
+#include "timing/ui/TimingWindowSupport.h"
+#include "timing/DifferentialShortFixture.h"
+#include "timing/ui/DifferentialHelp.h"
+#include "timing/ui/DifferentialShort.h"
+
+namespace {
+
+class DifferentialShortWindowTest : public DifferentialShortFixture {
+ protected:
+  void SetUp() override {
+    DifferentialShortFixture::SetUp();
+    RegisterDifferentialShortWindow(nullptr);
+  }
+  void TearDown() override {
+    if (DifferentialShortForm != nullptr) {
+      DifferentialShortForm->close();
+      delete DifferentialShortForm;
+    }
+    delete DifferentialHelpForm;
+    UnregisterTimingScreenWindow(TimingScreen::DifferentialShort);
+    DifferentialShortFixture::TearDown();
+  }
+  TDifferentialShortForm* Open() {
+    EXPECT_TRUE(TimingScreenAvailable(TimingScreen::DifferentialShort));
+    EXPECT_TRUE(OpenTimingScreen(TimingScreen::DifferentialShort));
+    TDifferentialShortForm* f = DifferentialShortForm;
+    EXPECT_NE(f, nullptr);
+    if (f != nullptr) {
+      f->DifferentialTimer->stop();
+      f->DakTimer->stop();
+    }
+    return f;
+  }
+};
+
+TEST_F(DifferentialShortWindowTest, OpensThroughTheOpenerWithItsTimersAndLayout) {
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::DifferentialShort));
+  EXPECT_GE(f->minimumWidth(), 800);
+  EXPECT_GE(f->minimumHeight(), 550);
+  EXPECT_EQ(f->DifferentialTimer->interval(), 100);
+  EXPECT_EQ(f->DakTimer->interval(), 333);
+  EXPECT_EQ(f->DisplayTimeCombo->currentText(), QStringLiteral("3"));
+  EXPECT_EQ(f->DisplayTimeCombo->count(), 15);
+  EXPECT_TRUE(f->ReadyLabel->isVisible());
+  EXPECT_FALSE(f->BibEdit[1][1]->isVisible()) << "the waiting rows are hidden at first";
+  EXPECT_EQ(f->FinishedGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Bib"));
+  f->resize(1000, 600);
+  f->FormResize();
+  EXPECT_EQ(f->CloseButton->x(), 1000 - 93);
+  EXPECT_EQ(f->FinishedGrid->columnWidth(0), 40 + 20) << "200 extra pixels over ten columns";
+  EXPECT_EQ(f->FinishedGrid->width(), 1000);
+  f->close();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DifferentialShort));
+  EXPECT_FALSE(f->DifferentialTimer->isActive());
+}
+
+TEST_F(DifferentialShortWindowTest, ImpulsesAndBibKeysShowOnTheLanes) {
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  TypeKeys(f->BibEdit[1][0], QStringLiteral("12"));
+  EXPECT_TRUE(f->PressEnterLabel->isVisible());
+  KeyClick(f->BibEdit[1][0], Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(f->BibLabel[1]->text(), QStringLiteral("12"));
+  EXPECT_EQ(f->CompLabel[1]->text(), QStringLiteral("Eva Berg  U16"));
+  EXPECT_EQ(DifferentialShort.ActiveCourse, 2);
+  TypeKeys(f->BibEdit[2][0], QStringLiteral("14"));
+  KeyClick(f->BibEdit[2][0], Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_TRUE(f->BibEdit[1][1]->isVisible());
+  TypeKeys(f->BibEdit[1][1], QStringLiteral("x"));
+  EXPECT_EQ(f->BibEdit[1][1]->text(), QStringLiteral("X")) << "letters are taken upper case";
+  TimingHub.AddTimeImpulse(4, 4, 4, k10h, QString(), 0);
+  f->DifferentialTimerTimer();
+  EXPECT_FALSE(f->ReadyLabel->isVisible());
+  EXPECT_TRUE(f->FalseFinishButton[2]->isEnabled());
+  TimingHub.AddTimeImpulse(2, 2, 2, k10h + 1234, QString(), 0);
+  f->DifferentialTimerTimer();
+  EXPECT_EQ(f->TimeLabel[2]->text(), QStringLiteral("Wins by 1.234"));
+  EXPECT_EQ(DifferentialShort.FinishedGrid.Cell(6, 2), QStringLiteral("14"));
+  EXPECT_EQ(calls, QStringList{QStringLiteral("SB 1 [] 0 1234 2 1")}) << "one board: the right win without its bib";
+  EXPECT_EQ(f->BibEdit[1][0]->text(), QStringLiteral("X")) << "the waiting pairing moved up";
+  EXPECT_TRUE(f->ReadyLabel->isVisible());
+}
+
+TEST_F(DifferentialShortWindowTest, HelpShowsItsText) {
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ShowDifferentialHelp(f);
+  ASSERT_NE(DifferentialHelpForm, nullptr);
+  EXPECT_EQ(DifferentialHelpForm->windowTitle(), QStringLiteral("Differential Timing"));
+  EXPECT_TRUE(DifferentialHelpForm->Memo1->isReadOnly());
+  EXPECT_TRUE(DifferentialHelpForm->Memo1->toPlainText().startsWith(QStringLiteral("Timing Inputs\n\nInputs used are")));
+}
+
+TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFive) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  qputenv(kSerialPortFolderEnv, folder.path().toLocal8Bit());
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  SocatPair boardLine(folder.path(), 6);
+  ASSERT_TRUE(boardLine.Start());
+  std::unique_ptr<TTimingTestForm> hub = StartTestHub(5, 15, 6, 2);  // ALGE Timy, ALGE board
+  ASSERT_TRUE(hub->TimerSerial->isOpen());
+  Scoreboard.ResetScoreboardDisplays();
+  QUdpSocket target;
+  ASSERT_TRUE(target.bind(QHostAddress::LocalHost, 0));
+  auto dak = StartTestDak(target);
+  const DifferentialShortHooksType real = DefaultDifferentialShortHooks();
+  DifferentialShortHooks.ResultToScoreboard = real.ResultToScoreboard;
+  DifferentialShortHooks.NumberOfBoards = real.NumberOfBoards;
+  DifferentialShortHooks.BoardType = real.BoardType;
+  DifferentialShortHooks.MicrogateReset2 = real.MicrogateReset2;
+  DifferentialShortHooks.DakSinglePage = real.DakSinglePage;
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
+  auto timer = [&](const char* text) {
+    const int before = TimingHub.TimeQueueCount();
+    line.Send(QByteArray(text));
+    ASSERT_TRUE(WaitFor([&] { return TimingHub.TimeQueueCount() > before; })) << text;
+  };
+  timer("c1  10:00:45.120");
+  timer("c3  10:00:46.354");
+  f->DifferentialTimerTimer();
+  EXPECT_EQ(f->TimeLabel[1]->text(), QStringLiteral("Wins by 1.234"));
+  for (int i = 0; i < 1000; i += 100) {
+    AdvanceTestClock(100);
+    Scoreboard.CheckScoreboard();
+  }
+  const QByteArray board = boardLine.Receive(200);
+  // The left winner's bib and margin in the board's differential layout,
+  // the course code in front.
+  EXPECT_TRUE(board.contains("\r 12       : r:12.340  \r")) << board.toStdString();
+
+  f->DakSendCheckBox->setChecked(true);
+  while (target.hasPendingDatagrams()) target.receiveDatagram();
+  DifferentialShort.DakTimerTimer();
+  ASSERT_TRUE(WaitFor([&] { return target.hasPendingDatagrams(); }, 3000));
+  const QByteArray frame = target.receiveDatagram().data();
+  ASSERT_GE(frame.size(), 8 + 10 + 100);
+  EXPECT_EQ(frame.mid(2, 2), QByteArray("05"));
+  const QByteArray text = frame.mid(8 + 10, 100);
+  EXPECT_EQ(text.left(5), QByteArray("12   "));
+  EXPECT_EQ(text.mid(25, 15), QByteArray("Wins by 1.234  "));
+  f->close();
+  StopTestHubAndDak(hub, dak);
+  qunsetenv(kSerialPortFolderEnv);
+}
+
+// A picture for a look by eye: run with --gtest_also_run_disabled_tests
+// under Xvfb; the PNG goes to $NORRVIK_SHOTS (default the temp folder).
+TEST_F(DifferentialShortWindowTest, DISABLED_Shot) {
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
+  DifferentialShort.HandleLaneFinish(1, k10h, k10h);
+  DifferentialShort.HandleLaneFinish(2, k10h + 1234, k10h + 1234);
+  DifferentialShort.BibEdit[1][0] = QStringLiteral("12");
+  DifferentialShort.BibEdit[2][0] = QStringLiteral("14");
+  DifferentialShort.BibEdit[1][1] = QStringLiteral("20");
+  DifferentialShort.BibEditExit(1, 0);
+  DifferentialShort.UpdateNextRows();
+  DifferentialShort.HandleLaneFinish(2, k10h + 9000, k10h + 9000);
+  f->SyncControls();
+  const QString dir = qEnvironmentVariableIsSet("NORRVIK_SHOTS") ? qEnvironmentVariable("NORRVIK_SHOTS") : QDir::tempPath();
+  QApplication::processEvents();
+  f->grab().save(dir + QStringLiteral("/DifferentialShort.png"));
+  f->resize(1100, 650);
+  QApplication::processEvents();
+  f->grab().save(dir + QStringLiteral("/DifferentialShortWide.png"));
+  ShowDifferentialHelp(f);
+  QApplication::processEvents();
+  DifferentialHelpForm->grab().save(dir + QStringLiteral("/DifferentialHelp.png"));
+}
+}  // namespace
