@@ -49,7 +49,10 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPrintForm::~TPrintForm() = default;
+TPrintForm::~TPrintForm() {
+  // The window dies with its parent; the next report makes a new one.
+  if (PrintForm == this) PrintForm = nullptr;
+}
 
 void TPrintForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
