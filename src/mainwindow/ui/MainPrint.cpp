@@ -33,6 +33,7 @@
 #include "reports/ui/Print.h"
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/PrintOptions.h"
+#include "reports/ui/PTBReport.h"
 #include "reports/ui/StartListOptions.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_Main.h"
@@ -406,6 +407,16 @@ void TMainForm::PrinterSetup1Click() {
   execReport(dialog);
 }
 
-// The timer-printer reports come with the timer-printer window.
-void TMainForm::PTBStartListClick() {}
-void TMainForm::PTBResultsClick() {}
+// ---------------------------------------------------------------- timer printer
+
+void TMainForm::PTBStartListClick() {
+  TPTBReportForm form(this);
+  form.PTBStartList(::StartOfBlock(), ::EndOfBlock());
+  execReport(form);
+}
+
+void TMainForm::PTBResultsClick() {
+  TPTBReportForm form(this);
+  form.PTBResults(::StartOfBlock(), ::EndOfBlock());
+  execReport(form);
+}
