@@ -336,6 +336,7 @@ class TMainForm : public QMainWindow {
   void PTBStartListClick();
   void PTBResultsClick();
   void PrinterSetup1Click();
+  void SKManageReportsButtonClick();
 
   // Competitor commands and the sort menu (MainComps.cpp).
   QPushButton* NewCompButton = nullptr;  // "&Insert"

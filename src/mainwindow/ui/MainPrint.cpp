@@ -34,6 +34,10 @@
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/PrintOptions.h"
 #include "reports/ui/PTBReport.h"
+#include "reports/ui/RTManageAttachments.h"
+#include "online/SKPage.h"
+#include "online/SKRaceAuth.h"
+#include "online/ui/About.h"
 #include "reports/ui/StartListOptions.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_Main.h"
@@ -419,4 +423,26 @@ void TMainForm::PTBResultsClick() {
   TPTBReportForm form(this);
   form.PTBResults(::StartOfBlock(), ::EndOfBlock());
   execReport(form);
+}
+
+// ---------------------------------------------------------------- attached reports
+
+void TMainForm::SKManageReportsButtonClick() {
+  RunLogged(kUnit, 2709, [&] {
+    if (MessageDlg(QStringLiteral("The names of all reports attached to this race will first be fetched from ") +
+                       ReadSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsWebSiteSetting)).toString() +
+                       QStringLiteral("\r\rThis may take a few seconds.\r\rContinue?"),
+                   TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
+      return;
+    QString reply;
+    SKPostWaiting(SKBaseAddress() + QStringLiteral("rtattachedreports.php"),
+                  QStringLiteral("?R=") + QString::number(Race.RTRaceID), Race.SKRaceKey, reply);
+    if (!reply.contains(QStringLiteral("**"))) {
+      MessageDlg(QStringLiteral("No Attached Reports found for this race"), TMsgDlgType::mtInformation, mbOK);
+      return;
+    }
+    TRTManageAttachmentsForm form(this);
+    form.ReportList = reply;
+    execReport(form);
+  });
 }
