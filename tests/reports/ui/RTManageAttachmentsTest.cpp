@@ -12,6 +12,7 @@
 #include "reports/PrintReport.h"
 #include "reports/ui/Print.h"
 #include "reports/ui/PrintGraphicsNew.h"
+#include "reports/ui/LogoHelp.h"
 #include "reports/ui/RTManageAttachments.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
@@ -78,4 +79,17 @@ TEST_F(RTManageAttachmentsTest, ListViewAndDeleteAgainstTheService) {
   form.DeleteButtonClick();
   ASSERT_EQ(1, form.ReportsGrid->rowCount());
   EXPECT_EQ(QStringLiteral("13"), form.ReportsGrid->item(0, 0)->text());
+}
+
+TEST_F(RTManageAttachmentsTest, LogoHelpLinkOpensTheUploadPage) {
+  QString opened;
+  TLogoHelpForm::OpenAddress = [&](const QString& a) { opened = a; };
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsServiceSetting),
+               QStringLiteral("https://127.0.0.1:9/sk"));
+  TLogoHelpForm form;
+  EXPECT_EQ(QStringLiteral("Skarvo Logos"), form.windowTitle());
+  form.Label2Click();
+  EXPECT_EQ(SKBaseAddress() + QStringLiteral("logoupload.php"), opened);
+  EXPECT_TRUE(opened.endsWith(QStringLiteral("/sk/logoupload.php")));
+  TLogoHelpForm::OpenAddress = nullptr;
 }
