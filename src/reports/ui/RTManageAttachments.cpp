@@ -51,7 +51,10 @@ void TRTManageAttachmentsForm::FormShow() {
     ReportsGrid->setColumnCount(2);
     ReportsGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Report Name")});
     ReportsGrid->verticalHeader()->hide();
+    // The id stays out of sight: the delete and view need it, the operator not.
+    ReportsGrid->horizontalHeader()->setMinimumSectionSize(1);
     ReportsGrid->setColumnWidth(0, 1);
+    ReportsGrid->verticalHeader()->setDefaultSectionSize(18);
     ReportsGrid->setColumnWidth(1, 300);
     const auto rows = ParseAttachedReportList(ReportList);
     ReportsGrid->setRowCount(int(rows.size()));
