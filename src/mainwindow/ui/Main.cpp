@@ -159,6 +159,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   CreateRaceControls();
   CreateTeamScoring();
   CreateSkarvoControls();
+  CreatePrintCommands();
   CreateUSCSA();
   FormCreate();
 }

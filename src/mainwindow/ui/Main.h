@@ -295,6 +295,53 @@ class TMainForm : public QMainWindow {
   void TeamResults2Click();
   void MNTeamResults1Click();
 
+  // Print commands (MainPrint.cpp).
+  QMenu* PrintMenu = nullptr;  // the competitors page's "&Print" pop-up
+  QMenu* Print1 = nullptr;     // the File menu's "&Print"
+  QPushButton* PrintButton = nullptr;
+  QAction* UploadUserPDFtoSkarvo1 = nullptr;
+  QMenu* CustomReportPrint = nullptr;
+  QMenu* CustomReportEdit = nullptr;
+  QMenu* CustomReportPrint2 = nullptr;
+  QMenu* CustomReportEdit2 = nullptr;
+  void CreatePrintCommands();
+  void PrintButtonClick();
+  void PrintMenuPopup();
+  void Print1Click();
+  void PopulateCustomReportMenus();
+  bool LoadCustomReportNamed(const QString& name);
+  void PrintCustomReport(const QString& name);
+  void EditCustomReport(const QString& name);
+  void DesignNew1Click();
+  void GraphicsStartList(int32_t kind);
+  void StartList4Click();
+  void N2Columns1Click();
+  void N3Columns1Click();
+  void N4Columns1Click();
+  bool AskSortByFinalResult(const QString& caption, bool& sort);
+  bool ConfirmMoreThanTwoResults();
+  void GraphicsRaceResultsFirst2Click();
+  void GraphicsRaceResultsUnlimitedClick();
+  void GraphicsIntermediateReport(int32_t kind);
+  void N0Intermediates1SpeedTrap1Click();
+  void N1Intermediate1Click();
+  void N1Intermediate1SpeedTrap1Click();
+  void N2Intermediates1Click();
+  void N2Intermediates1SpeedTrap1Click();
+  void N3Intermediates1Click();
+  void N3Intermediates1SpeedTrap1Click();
+  void N4Intermediates1Click();
+  void Other1Click();
+  void DualrollingDragRaceReport1Click();
+  void StartList2Click();
+  void RaceResult1Click();
+  void RaceResultsunlimitedruns1Click();
+  void ResultsbyClass1Click();
+  void PTBStartListClick();
+  void PTBResultsClick();
+  void PrinterSetup1Click();
+  void SKManageReportsButtonClick();
+
   // Competitor commands and the sort menu (MainComps.cpp).
   QPushButton* NewCompButton = nullptr;  // "&Insert"
   QPushButton* EditComp = nullptr;       // "&Edit Comp" / "Block &Edit"
@@ -371,3 +418,11 @@ class TMainForm : public QMainWindow {
 };
 
 extern TMainForm* MainForm;
+
+// The custom report files of a folder: their names without the extension,
+// whose case does not matter, sorted.
+const QString& CustomReportExtension();
+QStringList CustomReportNames(const QString& folder);
+// The warning before an unlimited-runs report of competitors with more
+// than 2 results.
+QString MorethanTwoResultsWarning(int32_t count);

@@ -24,7 +24,9 @@ TGraphicsReportProgressForm::TGraphicsReportProgressForm(QWidget* parent)
   }
 }
 
-TGraphicsReportProgressForm::~TGraphicsReportProgressForm() = default;
+TGraphicsReportProgressForm::~TGraphicsReportProgressForm() {
+  if (GraphicsReportProgressForm == this) GraphicsReportProgressForm = nullptr;
+}
 
 void TGraphicsReportProgressForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -18,6 +18,9 @@
 #include "reports/ui/GraphicsReportProgress.h"
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/StartListOptions.h"
+#include "online/ui/About.h"
+#include "platform/SettingsStore.h"
+#include "reports/ReportAttachment.h"
 #include "ui_Print.h"
 
 namespace {
@@ -46,10 +49,15 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     accept();  // Print is the window's OK button
   });
   connect(SaveToFileButton, &QPushButton::clicked, this, [this] { SaveToFileButtonClick(); });
+  connect(AttachRTButton, &QPushButton::clicked, this, [this] { AttachRTButtonClick(); });
+  connect(PrintAttachHelpButton, &QPushButton::clicked, this, [this] { PrintAttachHelpButtonClick(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPrintForm::~TPrintForm() = default;
+TPrintForm::~TPrintForm() {
+  // The window dies with its parent; the next report makes a new one.
+  if (PrintForm == this) PrintForm = nullptr;
+}
 
 void TPrintForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -65,6 +73,51 @@ void TPrintForm::FormShow() {
   } catch (...) {
     LogCurrentException(kUnit, 20);
   }
+}
+
+// ------------------------------------------------------------ attaching
+
+namespace {
+QString liveResultsWebSite() {
+  return ReadSetting(SettingsScope::Product, QString::fromLatin1(kLiveResultsWebSiteSetting)).toString();
+}
+}  // namespace
+
+void TPrintForm::AttachRTButtonClick() {
+  try {
+    QString answer;
+    if (!InputQuery(QStringLiteral("Name for Report"),
+                    QStringLiteral("Name (max 20 characters, invalid characters will be removed)"), answer))
+      return;
+    const QString name = FilterReportName(answer, kReportNameMaxLength);
+    if (name.isEmpty()) {
+      MessageDlg(QStringLiteral("File Name is empty! (perhaps due to removing invalid characters)"),
+                 TMsgDlgType::mtError, mbOK);
+      return;
+    }
+    Report.CloseLastPage();
+    if (!QueueReportAttachment(name, Report.Lines)) return;
+    MessageDlg(AttachRTButton->text() + QStringLiteral(" - ") + name + QStringLiteral("\r\r") +
+                   QStringLiteral("Your report has been queued for sending to ") + liveResultsWebSite() +
+                   QStringLiteral("\r\r") +
+                   QStringLiteral("The report will be sent once the Print Preview screen is closed."),
+               TMsgDlgType::mtInformation, mbOK);
+  } catch (...) {
+    LogCurrentException(kUnit, 40);
+  }
+}
+
+void TPrintForm::PrintAttachHelpButtonClick() {
+  MessageDlg(AttachRTButton->text() + QStringLiteral("\r\r") +
+                 QStringLiteral("Reports sent this way can be viewed along with\r"
+                                "the other results on ") +
+                 liveResultsWebSite() +
+                 QStringLiteral(".\r\rAny number of reports can be sent, each under\r"
+                                "its own name, asked for when it is sent.\r\r"
+                                "Reports can be removed from the 'Skarvo' page.\r\r"
+                                "The race must first be registered from the\r"
+                                "'Skarvo' page and this computer be online."),
+             TMsgDlgType::mtInformation, mbOK);
 }
 
 // ------------------------------------------------------------ printing

@@ -32,6 +32,9 @@ class TPrintForm : public QDialog {
   void FormShow();
   void PrintButtonClick();
   void SaveToFileButtonClick();
+  // Queues the report for the race's page on the live-results service.
+  void AttachRTButtonClick();
+  void PrintAttachHelpButtonClick();
   // Throws when the file cannot be written (the old file stays as it was).
   void WriteReportFile(const QString& FileName, bool Rtf);
   // Prints one page's lines as one job; public for the tests.

@@ -94,7 +94,9 @@ TPrintGraphicsNewForm::TPrintGraphicsNewForm(QWidget* parent)
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPrintGraphicsNewForm::~TPrintGraphicsNewForm() = default;
+TPrintGraphicsNewForm::~TPrintGraphicsNewForm() {
+  if (PrintGraphicsNewForm == this) PrintGraphicsNewForm = nullptr;
+}
 
 QString TPrintGraphicsNewForm::ReportGraphicsDirectory() { return JoinPath(CurrentDataFolder, QStringLiteral("Report Graphics")); }
 QString TPrintGraphicsNewForm::ReportsDirectory() { return JoinPath(CurrentDataFolder, QStringLiteral("Reports")); }
@@ -327,7 +329,8 @@ void TPrintGraphicsNewForm::showPreviewDialog() {
 
 std::function<int(QDialog&)> ExecReportDialog;
 
-bool RunGraphicsReport(const QString& title, const std::function<void()>& build) {
+bool RunGraphicsReport(const QString& title, const std::function<void()>& build,
+                       const std::function<bool()>& options) {
   struct ModeScope {
     ModeScope() { GraphicsReportMode = true; }
     ~ModeScope() { GraphicsReportMode = false; }
@@ -336,9 +339,10 @@ bool RunGraphicsReport(const QString& title, const std::function<void()>& build)
     if (!PrintGraphicsNewForm) PrintGraphicsNewForm = new TPrintGraphicsNewForm(QApplication::activeWindow());
     if (!GraphicsReportProgressForm) GraphicsReportProgressForm = new TGraphicsReportProgressForm(QApplication::activeWindow());
     GraphicsReportTitle = title;
-    QDialog& options = *PrintGraphicsNewForm;
-    const int result = ExecReportDialog ? ExecReportDialog(options) : options.exec();
+    QDialog& dialog = *PrintGraphicsNewForm;
+    const int result = ExecReportDialog ? ExecReportDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return false;
+    if (options && !options()) return false;
     GraphicsReportProgressForm->show();
     struct ProgressScope {
       ~ProgressScope() { GraphicsReportProgressForm->hide(); }

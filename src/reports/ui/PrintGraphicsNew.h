@@ -83,6 +83,9 @@ extern TPrintGraphicsNewForm* PrintGraphicsNewForm;
 // switched on, the options shown under the title, and after "Generate
 // Report" the progress window, the builder, the preview; the mode is off
 // again afterwards whatever happens. False when the operator cancelled.
-bool RunGraphicsReport(const QString& title, const std::function<void()>& build);
+// The report's own options, when given, are asked after the graphics
+// options and before the progress window; false from them ends the report.
+bool RunGraphicsReport(const QString& title, const std::function<void()>& build,
+                       const std::function<bool()>& options = {});
 // Runs a modal window; unset: its exec(). Tests answer it.
 extern std::function<int(QDialog&)> ExecReportDialog;

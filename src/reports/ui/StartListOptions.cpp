@@ -31,7 +31,9 @@ TStartListOptionsForm::TStartListOptionsForm(QWidget* parent)
   });
 }
 
-TStartListOptionsForm::~TStartListOptionsForm() = default;
+TStartListOptionsForm::~TStartListOptionsForm() {
+  if (StartListOptionsForm == this) StartListOptionsForm = nullptr;
+}
 
 void TStartListOptionsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

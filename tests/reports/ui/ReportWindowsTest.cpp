@@ -25,6 +25,7 @@
 #include "core/Defaults.h"
 #include "core/SetDataPath.h"
 #include "platform/CodePage.h"
+#include "online/SKMessages.h"
 #include "reports/ui/GraphicsReportProgress.h"
 #include "reports/ui/Print.h"
 #include "reports/ui/PrintGraphicsNew.h"
@@ -90,6 +91,30 @@ class ReportWindows : public ReportsFixture {
 };
 
 // ------------------------------------------------------------ text preview
+
+TEST_F(ReportWindows, AttachQueuesTheReportUnderItsFilteredName) {
+  TPrintForm form;
+  form.Report.Lines = {QStringLiteral("A"), QStringLiteral("B")};
+  form.Report.LineCount = 2;
+  ResetRTQueue();
+  const QString prompt = QStringLiteral("Name (max 20 characters, invalid characters will be removed)");
+  // Cancel and a name of nothing but refused characters queue nothing.
+  DialogScript::ExpectInput(prompt, std::nullopt);
+  form.AttachRTButtonClick();
+  DialogScript::ExpectInput(prompt, QStringLiteral("!?*"));
+  DialogScript::ExpectMessage(QStringLiteral("File Name is empty! (perhaps due to removing invalid characters)"));
+  form.AttachRTButtonClick();
+  EXPECT_EQ(0, RTQueueCount());
+
+  DialogScript::ExpectInput(prompt, QStringLiteral("Day 1!"));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Attach to \"Skarvo\" - Day 1\r\rYour report has been queued"));
+  form.AttachRTButtonClick();
+  ASSERT_EQ(1, RTQueueCount());
+  EXPECT_EQ(QStringLiteral("Day 1"), RTQueue[RTQueueRead].RTReport.RTName);
+  EXPECT_TRUE(RTQueue[RTQueueRead].RTReport.RTLine.startsWith(QStringLiteral("A^^^B^^^")));
+  EXPECT_TRUE(RTQueue[RTQueueRead].RTReport.RTLine.contains(QStringLiteral("*PB*^^^")));
+  ResetRTQueue();
+}
 
 TEST_F(ReportWindows, PrintsTheChosenPagesOneJobEach) {
   NORRVIK_REQUIRE_TOOL("pdftotext");
