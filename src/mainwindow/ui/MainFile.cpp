@@ -206,22 +206,30 @@ void TMainForm::Tospecify1Click() {
 
 void TMainForm::RebuildRecentRaceMenu() {
   try {
-    // The recent races are everything after Exit.
+    // The recent races stand between "P&rinter Setup" and the separator
+    // before "E&xit", after a separator of their own; what an earlier
+    // rebuild put there goes first.
+    for (QAction* a : File1->actions()) {
+      if (a->objectName() != QLatin1String("Reopen1") && a->objectName() != QLatin1String("RecentRaceSeparator"))
+        continue;
+      File1->removeAction(a);
+      a->deleteLater();
+    }
     const QList<QAction*> items = File1->actions();
     const qsizetype exitAt = items.indexOf(Exit1);
-    if (exitAt < 0) return;
-    for (qsizetype k = exitAt + 1; k < items.size(); ++k) {
-      File1->removeAction(items[k]);
-      items[k]->deleteLater();
-    }
+    if (exitAt < 1) return;
+    QAction* before = items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : Exit1;
     const QStringList captions = RecentRaceMenuCaptions(Defaults.RecentRace);
     if (captions.isEmpty()) return;
-    File1->addSeparator();
+    auto* separator = new QAction(File1);
+    separator->setSeparator(true);
+    separator->setObjectName(QStringLiteral("RecentRaceSeparator"));
+    File1->insertAction(before, separator);
     for (const QString& c : captions) {
       // "&n  " is the item's own mnemonic; an "&" in the path is shown as it is.
       auto* item = new QAction(c.left(4) + QString(c.mid(4)).replace(QLatin1Char('&'), QStringLiteral("&&")), File1);
       item->setObjectName(QStringLiteral("Reopen1"));
-      File1->addAction(item);
+      File1->insertAction(before, item);
       connect(item, &QAction::triggered, this, [this, item] { Reopen1Click(item); });
     }
   } catch (...) {

@@ -76,13 +76,15 @@ TEST_F(ImportExportFormTest, FileMenuPutsImportAndExportAheadOfTheRecentRaces) {
   form.RebuildRecentRaceMenu();
   QStringList texts;
   for (QAction* a : form.File1->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  const QStringList own{"&New", "-", "&Open...", "&Save", "Save &As", "&Copy Race", "-", "&Import", "&Export",
-                        "Email Race File", "-", "E&xit"};
-  ASSERT_EQ(own.size() + 3, texts.size()) << texts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(own, texts.mid(0, own.size()));
-  EXPECT_EQ(QStringLiteral("-"), texts[own.size()]);
-  EXPECT_EQ(QStringLiteral("&1  ") + Path("Norrvik One.xml"), texts[own.size() + 1]);
-  EXPECT_EQ(QStringLiteral("&2  ") + Path("Norrvik Two.xml"), texts[own.size() + 2]);
+  const QStringList own{"&New",   "-",      "&Open...",        "&Save", "Save &As",       "&Copy Race",
+                        "-",      "&Import", "&Export",         "Email Race File", "-", "&Print",
+                        "P&rinter Setup", "-", "E&xit"};
+  // The recent races come after "P&rinter Setup", after a separator of
+  // their own, before the separator ahead of "E&xit".
+  QStringList expected = own.mid(0, 13);
+  expected << QStringLiteral("-") << QStringLiteral("&1  ") + Path("Norrvik One.xml")
+           << QStringLiteral("&2  ") + Path("Norrvik Two.xml") << QStringLiteral("-") << QStringLiteral("E&xit");
+  EXPECT_EQ(expected, texts) << texts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(own.size(), form.FileMenuOriginalSize);
   EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+I")), form.Import1->shortcut());
   EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+E")), form.Export1->shortcut());

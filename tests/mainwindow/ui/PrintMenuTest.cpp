@@ -72,7 +72,7 @@ class PrintMenuTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(PrintMenuTest, FileMenuHoldsPrintAndPrinterSetupBeforeExitAndRecentRacesAfter) {
+TEST_F(PrintMenuTest, FileMenuHoldsPrintAndPrinterSetupThenTheRecentRacesBeforeExit) {
   Defaults.RecentRace[1] = QStringLiteral("/races/Now.xml");
   Defaults.RecentRace[2] = QStringLiteral("/races/One.xml");
   Defaults.RecentRace[3] = QStringLiteral("/races/Two.xml");
@@ -82,10 +82,11 @@ TEST_F(PrintMenuTest, FileMenuHoldsPrintAndPrinterSetupBeforeExitAndRecentRacesA
   const qsizetype email = order.indexOf(QStringLiteral("Email Race File"));
   ASSERT_GE(email, 0);
   EXPECT_EQ((QStringList{QStringLiteral("Email Race File"), QStringLiteral("-"), QStringLiteral("&Print"),
-                         QStringLiteral("P&rinter Setup"), QStringLiteral("-"), QStringLiteral("E&xit"),
-                         QStringLiteral("-"), QStringLiteral("&1  /races/One.xml"), QStringLiteral("&2  /races/Two.xml")}),
+                         QStringLiteral("P&rinter Setup"), QStringLiteral("-"), QStringLiteral("&1  /races/One.xml"),
+                         QStringLiteral("&2  /races/Two.xml"), QStringLiteral("-"), QStringLiteral("E&xit")}),
             order.mid(email));
-  EXPECT_EQ(form->FileMenuOriginalSize, int32_t(form->File1->actions().indexOf(form->Exit1)) + 1);
+  // The menu's own 15 items, the recent races not counted.
+  EXPECT_EQ(15, form->FileMenuOriginalSize);
   EXPECT_EQ(form->Print1->menuAction(), form->File1->actions()[email + 2]);
 }
 

@@ -42,6 +42,13 @@
 namespace {
 class RaceWindowTest : public ::testing::Test {
  protected:
+  // The File menu's recent-race items, in menu order.
+  QList<QAction*> RecentItems() const {
+    QList<QAction*> items;
+    for (QAction* a : form->File1->actions())
+      if (a->objectName() == QLatin1String("Reopen1")) items << a;
+    return items;
+  }
   QTemporaryDir dir;
   std::unique_ptr<TMainForm> form;
 
@@ -381,8 +388,8 @@ TEST_F(RaceWindowTest, NewPutsTheProductWordInFrontAndAddsTheExtension) {
   EXPECT_EQ(dir.filePath(QStringLiteral("NORRVIK second.xml")), RaceOptions.FileNameLabel);
   // The first race was saved before the switch and is now in the recent list.
   EXPECT_EQ(made, Defaults.RecentRace[2]);
-  ASSERT_EQ(1, int(form->File1->actions().size() - form->File1->actions().indexOf(form->Exit1) - 2));
-  EXPECT_EQ(QStringLiteral("&1  ") + made, form->File1->actions().last()->text());
+  ASSERT_EQ(1, int(RecentItems().size()));
+  EXPECT_EQ(QStringLiteral("&1  ") + made, RecentItems().last()->text());
 
   // "Norrvik " + the name already exists.
   DialogScript::ExpectFile(FileDialogRequest::Save, dir.filePath(QStringLiteral("Test.xml")));
@@ -410,7 +417,7 @@ TEST_F(RaceWindowTest, OpenAndReopenOfAMissingFileSayFileNotFound) {
 
   Defaults.RecentRace[2] = missing;
   form->RebuildRecentRaceMenu();
-  QAction* item = form->File1->actions().last();
+  QAction* item = RecentItems().last();
   EXPECT_EQ(QStringLiteral("&1  ") + missing, item->text());
   DialogScript::ExpectMessage(QStringLiteral("File not found!\r\r") + missing);
   item->trigger();
@@ -429,7 +436,7 @@ TEST_F(RaceWindowTest, OpenSavesTheCurrentRaceAndOpensTheChosenOne) {
   EXPECT_EQ(other, Defaults.RecentRace[1]);
   EXPECT_EQ(current, Defaults.RecentRace[2]);
   // The competitor added before the switch was saved with its race.
-  QAction* back = form->File1->actions().last();
+  QAction* back = RecentItems().last();
   back->trigger();
   EXPECT_EQ(current, RaceOptions.FileNameLabel);
   EXPECT_EQ(1, Race.NumComps);
