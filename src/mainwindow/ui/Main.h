@@ -185,6 +185,8 @@ class TMainForm : public QMainWindow {
   QPushButton* SKResendAllData = nullptr;
   QPushButton* SKMessageButton = nullptr;
   QPushButton* SKUploadPDFButton = nullptr;
+  QPushButton* SKManageReportsButton = nullptr;
+  QPushButton* RTLogoHelpButton = nullptr;
   QCheckBox* SKSuspendSending = nullptr;
   QTimer* SKTimer3 = nullptr;  // 1 s: the registration criteria
   QString SelectPDFDialogInitialDir;
@@ -207,6 +209,7 @@ class TMainForm : public QMainWindow {
   void Label149Click();
   void SKMessageButtonClick();
   void SKUploadPDFButtonClick();
+  void RTLogoHelpButtonClick();
   void UploadUserPDFtoSkarvo1Click();
   // The Help menu's "&Capture Diagnostics"; what was captured, offered at close.
   void CaptureDiagnostics1Click();

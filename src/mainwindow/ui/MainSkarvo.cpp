@@ -32,6 +32,7 @@
 #include "mainwindow/ui/EMailRaceFile.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
+#include "reports/ui/LogoHelp.h"
 #include "online/CaptureDiagnostics.h"
 #include "online/LogoPreview.h"
 #include "online/SKMessages.h"
@@ -126,6 +127,8 @@ void TMainForm::CreateSkarvoControls() {
     find(SKResendAllData, "SKResendAllData");
     find(SKMessageButton, "SKMessageButton");
     find(SKUploadPDFButton, "SKUploadPDFButton");
+    find(SKManageReportsButton, "SKManageReportsButton");
+    find(RTLogoHelpButton, "RTLogoHelpButton");
     find(SKSuspendSending, "SKSuspendSending");
     SKPanel->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{SKPanel, SKCriteria1, SKCriteria2, SKCriteria3, SKLinkLabel,
@@ -174,6 +177,8 @@ void TMainForm::CreateSkarvoControls() {
     connect(SKResendAllData, &QPushButton::clicked, this, [this] { SKResendAllDataClick(); });
     connect(SKMessageButton, &QPushButton::clicked, this, [this] { SKMessageButtonClick(); });
     connect(SKUploadPDFButton, &QPushButton::clicked, this, [this] { SKUploadPDFButtonClick(); });
+    connect(SKManageReportsButton, &QPushButton::clicked, this, [this] { SKManageReportsButtonClick(); });
+    connect(RTLogoHelpButton, &QPushButton::clicked, this, [this] { RTLogoHelpButtonClick(); });
 
     // The listing fields of the header page.
     if (HeaderControls) {
@@ -269,7 +274,7 @@ void TMainForm::HideAndShowSK(bool /*Flag*/) {
     const bool registered = Race.RTRaceID != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{SKLinkLabel, SKLinkLabel2, SKLink2Clipboard, SKSuspendSending})
       w->setVisible(registered);
-    for (QWidget* w : std::initializer_list<QWidget*>{SKMessageButton, SKUploadPDFButton, SKResendAllData})
+    for (QWidget* w : std::initializer_list<QWidget*>{SKMessageButton, SKManageReportsButton, SKUploadPDFButton, SKResendAllData})
       w->setEnabled(registered);
     SingleCourse.SKMessageButtonEnabled = registered;
     if (SingleCourseForm) SingleCourseForm->SKMessageButton->setEnabled(registered);
@@ -478,6 +483,11 @@ void TMainForm::SKMessageButtonClick() {
 }
 
 void TMainForm::SKUploadPDFButtonClick() { UploadUserPDFtoSkarvo1Click(); }
+
+void TMainForm::RTLogoHelpButtonClick() {
+  TLogoHelpForm form(this);
+  form.exec();
+}
 
 void TMainForm::UploadUserPDFtoSkarvo1Click() {
   if (skarvoBusy_) return;

@@ -283,6 +283,7 @@ TEST_F(SkarvoPageTest, RegistrationShowsTheRaceControls) {
   EXPECT_TRUE(form->SKCriteria1->isHidden());
   EXPECT_FALSE(form->SKTimer->isActive());
   EXPECT_FALSE(form->SKMessageButton->isEnabled());
+  EXPECT_FALSE(form->SKManageReportsButton->isEnabled());
   EXPECT_TRUE(form->SKLinkLabel2->isHidden());
   RaceOptions.RTCountryCombo = QStringLiteral("USA");
   RaceOptions.RTStateCombo = QStringLiteral("Vermont");
@@ -297,7 +298,8 @@ TEST_F(SkarvoPageTest, RegistrationShowsTheRaceControls) {
   EXPECT_TRUE(form->SKPanel->isHidden());
   EXPECT_FALSE(form->SKLinkLabel2->isHidden());
   EXPECT_FALSE(form->SKSuspendSending->isHidden());
-  for (QPushButton* b : {form->SKMessageButton, form->SKUploadPDFButton, form->SKResendAllData})
+  for (QPushButton* b :
+       {form->SKMessageButton, form->SKManageReportsButton, form->SKUploadPDFButton, form->SKResendAllData})
     EXPECT_TRUE(b->isEnabled());
   if (tls.listening) {
     EXPECT_EQ(form->SKLinkLabel2->toolTip(), tls.server.url(QStringLiteral("/sk/race2.php?r=1234")));
