@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "core/ErrorLog.h"
-#include "mainwindow/RunLogged.h"
 #include "core/Lib.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "core/ErrorLog.h"
-#include "mainwindow/RunLogged.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/ZipLookup.h"

@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include "core/ErrorLog.h"
-#include "mainwindow/RunLogged.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "core/RaceFile.h"

@@ -20,7 +20,6 @@
 #include "core/Sort.h"
 #include "core/XMLFiles.h"
 #include "core/ui/SoftwareUpdates.h"
-#include "mainwindow/RunLogged.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"

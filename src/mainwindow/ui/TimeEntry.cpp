@@ -5,7 +5,6 @@
 #include <QLineEdit>
 
 #include "core/ErrorLog.h"
-#include "mainwindow/RunLogged.h"
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
 #include "mainwindow/CompCommands.h"
