@@ -47,12 +47,6 @@ void copySerialMaps(TimingDataType& data, int index) {
   }
 }
 
-void KeepPlaceWhenHidden(QWidget* w) {
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
-}
-
 // The hub's grids: the design's font and rows, whole rows selected, the
 // current row followed, the columns as wide as the grid asks for.
 void setUpGridView(QTableView* view, HubGrid* model) {

@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 
 #include "core/Defaults.h"
+#include "platform/ui/DesignFont.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "devices/CustomScoreboard.h"
@@ -67,9 +68,7 @@ void TTimingTestForm::buildCustomScoreboardPage() {
   selectText(CustomSBBaudCombo, QStringLiteral("9600"));
   // Stored only: hidden, in their places.
   for (QWidget* w : {static_cast<QWidget*>(CustomSBDisplayTimeEdit), static_cast<QWidget*>(CustomSBWorldCupCheckBox)}) {
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
+    KeepPlaceWhenHidden(w);
     w->hide();
   }
 

@@ -68,9 +68,7 @@ TUSBTimyForm::TUSBTimyForm(QWidget* parent) : QDialog(parent), ui(std::make_uniq
   WithCR = ui->WithCR;
   ProgressBar1 = ui->ProgressBar1;
   Label8 = ui->Label8;
-  QSizePolicy keep = ProgressBar1->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  ProgressBar1->setSizePolicy(keep);
+  KeepPlaceWhenHidden(ProgressBar1);
   connect(Open, &QPushButton::clicked, this, &TUSBTimyForm::OpenClick);
   connect(Close, &QPushButton::clicked, this, &TUSBTimyForm::CloseClick);
   connect(Search, &QPushButton::clicked, this, &TUSBTimyForm::SearchClick);

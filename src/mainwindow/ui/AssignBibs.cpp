@@ -30,9 +30,7 @@ TAssignBibsForm::TAssignBibsForm(QWidget* parent)
   OKButton = ui->OKButton;
   CancelButton = ui->CancelButton;
   FirstBibEdit->setText(QStringLiteral("1"));
-  QSizePolicy keep = NoteLabel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  NoteLabel->setSizePolicy(keep);
+  KeepPlaceWhenHidden(NoteLabel);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -32,9 +32,7 @@ TAssignedStartForm::TAssignedStartForm(QWidget* parent)
   OKButton = ui->OKButton;
   CancelButton = ui->CancelButton;
   IntervalComboBox->setCurrentIndex(IntervalComboBox->findText(QStringLiteral("30 Seconds")));
-  QSizePolicy keep = CustomTimeEdit->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  CustomTimeEdit->setSizePolicy(keep);
+  KeepPlaceWhenHidden(CustomTimeEdit);
   CustomTimeEdit->hide();
   connect(OKButton, &QPushButton::clicked, this, [this] {
     if (OKButtonClick()) accept();

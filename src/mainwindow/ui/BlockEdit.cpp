@@ -78,9 +78,7 @@ TBlockEditForm::TBlockEditForm(QWidget* parent) : QDialog(parent), ui(std::make_
   CountryCombo->addItems(EditCompCountryItems());
   CountryCombo->setCurrentIndex(-1);
   IntermediatesComboBox->addItems(BlockEditIntermediatesItems());
-  QSizePolicy keep = TimeHintLabel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  TimeHintLabel->setSizePolicy(keep);
+  KeepPlaceWhenHidden(TimeHintLabel);
 
   connect(OKButton, &QPushButton::clicked, this, [this] {
     if (OKButtonClick()) accept();

@@ -43,9 +43,7 @@ TEmailRaceFileForm::TEmailRaceFileForm(QWidget* parent)
   SpeedButton1 = ui->SpeedButton1;
   SendingPanel = ui->SendingPanel;
   RaceKeyLabel = ui->RaceKeyLabel;
-  QSizePolicy keep = RaceKeyLabel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  RaceKeyLabel->setSizePolicy(keep);
+  KeepPlaceWhenHidden(RaceKeyLabel);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }

@@ -29,15 +29,9 @@ bool operatorLeft(const QFocusEvent* e) {
 TTODEditBase::TTODEditBase(QWidget* parent) : QDialog(parent) {}
 TTODEditBase::~TTODEditBase() = default;
 
-void TTODEditBase::keepPlace(QWidget* w) {
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
-}
-
 void TTODEditBase::wireShared() {
   for (QWidget* w : std::initializer_list<QWidget*>{AssignedStartLabel, AssignedStartEdit, PenaltyLabel, PenaltyEdit})
-    keepPlace(w);
+    KeepPlaceWhenHidden(w);
   for (QLineEdit* e : {AssignedStartEdit, StartEdit, FinishEdit, ElapsedEdit, PenaltyEdit}) e->installEventFilter(this);
   connect(OKButton, &QPushButton::clicked, this, &TTODEditBase::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -83,8 +83,6 @@ class TTODEditBase : public QDialog {
     wireShared();
   }
   void wireShared();
-  // A control that is hidden keeps its place.
-  static void keepPlace(QWidget* w);
   virtual TodFieldsType currentFields() const;
   virtual bool withIntermediates() const { return false; }
   virtual bool extraExit(QLineEdit*) { return true; }

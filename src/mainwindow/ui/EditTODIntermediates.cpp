@@ -33,14 +33,14 @@ TEditTODIntermediatesForm::TEditTODIntermediatesForm(QWidget* parent)
     STSpeedLabel[n] = findChild<QLabel*>(QStringLiteral("STSpeed%1Label").arg(n));
   }
   for (int k = 1; k <= 10; ++k) {
-    keepPlace(IntLabel[k]);
-    keepPlace(IntEdit[k]);
+    KeepPlaceWhenHidden(IntLabel[k]);
+    KeepPlaceWhenHidden(IntEdit[k]);
     IntEdit[k]->installEventFilter(this);
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedTrapLabel, STStartHeading, STEndHeading}) keepPlace(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedTrapLabel, STStartHeading, STEndHeading}) KeepPlaceWhenHidden(w);
   for (int n = 1; n <= 3; ++n) {
     for (QWidget* w : std::initializer_list<QWidget*>{STLabel[n], STStartEdit[n], STEndEdit[n], STSpeedLabel[n]})
-      keepPlace(w);
+      KeepPlaceWhenHidden(w);
     STStartEdit[n]->installEventFilter(this);
     STEndEdit[n]->installEventFilter(this);
   }

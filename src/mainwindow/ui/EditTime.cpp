@@ -29,9 +29,7 @@ TEditTimeForm::TEditTimeForm(QWidget* parent) : QDialog(parent), ui(std::make_un
   CancelButton = ui->CancelButton;
   TODEditButton = ui->TODEditButton;
   // A hidden course choice keeps its place.
-  QSizePolicy keep = CourseRadio->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  CourseRadio->setSizePolicy(keep);
+  KeepPlaceWhenHidden(CourseRadio);
   connect(OKButton, &QPushButton::clicked, this, &TEditTimeForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(TODEditButton, &QPushButton::clicked, this, [this] { done(mrRetry); });

@@ -37,12 +37,6 @@ class DiscardKeys : public QObject {
   }
 };
 
-void keepPlaceWhenHidden(QWidget* w) {
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
-}
-
 void fixColumnWidth(std::initializer_list<QWidget*> column) {
   int widest = 0;
   for (QWidget* w : column)
@@ -221,11 +215,11 @@ void THeaderControls::takeControls() {
   // they are. Only the final-result groups share one place by design.
   for (QWidget* area : {static_cast<QWidget*>(ui->RaceBox), static_cast<QWidget*>(ui->OptionalFieldsBox),
                         static_cast<QWidget*>(ui->OtherOptionsBox), static_cast<QWidget*>(ui->IntermediatesBox)})
-    for (QWidget* w : area->findChildren<QWidget*>()) keepPlaceWhenHidden(w);
+    for (QWidget* w : area->findChildren<QWidget*>()) KeepPlaceWhenHidden(w);
   for (QWidget* w : {static_cast<QWidget*>(RanksByRunRadio), static_cast<QWidget*>(RankByClassRadio),
                      static_cast<QWidget*>(ui->RanksNoteLabel), static_cast<QWidget*>(NameFormatRadio),
                      static_cast<QWidget*>(CourseDescriptionsBox)})
-    keepPlaceWhenHidden(w);
+    KeepPlaceWhenHidden(w);
   // The final-result groups take turns in one place and the course names
   // come and go below the rank options: both columns keep one width, the
   // widest their contents need, so a change of race type moves nothing.
@@ -492,10 +486,10 @@ void THeaderControls::takeTeamControls() {
   TeamRule2Labels = {ui->TeamScoreWhose2Label, ui->TeamScoreClass2Label};
   // The panels take turns in one place, and the ghost buttons come and go
   // on theirs: nothing around them moves.
-  keepPlaceWhenHidden(GenericTeamPanel);
-  for (QWidget* p : TeamPanels) keepPlaceWhenHidden(p);
-  keepPlaceWhenHidden(NJGhostsButton);
-  keepPlaceWhenHidden(NJGhostsInfoButton);
+  KeepPlaceWhenHidden(GenericTeamPanel);
+  for (QWidget* p : TeamPanels) KeepPlaceWhenHidden(p);
+  KeepPlaceWhenHidden(NJGhostsButton);
+  KeepPlaceWhenHidden(NJGhostsInfoButton);
   auto* discard = new DiscardKeys(this);
   fillList(TeamScoringMethodCombo, TeamScoringMethodItems(), discard);
   fillList(TeamScoreTotalAverageCombo, TeamScoreTotalAverageItems(), discard);

@@ -139,9 +139,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // The hidden-count label comes and goes beside the Expose button; the
   // row keeps its place so nothing after it moves.
-  QSizePolicy keep = HiddenLabel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  HiddenLabel->setSizePolicy(keep);
+  KeepPlaceWhenHidden(HiddenLabel);
   HiddenLabel->setVisible(false);
   StatusBar->SetPanelWidths({0, 260, 190});
 

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "core/DefaultsFile.h"
+#include "platform/ui/DesignFont.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
@@ -70,12 +71,6 @@ void watch(QObject* target, QObject* owner, std::function<bool(QEvent*)> f) {
 
 bool typedKey(QEvent* e, std::function<bool(const QKeyEvent*)> match) {
   return e->type() == QEvent::KeyPress && match(static_cast<const QKeyEvent*>(e));
-}
-
-void keepPlaceWhenHidden(QWidget* w) {
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
 }
 
 void setChecked(QCheckBox* box, bool on) {
@@ -133,7 +128,7 @@ void TMainForm::CreateSkarvoControls() {
     SKPanel->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{SKPanel, SKCriteria1, SKCriteria2, SKCriteria3, SKLinkLabel,
                                                       SKLinkLabel2, SKLink2Clipboard, SKSuspendSending})
-      keepPlaceWhenHidden(w);
+      KeepPlaceWhenHidden(w);
     SKTeamColumnCombo->setCurrentText(QStringLiteral("Team"));
     SKClassColumnCombo->setCurrentText(QStringLiteral("Class"));
 

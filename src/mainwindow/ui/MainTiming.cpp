@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "core/Defaults.h"
+#include "platform/ui/DesignFont.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
@@ -66,9 +67,7 @@ void TMainForm::CreateTimingCommands() {
   DakButton1 = findChild<QPushButton*>(QStringLiteral("DakButton1"));
   for (QWidget* w : std::initializer_list<QWidget*>{DakButton1, DakButton2, ToDakButton}) {
     if (!w) continue;
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
+    KeepPlaceWhenHidden(w);
   }
 
   RegisterSingleCourseWindow(this);
@@ -117,9 +116,7 @@ void TMainForm::CreateTimingCommands() {
   for (const auto& h : helps) {
     auto* b = HeaderPage->findChild<QAbstractButton*>(QString::fromLatin1(h.name));
     if (!b) continue;
-    QSizePolicy keep = b->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    b->setSizePolicy(keep);
+    KeepPlaceWhenHidden(b);
     const auto handler = h.handler;
     connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
   }

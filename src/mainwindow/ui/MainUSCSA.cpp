@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/ErrorLog.h"
+#include "platform/ui/DesignFont.h"
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
 #include "mainwindow/ui/HeaderPage.h"
@@ -23,18 +24,12 @@
 namespace {
 const QString kUnit = QStringLiteral("MainUSCSA");
 
-void KeepPlace(QWidget* w) {
-  if (!w) return;
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
-}
 }  // namespace
 
 void TMainForm::CreateUSCSA() {
   SendUSCSAButton = findChild<QPushButton*>(QStringLiteral("SendUSCSAButton"));
-  KeepPlace(SendUSCSAButton);
-  KeepPlace(findChild<QLabel*>(QStringLiteral("USCSADownloadingLabel")));
+  KeepPlaceWhenHidden(SendUSCSAButton);
+  KeepPlaceWhenHidden(findChild<QLabel*>(QStringLiteral("USCSADownloadingLabel")));
   if (SendUSCSAButton) connect(SendUSCSAButton, &QPushButton::clicked, this, [this] { SendUSCSAButtonClick(); });
   if (auto* b = findChild<QPushButton*>(QStringLiteral("USCSADownloadButton")))
     connect(b, &QPushButton::clicked, this, [this] { DownloadUSCSAList(); });

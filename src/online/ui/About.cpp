@@ -40,9 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   // The splash hides the OK button and a link without an address is hidden:
   // the rest of the box stays where it is either way.
   for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label3, HiddenLabel, OKButton}) {
-    QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
+    KeepPlaceWhenHidden(w);
   }
   connect(Label1, &QLabel::linkActivated, this, [this] { Label1Click(); });
   connect(Label3, &QLabel::linkActivated, this, [this] { Label3Click(); });

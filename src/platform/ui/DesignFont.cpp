@@ -60,6 +60,13 @@ void ApplyDesignFonts(QWidget* root) {
   for (QWidget* w : root->findChildren<QWidget*>()) ApplyDesignFont(w);
 }
 
+void KeepPlaceWhenHidden(QWidget* w) {
+  if (w == nullptr) return;
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
 void ApplyGridDesign(QTableView* view, int pointSize, int rowHeight, const QString& family) {
   if (view == nullptr) return;
   const QFont f = DesignFont(family, pointSize);

@@ -30,6 +30,10 @@ QFont DefaultDesignFont();
 // widgets inherit are left alone (the application's font already is one).
 void ApplyDesignFonts(QWidget* root);
 
+// A control the design shows and hides keeps its place while hidden, so
+// hiding it never moves the controls beside it.
+void KeepPlaceWhenHidden(QWidget* w);
+
 // A grid in the design's font and row height: the cells, the heading row and
 // every row get the same height, no row grows with its text, and scroll bars
 // show only where the rows or columns do not fit.

@@ -18,11 +18,6 @@
 namespace {
 const QString kUnit = QStringLiteral("ConnectToUSCSA");
 
-void RetainPlace(QWidget* w) {
-  QSizePolicy p = w->sizePolicy();
-  p.setRetainSizeWhenHidden(true);
-  w->setSizePolicy(p);
-}
 }  // namespace
 
 TConnectToUSCSAForm::TConnectToUSCSAForm(QWidget* parent)
@@ -42,7 +37,7 @@ TConnectToUSCSAForm::TConnectToUSCSAForm(QWidget* parent)
   ProgressBox = ui->ProgressBox;
   for (QWidget* w : {static_cast<QWidget*>(SendButton), static_cast<QWidget*>(CancelButton),
                      static_cast<QWidget*>(ProgressLabel), static_cast<QWidget*>(ProgressBox)})
-    RetainPlace(w);
+    KeepPlaceWhenHidden(w);
   CloseButton->hide();
   ProgressLabel->hide();
   ProgressBox->hide();

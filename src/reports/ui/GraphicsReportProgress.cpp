@@ -17,9 +17,7 @@ TGraphicsReportProgressForm::TGraphicsReportProgressForm(QWidget* parent)
   UploadingDone = ui->UploadingDone;
   // The upload line shows only while a report is being uploaded.
   for (QLabel* mark : {GeneratingReportDone, UploadingLabel, UploadingDone}) {
-    QSizePolicy keep = mark->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    mark->setSizePolicy(keep);
+    KeepPlaceWhenHidden(mark);
     mark->hide();
   }
 }

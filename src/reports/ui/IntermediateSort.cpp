@@ -44,9 +44,7 @@ TIntermediateSortForm::TIntermediateSortForm(QWidget* parent)
   ToRadioItems[10]->setChecked(true);
   OrderRadioItems[0]->setChecked(true);
   // The editor hides Cancel while it asks: the buttons keep their places.
-  QSizePolicy keep = CancelButton->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  CancelButton->setSizePolicy(keep);
+  KeepPlaceWhenHidden(CancelButton);
   for (QRadioButton* b : FromRadioItems) connect(b, &QRadioButton::clicked, this, [this] { FromRadioClick(); });
   for (QRadioButton* b : ToRadioItems) connect(b, &QRadioButton::clicked, this, [this] { ToRadioClick(); });
   connect(SortButton, &QPushButton::clicked, this, [this] { SortButtonClick(); });

@@ -74,9 +74,7 @@ TPrintGraphicsNewForm::TPrintGraphicsNewForm(QWidget* parent)
   SKNameEdit = ui->SKNameEdit;
   GenerateReportButton = ui->GenerateReportButton;
   CancelButton = ui->CancelButton;
-  QSizePolicy keep = SKStatusLabel->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  SKStatusLabel->setSizePolicy(keep);
+  KeepPlaceWhenHidden(SKStatusLabel);
   for (int k = 1; k <= 3; ++k) {
     connect(DisplayCheckBox[k], &QCheckBox::toggled, this, [this, k] {
       if (!settingBox_) DisplayCheckBoxClick(k);

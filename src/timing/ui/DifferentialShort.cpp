@@ -93,9 +93,7 @@ TDifferentialShortForm::TDifferentialShortForm(QWidget* parent)
 
   // Hidden controls keep their places.
   for (QWidget* w : findChildren<QWidget*>()) {
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
+    KeepPlaceWhenHidden(w);
     if (w->parentWidget() == this) designPos_.insert(w, w->pos());
   }
 

@@ -131,9 +131,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
   // Hidden buttons and labels keep their places.
   for (QWidget* w : findChildren<QWidget*>()) {
     if (qobject_cast<QPushButton*>(w) == nullptr && qobject_cast<QLabel*>(w) == nullptr) continue;
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
+    KeepPlaceWhenHidden(w);
   }
   for (QWidget* w : BottomPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) designX_.insert(w, w->x());
   for (int32_t c = 1; c <= 2; ++c)
