@@ -6,22 +6,9 @@
 #include <memory>
 
 #include "core/ErrorLog.h"
-#include "core/ui/Notes.h"
-#include "core/ui/SoftwareUpdates.h"
-#include "devices/ui/DisplayWindows.h"
-#include "devices/ui/LogSerialOutput.h"
-#include "devices/ui/TimingLogForm.h"
-#include "devices/ui/TimingTest.h"
-#include "devices/ui/USBTimy.h"
-#include "devices/ui/DeviceOptionForms.h"
-#include "devices/ui/InputMapping.h"
-#include "mainwindow/ui/EditComp.h"
-#include "mainwindow/ui/BlockEdit.h"
 #include "mainwindow/ui/Main.h"
-#include "mainwindow/ui/Move.h"
-#include "mainwindow/ui/TimeEntry.h"
+#include "mainwindow/ui/ProgramWindows.h"
 #include "online/KestruneID.h"
-#include "online/ui/About.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
@@ -73,37 +60,14 @@ int main(int argc, char* argv[]) {
   // settings, which hands it the timing settings.
   auto mainForm = std::make_unique<TMainForm>();
   MainForm = mainForm.get();
-  EditCompForm = new TEditCompForm(MainForm);
-  AboutBox = new TAboutBox(MainForm);
-  TimingTestForm = new TTimingTestForm(MainForm);
-  USBTimyForm = new TUSBTimyForm(MainForm);
-  SummitSRT1000Form = new TSummitSRT1000Form(MainForm);
-  TIMY3GuideForm = new TTIMY3GuideForm(MainForm);
-  InstallInputMappingHook();
-  TimingLogForm = new TTimingLogForm(MainForm);
-  BlockEditForm = new TBlockEditForm(MainForm);
-  TimeEntryForm = new TTimeEntryForm(MainForm);
-  MoveForm = new TMoveForm(MainForm);
-  LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
-  SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
-  NotesForm = new TNotesForm(MainForm);
-  CreateDisplayWindows(MainForm);
+  CreateProgramWindows(MainForm);
 
   MainForm->show();
   // A request to end made during the main window's first showing comes
   // before the loop; it ends the program without entering it.
   if (!ApplicationTerminated()) app.exec();
 
-  AboutBox = nullptr;
-  TimingTestForm = nullptr;
-  USBTimyForm = nullptr;
-  SummitSRT1000Form = nullptr;
-  TIMY3GuideForm = nullptr;
-  TimingLogForm = nullptr;
-  LogSerialOutputForm = nullptr;
-  SoftwareUpdatesForm = nullptr;
-  NotesForm = nullptr;
-  ForgetDisplayWindows();
+  ForgetProgramWindows();
   MainForm = nullptr;
   mainForm.reset();
   return 0;

@@ -45,6 +45,7 @@
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/Main.h"
+#include "mainwindow/ui/ProgramWindows.h"
 #include "online/ui/About.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
@@ -197,12 +198,7 @@ int main(int argc, char* argv[]) {
   TMainForm::SplashMs = 300;
   auto mainForm = std::make_unique<TMainForm>();
   MainForm = mainForm.get();
-  AboutBox = new TAboutBox(MainForm);
-  TimingTestForm = new TTimingTestForm(MainForm);
-  TimingLogForm = new TTimingLogForm(MainForm);
-  LogSerialOutputForm = new TLogSerialOutputForm(MainForm);
-  SoftwareUpdatesForm = new TSoftwareUpdatesForm(MainForm);
-  NotesForm = new TNotesForm(MainForm);
+  CreateProgramWindows(MainForm);
   struct SplashGrab : QObject {
     QString file;
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -336,12 +332,7 @@ int main(int argc, char* argv[]) {
     RaceOptions = keep;
   }
   MainForm->close();
-  AboutBox = nullptr;
-  TimingTestForm = nullptr;
-  TimingLogForm = nullptr;
-  LogSerialOutputForm = nullptr;
-  SoftwareUpdatesForm = nullptr;
-  NotesForm = nullptr;
+  ForgetProgramWindows();
   MainForm = nullptr;
   mainForm.reset();
   return shooter.failed ? 1 : 0;
