@@ -34,8 +34,11 @@ void Log(const QString& line) { AddToLog(line, true); }
 QString AheadLine(const QString& verb, const QString& leftBib, int32_t left, const QString& rightBib, int32_t right) {
   const bool leftAhead = left < right;
   const int32_t d = leftAhead ? right - left : left - right;
-  return QStringLiteral("#") + (leftAhead ? leftBib : rightBib) + QStringLiteral(" ") + verb + QStringLiteral(" ") +
-         TrimText(MsToTimeText(d, 10, 3)) + QStringLiteral(" ahead of #") + (leftAhead ? rightBib : leftBib);
+  // The time text leaves a zero blank; a dead heat still reads 0.000.
+  QString by = TrimText(MsToTimeText(d, 10, 3));
+  if (by.isEmpty()) by = QStringLiteral("0.000");
+  return QStringLiteral("#") + (leftAhead ? leftBib : rightBib) + QStringLiteral(" ") + verb + QStringLiteral(" ") + by +
+         QStringLiteral(" ahead of #") + (leftAhead ? rightBib : leftBib);
 }
 }  // namespace
 
