@@ -35,17 +35,7 @@ class DualDragCourseFixture : public ::testing::Test {
     Race.Intermediates.NumST = 3;
     for (int n = 1; n <= 3; ++n) Race.Intermediates.STLength(n) = 6600;
     ClearLog();
-    TimingHub.TimeQueueClear();
-    TimingHub.InitializeGrids();
-    TimingHub.hooks = TTimingHub::Hooks{};
-    TimingHub.CommonStart = false;
-    InitTimingData(TimingHub.TimingData);
-    TimingHub.TimingData.SerialLAN = kConnectSerial;
-    TimingHub.TimingData.Index = 15;
-    TimingHub.TimingData.Port = 3;
-    SetDefaultInputMaps(TimingHub.TimingData);
-    TimingHub.hooks.TimerFreeWriteBuffer = [] { return int64_t(4096); };
-    TimingHub.hooks.TimerWrite = [](const QByteArray&) {};
+    ResetHubForDualScreen();
     InitTimingData(Defaults.TimingData);
     SetDefaultInputMaps(Defaults.TimingData);
     DualDragCourseHooks = DualDragCourseHooksType{};
@@ -60,15 +50,7 @@ class DualDragCourseFixture : public ::testing::Test {
       calls << QStringLiteral("Count %1").arg(board);
     };
     DualDragCourseHooks.NumberOfBoards = [] { return 2; };
-    const char* const names[][2] = {{"12", "Berg"}, {"14", "Lind"}, {"20", "Holm"}, {"21", "Sand"}};
-    for (const auto& n : names) {
-      int32_t slot = 0;
-      AddCompetitor(QString::fromLatin1(n[0]), slot);
-      ASSERT_GT(slot, 0) << n[0];
-      Race.Comps[slot].FirstName = QStringLiteral("Eva");
-      Race.Comps[slot].LastName = QString::fromLatin1(n[1]);
-      Race.Comps[slot].Class = QStringLiteral("Pro");
-    }
+    AddLaneRacers(QStringLiteral("Pro"));
   }
   void TearDown() override {
     SetTimingScreenShowing(TimingScreen::DualDragCourse, false);
