@@ -156,8 +156,8 @@ class TDualCourse {
 
   // ---- lifecycle and tick
   void FormCreate();
-  void FormShow();
-  bool FormClose();
+  virtual void FormShow();
+  virtual bool FormClose();
   void DualCourseTimerTimer();
   void TakeImpulses();
   virtual void SecondTimerTimer();
@@ -207,6 +207,11 @@ class TDualCourse {
   // ---- minimum and maximum time
   void SetMinMaxTimes(const QString& minimumText, const QString& maximumText);
   void ShowMinMaxTimes();
+
+  // The window's reactions this screen calls, and whether it has the
+  // Daktronics controls.
+  DualCourseHooksType& ScreenHooks() { return Hooks; }
+  bool HasDaktronics() const { return Variant.Daktronics; }
 
   // ---- outputs
   void RestartRunningClocks();
