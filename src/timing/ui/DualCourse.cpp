@@ -156,10 +156,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std:
   RightOnCourseGrid->horizontalHeader()->setVisible(false);
   TrashGrid->setModel(&dc.TrashGrid);
 
-  LeftFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[1]->setVisible(v); };
-  LeftFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[1]->setVisible(v); };
-  RightFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[2]->setVisible(v); };
-  RightFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[2]->setVisible(v); };
+  takeFalseTimeLists();
   for (int32_t c = 1; c <= 2; ++c) {
     UndoFSButton[c]->hide();
     UndoFFButton[c]->hide();
@@ -308,6 +305,15 @@ TDualCourseForm::~TDualCourseForm() {
   if (DualCourseForm == this) DualCourseForm = nullptr;
 }
 
+// The two dual screens share the false-time lists: the one showing shows
+// their undo buttons.
+void TDualCourseForm::takeFalseTimeLists() {
+  LeftFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[1]->setVisible(v); };
+  LeftFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[1]->setVisible(v); };
+  RightFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[2]->setVisible(v); };
+  RightFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[2]->setVisible(v); };
+}
+
 void TDualCourseForm::focusStartRow(int32_t course) {
   QTableView* v = course == 1 ? LeftStartGrid : RightStartGrid;
   v->setFocus();
@@ -322,6 +328,7 @@ void TDualCourseForm::showEvent(QShowEvent* event) {
 
 void TDualCourseForm::FormShow() {
   Guarded(1, [this] {
+    takeFalseTimeLists();
     if (ShowClassCheckbox != nullptr) dc_.ShowClassCheckbox = ShowClassCheckbox->isChecked();
     if (ShowTeamCheckbox != nullptr) dc_.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
     dc_.FormShow();

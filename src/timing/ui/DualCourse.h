@@ -106,6 +106,7 @@ class TDualCourseForm : public QDialog {
     control = findChild<T*>(QString::fromLatin1(name));
   }
   void focusStartRow(int32_t course);
+  void takeFalseTimeLists();
   TDualCourse& dc_;
   bool fullDisplayMenu_ = true;
   bool startTyping_[3] = {};
