@@ -185,7 +185,8 @@ TEST_F(DualDragCourseWindowTest, APairingFromAnREITimerToTheBoard) {
     Scoreboard.CheckScoreboard();
   }
   const QByteArray entry = boardLine.Receive(200);
-  EXPECT_TRUE(entry.contains("45.67")) << entry.toStdString();
+  // The bib and the speed as the board's time, in its drag layout.
+  EXPECT_TRUE(entry.contains("\r 12       :r :45.670 0\r")) << entry.toStdString();
 
   line.Send(rei("0040", "100007000", "0"));
   ASSERT_TRUE(WaitFor([&] { return run.MicroStartOfSpeed(2) != 0; }));
@@ -199,7 +200,7 @@ TEST_F(DualDragCourseWindowTest, APairingFromAnREITimerToTheBoard) {
     Scoreboard.CheckScoreboard();
   }
   const QByteArray exit = boardLine.Receive(200);
-  EXPECT_TRUE(exit.contains("45.67")) << exit.toStdString();
+  EXPECT_TRUE(exit.contains("\r 12       :r :45.670 0\r")) << exit.toStdString();
   f->close();
   std::unique_ptr<TDakForm> noDak;
   StopTestHubAndDak(hub, noDak);
