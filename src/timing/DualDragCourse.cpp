@@ -42,6 +42,11 @@ QString AheadLine(const QString& verb, const QString& leftBib, int32_t left, con
 }
 }  // namespace
 
+bool DualScreensBibOnCourse(const QString& bib) {
+  return (TimingScreenShowing(TimingScreen::DualCourse) && DualCourse.BibOnCourse(bib)) ||
+         (TimingScreenShowing(TimingScreen::DualDragCourse) && DualDragCourse.BibOnCourse(bib));
+}
+
 TDualDragCourse::TDualDragCourse() : TDualCourse(DualDragCourseHooks) {
   Variant.Screen = TimingScreen::DualDragCourse;
   Variant.TimingLog = false;

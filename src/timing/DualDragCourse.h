@@ -93,3 +93,6 @@ class TDualDragCourse : public TDualCourse {
 };
 
 extern TDualDragCourse DualDragCourse;
+// Whether a bib is on course on the dual screen that shows, dual course or
+// drag: the competitor editor leaves such a racer's runs alone.
+bool DualScreensBibOnCourse(const QString& bib);

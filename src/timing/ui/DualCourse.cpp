@@ -22,6 +22,7 @@
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/ui/DesignFont.h"
+#include "timing/DualDragCourse.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/DualCourseAnnouncer.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -64,7 +65,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
         ui.setupUi(form);
       }) {
   InstallDualCourseSources(dc_);
-  DualCourseBibOnCourse = [](const QString& bib) { return DualCourse.BibOnCourse(bib); };
+  DualCourseBibOnCourse = DualScreensBibOnCourse;
 }
 
 TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std::function<void(QDialog*)>& setupUi,

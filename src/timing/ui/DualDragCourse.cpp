@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
@@ -33,6 +34,7 @@ TDualDragCourseForm::TDualDragCourseForm(QWidget* parent)
     });
   DualDragCourse.PrintingRadioGroup = PrintingRadioButton[1]->isChecked() ? 1 : (PrintingRadioButton[0]->isChecked() ? 0 : -1);
 
+  DualCourseBibOnCourse = DualScreensBibOnCourse;
   // The results buttons print the text reports here.
   for (QPushButton* b : {Results2RunsUnlimited, ResultsUnlimitedButton}) disconnect(b, nullptr, this, nullptr);
   connect(Results2RunsUnlimited, &QPushButton::clicked, this, [] {

@@ -21,6 +21,7 @@
 #include "devices/Scoreboard.h"
 #include "devices/SocatPair.h"
 #include "devices/TimerLines.h"
+#include "mainwindow/ui/EditComp.h"
 #include "platform/SerialPortDirectory.h"
 #include "support/DialogScript.h"
 #include "support/KeyClick.h"
@@ -128,6 +129,9 @@ TEST_F(DualDragCourseWindowTest, ARunShowsOnItsLaneAndTheSummaryFollows) {
   f->DualCourseTimerTimer();
   EXPECT_EQ(View(f->LeftOnCourseGrid, 0, 7), QStringLiteral("12"));
   EXPECT_EQ(View(f->LeftOnCourseGrid, 3, 7), QStringLiteral("Started"));
+  ASSERT_TRUE(bool(DualCourseBibOnCourse));
+  EXPECT_TRUE(DualCourseBibOnCourse(QStringLiteral("12"))) << "the editor leaves the racer on course alone";
+  EXPECT_FALSE(DualCourseBibOnCourse(QStringLiteral("14")));
   DualDragCourse.LeftSpeedTrapEndReceived(1, start + kUs45678);
   DualDragCourse.LeftSpeedTrapStartReceived(2, start + 6'000'000);
   TimingHub.AddTimeImpulse(2, 2, 2, k10h + 6'985, QString(), start + 6'000'000 + kUs45678);
