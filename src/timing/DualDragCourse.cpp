@@ -57,7 +57,11 @@ TDualDragCourse::TDualDragCourse() : TDualCourse(DualDragCourseHooks) {
   FormCreate();
 }
 
-TDualDragCourse::~TDualDragCourse() { installTrapHooks(false); }
+// Only a screen that still holds the hub's trap hooks lets go of them: at
+// the program's end the hub may already be gone.
+TDualDragCourse::~TDualDragCourse() {
+  if (trapHooks_) installTrapHooks(false);
+}
 
 // ---------------------------------------------------------------- grids
 
@@ -151,6 +155,7 @@ bool TDualDragCourse::FormClose() {
 
 void TDualDragCourse::installTrapHooks(bool on) {
   TTimingHub::Hooks& h = TimingHub.hooks;
+  trapHooks_ = on;
   if (!on) {
     h.LeftSpeedTrapStartReceived = nullptr;
     h.LeftSpeedTrapEndReceived = nullptr;

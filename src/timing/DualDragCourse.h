@@ -90,6 +90,7 @@ class TDualDragCourse : public TDualCourse {
   std::vector<Car> carsOnCourse(int32_t course);
   void speedToBoard(int32_t course, const QString& bib, double speed, int32_t number);
   void installTrapHooks(bool on);
+  bool trapHooks_ = false;
 };
 
 extern TDualDragCourse DualDragCourse;
