@@ -153,6 +153,8 @@ TEST_F(SafeSaveTest, RecoveryFileOfARefusedReplaceSurvivesTheStartUpCleanup) {
     EXPECT_TRUE(QRegularExpression(c.recoveryPattern).match(QFileInfo(recovery).fileName()).hasMatch())
         << recovery.toStdString();
     EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
+    // Only the copy that could not be renamed needs the read-only mark.
+    EXPECT_EQ(c.name == longName, !QFileInfo(recovery).permission(QFile::WriteOwner));
 
     ErrorLogText.clear();
     EXPECT_EQ(1, RemoveLeftoverTempFiles(target));
