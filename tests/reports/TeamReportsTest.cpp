@@ -97,6 +97,25 @@ TEST_F(TeamReportsTest, UserDefinedLinesAndUnmetTeams) {
   EXPECT_FALSE(LineOf(QStringLiteral("5")).endsWith(QLatin1String("*"))) << S(LineOf(QStringLiteral("5")));
 }
 
+TEST_F(TeamReportsTest, OregonTeamShortOfTimesHasNoTotalInItsBlock) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodOregon;
+  RaceOptions.SingleCourseOptionsRadio = 1;
+  auto racer = [](const char* team, TimeType r1, TimeType r2) {
+    const int32_t slot = Member(QString::fromLatin1(team), "", 0);
+    SetRuns(slot, {r1, r2});
+  };
+  for (int k = 0; k < 3; ++k) racer("A", T(30'000 + k * 100), T(31'000 + k * 100));
+  // B has three run-1 times but only two in run 2: no total, no rank.
+  for (int k = 0; k < 3; ++k) racer("B", T(30'050 + k * 100), k < 2 ? T(31'050) : DNF());
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  const QStringList teams = TeamLines();
+  ASSERT_EQ(teams.size(), 2) << S(PrintReport.Lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(S(teams[0]), "Team : A   Total Time : 3:03.60   Rank : 1st   * = Run Used");
+  // The no-score marker is not a time of 596 hours cut to eight characters.
+  EXPECT_EQ(S(teams[1]), "Team : B    Team requirements were not met - no team score");
+}
+
 TEST_F(TeamReportsTest, MichiganLeavesOutUncheckedTeamsAndPutsThemBack) {
   RaceOptions.TeamScoringMethodCombo = kTeamMethodMichigan;
   RaceOptions.RankByClassRadio = 1;
