@@ -296,13 +296,35 @@ bool keywordValue(const QString& text, int32_t index, KeywordAnswer& a) {
   return patternKeyword(u, index, a);
 }
 
-// One top-level split: the operator's first position or 0.
-int topLevel(const QString& needle, const QString& t) {
-  int p = 0;
-  const bool found =
-      needle.size() == 1 ? FindTopLevelChar(needle.front(), t, 1, p) : FindTopLevelText(needle, t, 1, p);
-  return found ? p : 0;
+// The parts of t between its top-level operators (the finders' scanning
+// rule in one pass); one part when the operator is not there.
+QStringList topLevelParts(const QString& op, const QString& t) {
+  QStringList parts;
+  const QChar* p = t.constData();
+  const int n = int(t.size()), w = int(op.size());
+  bool inQuote = false;
+  int depth = 0, from = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!inQuote && depth == 0 && i + w <= n && p[i] == op[0] && (w == 1 || p[i + 1] == op[1])) {
+      parts << t.mid(from, i - from);
+      from = i + w;
+      i += w - 1;  // operator characters change no state
+      continue;
+    }
+    if (p[i] == QLatin1Char('\'')) inQuote = !inQuote;
+    else if (!inQuote) {
+      if (p[i] == QLatin1Char('[')) ++depth;
+      else if (p[i] == QLatin1Char(']') && depth > 0) --depth;
+    }
+  }
+  parts << t.mid(from);
+  return parts;
 }
+
+// Fields inside fields are expanded by recursion; a definition never needs
+// more than a handful, and a line of thousands would run out of stack.
+constexpr int kMaxFieldNesting = 200;
+int ExpandDepth = 0;
 }  // namespace
 
 QString AddSingleQuotes(const QString& Text) { return kQuote + Text + kQuote; }
@@ -450,17 +472,27 @@ QString ExpandReportFields(const QString& Line, const QString& Alignment, const 
                            int32_t CompIndex) {
   if (DefinitionError) return QString();
   const QString t = TrimText(Line);
-  // "++" binds loosest, then "--", then "+". The part after the first
-  // operator is expanded whole, so chains group to the right. A join's
-  // result is a value: it is formatted, never scanned for operators again.
+  struct Depth {
+    Depth() { ++ExpandDepth; }
+    ~Depth() { --ExpandDepth; }
+  } depth;
+  if (ExpandDepth > kMaxFieldNesting) {
+    ReportDefinitionError(QStringLiteral("Fields nested too deeply in Report Definition"), t.left(60));
+    return QString();
+  }
+  // "++" binds loosest, then "--", then "+". Chains group to the right, the
+  // last part expanded first, as if the part after the first operator were
+  // expanded whole; walked in a loop, so a long chain needs no deep stack.
+  // A join's result is a value: it is formatted, never scanned again.
   static const QString ops[] = {QStringLiteral("++"), QStringLiteral("--"), QStringLiteral("+")};
   for (int k = 0; k < 3; ++k) {
-    const int p = topLevel(ops[k], t);
-    if (p == 0) continue;
-    const qsizetype width = ops[k].size();
-    const QString right = ExpandReportFields(t.mid(p - 1 + width), QString(), QString(), QString(), CompIndex);
-    const QString left = ExpandReportFields(t.left(p - 1), QString(), QString(), QString(), CompIndex);
-    const QString joined = k == 0 ? JoinAdd(left, right) : k == 1 ? JoinSubtract(left, right) : JoinText(left, right);
+    const QStringList parts = topLevelParts(ops[k], t);
+    if (parts.size() < 2) continue;
+    QString joined = ExpandReportFields(parts.back(), QString(), QString(), QString(), CompIndex);
+    for (qsizetype i = parts.size() - 2; i >= 0 && !DefinitionError; --i) {
+      const QString left = ExpandReportFields(parts[i], QString(), QString(), QString(), CompIndex);
+      joined = k == 0 ? JoinAdd(left, joined) : k == 1 ? JoinSubtract(left, joined) : JoinText(left, joined);
+    }
     if (DefinitionError) return QString();
     return FormatField(joined, Alignment, Length, Start);
   }
