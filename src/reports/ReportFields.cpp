@@ -296,27 +296,45 @@ bool keywordValue(const QString& text, int32_t index, KeywordAnswer& a) {
   return patternKeyword(u, index, a);
 }
 
-// The parts of t between its top-level operators (the finders' scanning
-// rule in one pass); one part when the operator is not there.
-QStringList topLevelParts(const QString& op, const QString& t) {
-  QStringList parts;
-  const QChar* p = t.constData();
-  const int n = int(t.size()), w = int(op.size());
+// The scanning rule of the finders: visit(i) at every 0-based place i
+// where the needle (one or two characters) stands outside quotes and
+// brackets, from startIndex on; visit returns how many characters to skip
+// (the needle's length to go on after it), or 0 to stop.
+template <class Visit>
+void scanTopLevel(const QChar* needle, int needleLength, const QString& text, int startIndex, Visit visit) {
+  const QChar* p = text.constData();
+  const int n = int(text.size());
   bool inQuote = false;
-  int depth = 0, from = 0;
+  int depth = 0;
+  const int last = n - needleLength;  // the last place a match can start
   for (int i = 0; i < n; ++i) {
-    if (!inQuote && depth == 0 && i + w <= n && p[i] == op[0] && (w == 1 || p[i + 1] == op[1])) {
-      parts << t.mid(from, i - from);
-      from = i + w;
-      i += w - 1;  // operator characters change no state
+    if (i <= last && !inQuote && depth == 0 && i >= startIndex && p[i] == needle[0] &&
+        (needleLength == 1 || p[i + 1] == needle[1])) {
+      const int skip = visit(i);
+      if (skip == 0) return;
+      i += skip - 1;  // the needle's characters change no state
       continue;
     }
-    if (p[i] == QLatin1Char('\'')) inQuote = !inQuote;
+    const QChar c = p[i];
+    if (c == kQuote) inQuote = !inQuote;
     else if (!inQuote) {
-      if (p[i] == QLatin1Char('[')) ++depth;
-      else if (p[i] == QLatin1Char(']') && depth > 0) --depth;
+      if (c == QLatin1Char('[')) ++depth;
+      else if (c == QLatin1Char(']') && depth > 0) --depth;
     }
   }
+}
+
+// The parts of t between its top-level operators; one part when the
+// operator is not there.
+QStringList topLevelParts(const QString& op, const QString& t) {
+  QStringList parts;
+  int from = 0;
+  const int w = int(op.size());
+  scanTopLevel(op.constData(), w, t, 0, [&](int i) {
+    parts << t.mid(from, i - from);
+    from = i + w;
+    return w;
+  });
   parts << t.mid(from);
   return parts;
 }
@@ -342,29 +360,14 @@ void ReportDefinitionError(const QString& Message, const QString& Text) {
 }
 
 namespace {
-// The scanning rule of both finders; needle of one or two characters.
 bool findTopLevel(const QChar* needle, int needleLength, const QString& text, int startPos, int& position) {
   position = 0;
   if (DefinitionError) return false;
-  const QChar* p = text.constData();
-  const int n = int(text.size());
-  bool inQuote = false;
-  int depth = 0;
-  const int last = n - needleLength;  // 0-based index of the last place a match can start
-  for (int i = 0; i < n; ++i) {
-    if (i <= last && !inQuote && depth == 0 && i + 1 >= startPos && p[i] == needle[0] &&
-        (needleLength == 1 || p[i + 1] == needle[1])) {
-      position = i + 1;
-      return true;
-    }
-    const QChar c = p[i];
-    if (c == kQuote) inQuote = !inQuote;
-    else if (!inQuote) {
-      if (c == QLatin1Char('[')) ++depth;
-      else if (c == QLatin1Char(']') && depth > 0) --depth;
-    }
-  }
-  return false;
+  scanTopLevel(needle, needleLength, text, startPos - 1, [&](int i) {
+    position = i + 1;
+    return 0;
+  });
+  return position != 0;
 }
 }  // namespace
 
