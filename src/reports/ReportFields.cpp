@@ -324,8 +324,8 @@ void scanTopLevel(const QChar* needle, int needleLength, const QString& text, in
   }
 }
 
-// The parts of t between its top-level operators; one part when the
-// operator is not there.
+// The parts of t between its top-level operators; none when the operator
+// is not there (most texts: nothing is allocated for them).
 QStringList topLevelParts(const QString& op, const QString& t) {
   QStringList parts;
   int from = 0;
@@ -335,7 +335,7 @@ QStringList topLevelParts(const QString& op, const QString& t) {
     from = i + w;
     return w;
   });
-  parts << t.mid(from);
+  if (!parts.isEmpty()) parts << t.mid(from);
   return parts;
 }
 
@@ -490,7 +490,7 @@ QString ExpandReportFields(const QString& Line, const QString& Alignment, const 
   static const QString ops[] = {QStringLiteral("++"), QStringLiteral("--"), QStringLiteral("+")};
   for (int k = 0; k < 3; ++k) {
     const QStringList parts = topLevelParts(ops[k], t);
-    if (parts.size() < 2) continue;
+    if (parts.isEmpty()) continue;
     QString joined = ExpandReportFields(parts.back(), QString(), QString(), QString(), CompIndex);
     for (qsizetype i = parts.size() - 2; i >= 0 && !DefinitionError; --i) {
       const QString left = ExpandReportFields(parts[i], QString(), QString(), QString(), CompIndex);
