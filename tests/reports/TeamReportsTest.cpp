@@ -147,6 +147,27 @@ TEST_F(TeamReportsTest, MichiganLeavesOutUncheckedTeamsAndPutsThemBack) {
   }
 }
 
+TEST_F(TeamReportsTest, NewYorkTeamsOfEachClassGoUnderTheirOwnClassLine) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodNYSec2;
+  RaceOptions.RankByClassRadio = 1;
+  for (int m = 0; m < 3; ++m) {
+    Member("A", "F", 30'000 + m * 100);
+    Member("B", "F", 30'050 + m * 100);
+    Member("B", "M", 40'000 + m * 100);
+  }
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  const QStringList teams = TeamLines();
+  ASSERT_EQ(teams.size(), 3) << S(PrintReport.Lines.join(QLatin1Char('\n')));
+  // B's class M team is a team block of its own, on a page headed with M.
+  EXPECT_TRUE(teams[2].startsWith(QLatin1String("Team : B   Total Points : 6.0   Rank : 1st"))) << S(teams[2]);
+  const QString page1 = Page(1).join(QLatin1Char('\n')), page2 = Page(2).join(QLatin1Char('\n'));
+  EXPECT_TRUE(page1.contains(QLatin1String("Current Class : F")));
+  EXPECT_FALSE(page1.contains(QLatin1String("Team : B   Total Points : 6.0")));
+  EXPECT_TRUE(page2.contains(QLatin1String("Current Class : M"))) << S(page2);
+  EXPECT_TRUE(page2.contains(QLatin1String("Team : B   Total Points : 6.0")));
+}
+
 TEST_F(TeamReportsTest, MichiganSetAsideFromASelection) {
   RaceOptions.TeamScoringMethodCombo = kTeamMethodMichigan;
   for (int k = 0; k < 8; ++k) Member(k % 2 ? "B" : "A", "F", 30'000 + k * 100);
