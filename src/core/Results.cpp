@@ -1033,6 +1033,11 @@ QString FormatTeamScoringTotal(const CompType& comp) {
     const int32_t m = o.TeamScoringMethodCombo;
     const int32_t total = comp.TeamScore.Total;
     if (m == 1 || m == 2 || m == 6) return FixedPointToText(total / 100, 0, 1);
+    // PACRAT, Colorado and New York total points too; their panels hide the
+    // scoring text, which would turn the points into a time. Shown as the
+    // team report's block shows them.
+    if (m == 5 || m == 8) return FixedPointToText(total / 100, 0, 1);
+    if (m == 7) return FixedPointToText(total / 10, 0, 2);
     if (m == kTeamMethodUSCSA) return QString();
     const QString& how = o.TeamScoreTotalAverageCombo;
     auto count = [&]() -> int32_t {
