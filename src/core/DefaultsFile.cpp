@@ -321,14 +321,16 @@ QStringList BuildDefaultsLines() {
   return lines;
 }
 
-void SaveDefaultsFile() {
-  if (FileBusy || DefaultsReadFailed) return;
+bool SaveDefaultsFile() {
+  if (FileBusy || DefaultsReadFailed) return false;
   try {
     // It holds the live-results password and the association's contact data.
     SaveWithPurpose(BuildDefaultsLines(), defaultsPath(), kDefaultsPurpose, true);
+    return true;
   } catch (...) {
     LogCurrentException(QStringLiteral("XMLFiles"), 1222);
     MessageDlg(QStringLiteral("Unable to Save Defaults File"), TMsgDlgType::mtError, mbOK);
+    return false;
   }
 }
 

@@ -20,7 +20,8 @@ extern DefaultsFileHooks DefaultsHooks;
 
 // The file's lines as SaveDefaultsFile writes them.
 QStringList BuildDefaultsLines();
-void SaveDefaultsFile();
+// True when the file was written; a failure has been shown already.
+bool SaveDefaultsFile();
 void LoadDefaultsFile();
 // The reading part of LoadDefaultsFile: the settings and the current race's
 // name (RaceOptions.FileNameLabel) from the file's lines. Raises on a value

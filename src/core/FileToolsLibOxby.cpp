@@ -22,6 +22,8 @@ bool FileSaveInProgress[3] = {false, false, false};
 
 namespace {
 const QString kUnit = QStringLiteral("FileToolsLibOxby");
+const QString kTempExtension = QStringLiteral(".tmp");
+const QString kRecoveryExtension = QStringLiteral(".recovery");
 
 QString systemText(int errorCode) { return QString::fromLocal8Bit(std::strerror(errorCode)); }
 
@@ -134,10 +136,33 @@ void moveNoReplace(const QString& from, const QString& to) {
     // existing name just the same.
     if (::link(f.constData(), t.constData()) != 0) throw EOSError(errno, to);
     if (::unlink(f.constData()) != 0)
-      WriteErrorLog(kUnit, 12, QStringLiteral("Temporary backup not removed: ") + from + QStringLiteral(" | ") +
+      WriteErrorLog(kUnit, 12, QStringLiteral("Temporary file not removed: ") + from + QStringLiteral(" | ") +
                                    systemText(errno));
   }
   syncFolderOf(to);
+}
+
+// A complete temporary file that could not replace its target. The
+// start-up cleanup removes what interrupted saves left under the temporary
+// naming and cannot tell a complete file from a cut one, so the copy moves
+// to a recovery name of its own. Where the folder refuses that too, the
+// file keeps its temporary name and loses its write bits: the cleanup
+// spares read-only files. Returns the name the operator is given.
+QString keepAsRecoveryFile(const QString& tempName) {
+  const QString recovery = tempName.chopped(kTempExtension.size()) + kRecoveryExtension;
+  try {
+    moveNoReplace(tempName, recovery);
+    return recovery;
+  } catch (const std::exception& e) {
+    WriteErrorLog(kUnit, 14, QStringLiteral("Recovery file not renamed: ") + tempName + QStringLiteral(" | ") +
+                                 ExceptionMessage(e));
+  }
+  struct stat st {};
+  if (::stat(nativeName(tempName).constData(), &st) != 0 ||
+      ::chmod(nativeName(tempName).constData(), st.st_mode & 07555) != 0)
+    WriteErrorLog(kUnit, 15, QStringLiteral("Recovery file not made read-only: ") + tempName + QStringLiteral(" | ") +
+                                 systemText(errno));
+  return tempName;
 }
 
 void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t mode = 0666) {
@@ -158,7 +183,7 @@ void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t m
   } catch (const std::exception& e) {
     // Written and flushed whole: the one complete copy of what was to be
     // saved, so it stays for the operator.
-    throw failed(e, tempName);
+    throw failed(e, keepAsRecoveryFile(tempName));
   }
 }
 
@@ -204,7 +229,7 @@ QString EOSError::Message() const { return QString::fromUtf8(what()); }
 QString ExceptionMessage(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString TempFileSuffix() {
-  return QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".tmp");
+  return QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + kTempExtension;
 }
 
 int RemoveLeftoverTempFiles(const QString& FileName) {
@@ -220,6 +245,13 @@ int RemoveLeftoverTempFiles(const QString& FileName) {
     for (const QString& name : names) {
       if (!ours.match(name).hasMatch()) continue;
       const QString path = JoinPath(target.path(), name);
+      // A read-only one is a complete copy that a failed save kept for the
+      // operator (see keepAsRecoveryFile), not the remains of a cut save.
+      struct stat st {};
+      if (::lstat(nativeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+        WriteErrorLog(kUnit, 33, QStringLiteral("Recovery file kept: ") + path);
+        continue;
+      }
       if (::unlink(nativeName(path).constData()) == 0) {
         ++removed;
         WriteErrorLog(kUnit, 30, QStringLiteral("Leftover temporary file removed: ") + path);

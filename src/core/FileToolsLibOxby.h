@@ -47,7 +47,9 @@ extern bool FileSaveInProgress[3];
 // whose folder is fsynced after the rename. Raises EWriteError; the target
 // then keeps its previous content. A temporary file that could not be
 // written and flushed whole is removed again; one that was, but could not
-// replace the target, stays as the recovery file that the message names.
+// replace the target, stays as the recovery file that the message names:
+// renamed to FileName + "." + "{GUID}" + ".recovery", or, where the folder
+// refuses that too, under its temporary name made read-only.
 // OwnerOnly: the file is readable by its owner only (it holds secrets).
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
 
@@ -85,7 +87,8 @@ QString MatchFileNameNoCase(const QString& FileName);
 // Removes the temporary files that saves of FileName left beside it when
 // the program was stopped in the middle (FileName + "." + "{GUID}" +
 // ".tmp", exactly our own naming); each removal is one line of the error
-// log. Returns how many were removed. Other files are never touched.
+// log. Returns how many were removed. Other files are never touched, nor
+// is a read-only one of that naming: a recovery file a failed save kept.
 int RemoveLeftoverTempFiles(const QString& FileName);
 
 // The text that names a new temporary file: "." + "{GUID}" in upper case

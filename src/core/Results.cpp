@@ -219,8 +219,9 @@ void forEachRankPair(const CompType& c, int32_t run, bool across, const ResultRu
 //
 // A rank is 1 + the number of compared values that are not 0 and below the
 // competitor's own. Gathering every value of one field (gender, distance,
-// class as the filters say) into a sorted list answers that with a binary
-// search; the competitor's own pair is left out by taking it off again.
+// class as the filters say) into one list answers that by a count, or a
+// binary search once the list is sorted; the competitor's own pair is left
+// out by taking it off again.
 
 using FieldKey = std::tuple<QString, QString, QString>;
 
@@ -242,8 +243,46 @@ struct RankListKey {
   }
 };
 
+// The values of one field. A screen that writes one finish asks one rank
+// of a list, a grid or a report asks hundreds: the values are counted as
+// they stand for the first few questions, and sorted once more follow,
+// which costs more than a count but answers each later one at once.
+class FieldValues {
+ public:
+  void push_back(int32_t v) { values_.push_back(v); }
+  // How many values are below t.
+  int32_t countBelow(int32_t t) {
+    if (!sorted_ && ++counted_ > kCountsBeforeSort) {
+      std::sort(values_.begin(), values_.end());
+      sorted_ = true;
+    }
+    if (sorted_) return int32_t(std::lower_bound(values_.begin(), values_.end(), t) - values_.begin());
+    return int32_t(std::count_if(values_.begin(), values_.end(), [t](int32_t v) { return v < t; }));
+  }
+
+ private:
+  static constexpr int kCountsBeforeSort = 8;
+  std::vector<int32_t> values_;
+  int counted_ = 0;
+  bool sorted_ = false;
+};
+
 struct RankList {
-  std::map<FieldKey, std::vector<int32_t>> fields;
+  std::map<FieldKey, FieldValues> fields;
+  // The values of c's field, for filling the list. Neighbouring slots are
+  // mostly of one field (and with no filters all are), so the field of the
+  // competitor before is tried first, without building a key.
+  FieldValues& fieldOf(const CompType& c, bool byClass) {
+    if (lastValues_ == nullptr || !sameField(*lastComp_, c, byClass)) {
+      lastValues_ = &fields[fieldKeyOf(c, byClass)];
+      lastComp_ = &c;
+    }
+    return *lastValues_;
+  }
+
+ private:
+  const CompType* lastComp_ = nullptr;
+  FieldValues* lastValues_ = nullptr;
 };
 
 RankListKey rankListKey(int32_t run, bool byClass, int32_t first, int32_t last) {
@@ -269,14 +308,13 @@ std::unique_ptr<RankList> buildRankList(const RaceType& race, int32_t run, bool 
   const ResultRule rule = currentRule();
   for (int32_t i = first; i <= last; ++i) {
     const CompType& c = race.Comps[i];
-    std::vector<int32_t>* values = nullptr;
+    FieldValues* values = nullptr;
     forEachRankPair(c, run, across, rule, [&](int32_t, int32_t v) {
       if (v == 0) return;
-      if (!values) values = &list->fields[fieldKeyOf(c, byClass)];
+      if (!values) values = &list->fieldOf(c, byClass);
       values->push_back(v);
     });
   }
-  for (auto& [key, values] : list->fields) std::sort(values.begin(), values.end());
   return list;
 }
 
@@ -284,12 +322,11 @@ int ScopeDepth = 0;
 std::map<RankListKey, std::unique_ptr<RankList>> RankLists;
 
 // Rank of comp (own value t, not 0) among slots first..last of the race.
-int32_t rankFromList(const RankList& list, const RaceType& race, const CompType& comp, int32_t slot, int32_t run,
+int32_t rankFromList(RankList& list, const RaceType& race, const CompType& comp, int32_t slot, int32_t run,
                      bool byClass, int32_t first, int32_t last, int32_t t) {
   auto it = list.fields.find(fieldKeyOf(comp, byClass));
   if (it == list.fields.end()) return 1;
-  const auto& v = it->second;
-  int32_t below = int32_t(std::lower_bound(v.begin(), v.end(), t) - v.begin());
+  int32_t below = it->second.countBelow(t);
   // The competitor's own pair was counted when the slot holds something
   // faster than comp (comp may be a copy or another record).
   if (slot >= first && slot <= last && sameField(comp, race.Comps[slot], byClass)) {
@@ -348,27 +385,26 @@ std::map<CourseRankKey, std::unique_ptr<RankList>> CourseRankLists;
 
 // The list of every regular competitor's values; values(c, add) adds them.
 template <typename Values>
-const RankList& courseRankList(const CourseRankKey& key, bool byClass, Values values) {
+RankList& courseRankList(const CourseRankKey& key, bool byClass, Values values) {
   auto it = CourseRankLists.find(key);
   if (it != CourseRankLists.end()) return *it->second;
   auto list = std::make_unique<RankList>();
   for (int32_t i = 1; i <= Race.NumComps; ++i) {
     const CompType& c = Race.Comps[i];
     values(c, [&](int32_t v) {
-      if (v != 0) list->fields[fieldKeyOf(c, byClass)].push_back(v);
+      if (v != 0) list->fieldOf(c, byClass).push_back(v);
     });
   }
-  for (auto& [field, v] : list->fields) std::sort(v.begin(), v.end());
   return *CourseRankLists.emplace(key, std::move(list)).first->second;
 }
 
 // 1 + the values of comp's field below t, the own slot's value (ownValue)
 // taken off again as the direct count never compares it.
-int32_t rankInList(const RankList& list, const CompType& comp, int32_t slot, bool byClass, int32_t t,
+int32_t rankInList(RankList& list, const CompType& comp, int32_t slot, bool byClass, int32_t t,
                    const std::function<int32_t(const CompType&)>& ownValue) {
   auto it = list.fields.find(fieldKeyOf(comp, byClass));
   if (it == list.fields.end()) return 1;
-  int32_t below = int32_t(std::lower_bound(it->second.begin(), it->second.end(), t) - it->second.begin());
+  int32_t below = it->second.countBelow(t);
   if (slot >= 1 && slot <= Race.NumComps && sameField(comp, Race.Comps[slot], byClass)) {
     const int32_t own = ownValue(Race.Comps[slot]);
     if (own != 0 && own < t) --below;
@@ -383,7 +419,7 @@ int32_t courseRank(const CompType& comp, int32_t slot, int32_t course, int32_t k
   const int32_t ownK = k == kFinalRun ? CourseRunCount(comp, course) : k;
   if (ScopeDepth > 0) {
     const CourseRankKey key{0, course, k, rankListKey(0, byClass, 1, Race.NumComps)};
-    const RankList& list = courseRankList(key, byClass, [&](const CompType& c, auto add) {
+    RankList& list = courseRankList(key, byClass, [&](const CompType& c, auto add) {
       if (!across) {
         add(CalcCourseResultTime(c, course, k));
         return;
@@ -686,8 +722,7 @@ int32_t CalcBestCourseRunRank(const CompType& comp, int32_t slot, int32_t course
     auto best = [course](const CompType& c) { return CalcCourseResultTime(c, course, FindBestCourseRun(c, course)); };
     if (ScopeDepth > 0) {
       const CourseRankKey key{1, course, 0, rankListKey(0, byClass, 1, Race.NumComps)};
-      const RankList& list =
-          courseRankList(key, byClass, [&](const CompType& c, auto add) { add(best(c)); });
+      RankList& list = courseRankList(key, byClass, [&](const CompType& c, auto add) { add(best(c)); });
       return rankInList(list, comp, slot, byClass, t, best);
     }
     int32_t rank = 1;
@@ -998,6 +1033,11 @@ QString FormatTeamScoringTotal(const CompType& comp) {
     const int32_t m = o.TeamScoringMethodCombo;
     const int32_t total = comp.TeamScore.Total;
     if (m == 1 || m == 2 || m == 6) return FixedPointToText(total / 100, 0, 1);
+    // PACRAT, Colorado and New York total points too; their panels hide the
+    // scoring text, which would turn the points into a time. Shown as the
+    // team report's block shows them.
+    if (m == 5 || m == 8) return FixedPointToText(total / 100, 0, 1);
+    if (m == 7) return FixedPointToText(total / 10, 0, 2);
     if (m == kTeamMethodUSCSA) return QString();
     const QString& how = o.TeamScoreTotalAverageCombo;
     auto count = [&]() -> int32_t {

@@ -19,6 +19,7 @@ TLANTimerClient::TLANTimerClient(QObject* parent)
   // A try that runs out of its time counts as failed, as one the socket refuses.
   connect(tryTimer_, &QTimer::timeout, this, [this] { tryFailed(); });
   connect(socket_, &QTcpSocket::connected, this, [this] {
+    open_ = true;
     tryTimer_->stop();
     trying_ = false;
     connecting_ = false;
@@ -26,8 +27,7 @@ TLANTimerClient::TLANTimerClient(QObject* parent)
   });
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { tryFailed(); });
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
-    // What the timer sent before it went away is kept for the next poll.
-    left_ += socket_->readAll();
+    connectionEnded();
     if (!connecting_) setStatus(kNotConnected);
   });
 }
@@ -36,6 +36,15 @@ TLANTimerClient::~TLANTimerClient() {
   StatusChanged = nullptr;
   socket_->disconnect(this);
   socket_->abort();
+}
+
+void TLANTimerClient::connectionEnded() {
+  // What the timer sent before it went away is kept for the next poll. An
+  // abort may report the end of the connection it closes as well: that
+  // connection has been put away already.
+  if (!open_) return;
+  open_ = false;
+  ended_.append(socket_->readAll());
 }
 
 void TLANTimerClient::setStatus(const QString& s) {
@@ -50,6 +59,7 @@ void TLANTimerClient::Connect() {
     connecting_ = false;
     trying_ = false;
     ++round_;
+    connectionEnded();
     socket_->abort();
     tries_ = 0;
     connecting_ = true;
@@ -89,17 +99,20 @@ void TLANTimerClient::Disconnect() {
   connecting_ = false;
   trying_ = false;
   ++round_;
+  connectionEnded();
   socket_->abort();
   setStatus(kNotConnected);
 }
 
 bool TLANTimerClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
-QByteArray TLANTimerClient::TakeReceived() {
-  QByteArray bytes;
-  bytes.swap(left_);
-  if (Connected()) bytes += socket_->readAll();
-  return bytes;
+QByteArray TLANTimerClient::TakeReceived(bool* connectionEnded) {
+  if (connectionEnded) *connectionEnded = false;
+  if (!ended_.isEmpty()) {
+    if (connectionEnded) *connectionEnded = true;
+    return ended_.takeFirst();
+  }
+  return Connected() ? socket_->readAll() : QByteArray();
 }
 
 void TLANTimerClient::Write(const QByteArray& bytes) {

@@ -10,6 +10,7 @@
 // "Not Connected", "Connecting...", "Connected".
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,11 @@ class TLANTimerClient : public QObject {
   int Tries() const { return tries_; }
   // Bytes received and not yet taken. The event loop has read them off the
   // socket already, so the poll never holds up the window. Bytes that came
-  // before the connection was lost are still given once.
-  QByteArray TakeReceived();
+  // before the connection was lost are still given once, and on their own:
+  // while a connection that ended is not yet handed over, its last bytes
+  // come first and *connectionEnded is set, so that the taker can drop a
+  // line it cut; the next call gives what followed.
+  QByteArray TakeReceived(bool* connectionEnded = nullptr);
   void Write(const QByteArray& bytes);
 
   // The status text changed (on the GUI thread).
@@ -57,8 +61,12 @@ class TLANTimerClient : public QObject {
   QTcpSocket* socket_ = nullptr;
   QTimer* tryTimer_ = nullptr;
   QString status_;
-  QByteArray left_;  // received before the connection went down, not yet taken
+  // Once per connection that went down and is not handed over yet: what
+  // it received and was not taken (possibly nothing), oldest first.
+  void connectionEnded();
+  QList<QByteArray> ended_;
   int tries_ = 0;
+  bool open_ = false;        // connected, and its end not yet put away
   bool connecting_ = false;  // the tries of one Connect are running
   bool trying_ = false;      // one try is waiting for its answer
   int round_ = 0;            // a try left over from an earlier Connect does not run

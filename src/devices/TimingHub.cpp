@@ -389,6 +389,13 @@ void TTimingHub::ReceiveLANTimerData(const QByteArray& data) {
   }
 }
 
+void TTimingHub::EndLANTimerConnection() {
+  if (LANLineBuffer.isEmpty()) return;
+  WriteErrorLog(kUnit, 24, QStringLiteral("LAN timer line cut off by the lost connection dropped: ") +
+                               QString::fromLatin1(LANLineBuffer));
+  LANLineBuffer.clear();
+}
+
 void TTimingHub::USBTimyTimeReceived(const QString& s) {
   try {
     QString line = s.left(std::max<qsizetype>(0, s.size() - 4));

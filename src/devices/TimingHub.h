@@ -126,6 +126,10 @@ class TTimingHub {
   // Bytes from the LAN timer's connection: complete lines are parsed, the
   // rest waits in LANLineBuffer for the next bytes.
   void ReceiveLANTimerData(const QByteArray& data);
+  // The connection those bytes came over has ended and its last bytes are
+  // in: a line it cut off is dropped (one line of the error log), so that
+  // it never joins the first line of the next connection.
+  void EndLANTimerConnection();
   QByteArray LANLineBuffer;
   // One line from the USB Timy (the USB form hands on every line that does
   // not begin "TIMY").

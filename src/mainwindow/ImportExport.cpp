@@ -469,6 +469,11 @@ ImportOutcome RunCompetitorImport(const QStringList& lines, const ImportType& se
         out.Duplicates += 1;
         if (settings.Overwrite == 0) continue;
         if (settings.Overwrite == 2) {
+          // The cleared record is a new competitor to the live-results
+          // service; the old one is told as deleted, or it would stay
+          // listed there beside the new one.
+          const QString& id = Race.Comps[size_t(slot)].SKID;
+          if (!id.isEmpty()) Race.SKDeletions += QLatin1Char('|') + id;
           ClearCompetitor(Race.Comps[size_t(slot)]);
           Race.Comps[size_t(slot)].Bib = bib;
         }

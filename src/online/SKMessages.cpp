@@ -386,6 +386,7 @@ bool QueueSKTask(QChar task, int32_t who, const QString& text, const QString& na
     entry.RTTask = task;
     entry.RTWho = who;
     entry.RTToSend = text;
+    entry.RTRaceGeneration = RaceGeneration.load();
     if (task == QLatin1Char('R')) entry.RTReport = RTReportType{name, line};
     // Measured with the longest race id and check number there can be, so
     // the request is never over the limit when it goes out.

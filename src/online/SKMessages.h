@@ -87,6 +87,9 @@ struct RTQueueType {
   int32_t RTWho = 0;
   QString RTToSend;
   RTReportType RTReport;
+  // The race it was queued for (RaceGeneration then): a task never goes out
+  // under the registration of a race opened after it.
+  int32_t RTRaceGeneration = 0;
 };
 extern RTQueueType RTQueue[kRTQueueSize + 1];
 extern int32_t RTQueueNext;  // the slot written next

@@ -210,6 +210,17 @@ void SKBatchReply(const QString& reply, const QString& error) {
 void SendNextSKTask() {
   try {
     if (RTQueueRead == RTQueueNext || IsSKRequestPending() || !timerEnabled()) return;
+    // What was queued for a race that has since been replaced would land on
+    // the page of the race now open.
+    while (RTQueueRead != RTQueueNext && RTQueue[RTQueueRead].RTRaceGeneration != RaceGeneration.load()) {
+      const RTQueueType& stale = RTQueue[RTQueueRead];
+      WriteErrorLog(kUnit, 7, QStringLiteral("Skarvo task of a race no longer open not sent: ") +
+                                  QString(stale.RTTask) + QStringLiteral(" ") +
+                                  (stale.RTTask == QLatin1Char('R') ? stale.RTReport.RTName : stale.RTToSend));
+      RTQueue[RTQueueRead] = RTQueueType();
+      RTQueueRead = RTQueueRead % kRTQueueSize + 1;
+    }
+    if (RTQueueRead == RTQueueNext) return;
     const RTQueueType& entry = RTQueue[RTQueueRead];
     const int32_t x = int32_t(QRandomGenerator::global()->bounded(1, 5001));
     const QString request = SKTaskRequest(entry, Race.RTRaceID, x);

@@ -289,7 +289,9 @@ void TPrintReport::AddColumnHeadings() {
       const int32_t method = teamMethod();
       AddLine(QString());
       QString line = QStringLiteral("Team : ") + CurrentTeam;
-      if (TeamTotal == 0) {
+      // An Oregon team short of three times in a run keeps the no-score
+      // marker as its total; it has no total to show either.
+      if (TeamTotal == 0 || TeamTotal == kNoTeamScore) {
         AddLine(line + QStringLiteral("    Team requirements were not met - no team score"));
         teamHeadings(method);
         return;

@@ -296,13 +296,53 @@ bool keywordValue(const QString& text, int32_t index, KeywordAnswer& a) {
   return patternKeyword(u, index, a);
 }
 
-// One top-level split: the operator's first position or 0.
-int topLevel(const QString& needle, const QString& t) {
-  int p = 0;
-  const bool found =
-      needle.size() == 1 ? FindTopLevelChar(needle.front(), t, 1, p) : FindTopLevelText(needle, t, 1, p);
-  return found ? p : 0;
+// The scanning rule of the finders: visit(i) at every 0-based place i
+// where the needle (one or two characters) stands outside quotes and
+// brackets, from startIndex on; visit returns how many characters to skip
+// (the needle's length to go on after it), or 0 to stop.
+template <class Visit>
+void scanTopLevel(const QChar* needle, int needleLength, const QString& text, int startIndex, Visit visit) {
+  const QChar* p = text.constData();
+  const int n = int(text.size());
+  bool inQuote = false;
+  int depth = 0;
+  const int last = n - needleLength;  // the last place a match can start
+  for (int i = 0; i < n; ++i) {
+    if (i <= last && !inQuote && depth == 0 && i >= startIndex && p[i] == needle[0] &&
+        (needleLength == 1 || p[i + 1] == needle[1])) {
+      const int skip = visit(i);
+      if (skip == 0) return;
+      i += skip - 1;  // the needle's characters change no state
+      continue;
+    }
+    const QChar c = p[i];
+    if (c == kQuote) inQuote = !inQuote;
+    else if (!inQuote) {
+      if (c == QLatin1Char('[')) ++depth;
+      else if (c == QLatin1Char(']') && depth > 0) --depth;
+    }
+  }
 }
+
+// The parts of t between its top-level operators; none when the operator
+// is not there (most texts: nothing is allocated for them).
+QStringList topLevelParts(const QString& op, const QString& t) {
+  QStringList parts;
+  int from = 0;
+  const int w = int(op.size());
+  scanTopLevel(op.constData(), w, t, 0, [&](int i) {
+    parts << t.mid(from, i - from);
+    from = i + w;
+    return w;
+  });
+  if (!parts.isEmpty()) parts << t.mid(from);
+  return parts;
+}
+
+// Fields inside fields are expanded by recursion; a definition never needs
+// more than a handful, and a line of thousands would run out of stack.
+constexpr int kMaxFieldNesting = 200;
+int ExpandDepth = 0;
 }  // namespace
 
 QString AddSingleQuotes(const QString& Text) { return kQuote + Text + kQuote; }
@@ -320,29 +360,14 @@ void ReportDefinitionError(const QString& Message, const QString& Text) {
 }
 
 namespace {
-// The scanning rule of both finders; needle of one or two characters.
 bool findTopLevel(const QChar* needle, int needleLength, const QString& text, int startPos, int& position) {
   position = 0;
   if (DefinitionError) return false;
-  const QChar* p = text.constData();
-  const int n = int(text.size());
-  bool inQuote = false;
-  int depth = 0;
-  const int last = n - needleLength;  // 0-based index of the last place a match can start
-  for (int i = 0; i < n; ++i) {
-    if (i <= last && !inQuote && depth == 0 && i + 1 >= startPos && p[i] == needle[0] &&
-        (needleLength == 1 || p[i + 1] == needle[1])) {
-      position = i + 1;
-      return true;
-    }
-    const QChar c = p[i];
-    if (c == kQuote) inQuote = !inQuote;
-    else if (!inQuote) {
-      if (c == QLatin1Char('[')) ++depth;
-      else if (c == QLatin1Char(']') && depth > 0) --depth;
-    }
-  }
-  return false;
+  scanTopLevel(needle, needleLength, text, startPos - 1, [&](int i) {
+    position = i + 1;
+    return 0;
+  });
+  return position != 0;
 }
 }  // namespace
 
@@ -450,17 +475,27 @@ QString ExpandReportFields(const QString& Line, const QString& Alignment, const 
                            int32_t CompIndex) {
   if (DefinitionError) return QString();
   const QString t = TrimText(Line);
-  // "++" binds loosest, then "--", then "+". The part after the first
-  // operator is expanded whole, so chains group to the right. A join's
-  // result is a value: it is formatted, never scanned for operators again.
+  struct Depth {
+    Depth() { ++ExpandDepth; }
+    ~Depth() { --ExpandDepth; }
+  } depth;
+  if (ExpandDepth > kMaxFieldNesting) {
+    ReportDefinitionError(QStringLiteral("Fields nested too deeply in Report Definition"), t.left(60));
+    return QString();
+  }
+  // "++" binds loosest, then "--", then "+". Chains group to the right, the
+  // last part expanded first, as if the part after the first operator were
+  // expanded whole; walked in a loop, so a long chain needs no deep stack.
+  // A join's result is a value: it is formatted, never scanned again.
   static const QString ops[] = {QStringLiteral("++"), QStringLiteral("--"), QStringLiteral("+")};
   for (int k = 0; k < 3; ++k) {
-    const int p = topLevel(ops[k], t);
-    if (p == 0) continue;
-    const qsizetype width = ops[k].size();
-    const QString right = ExpandReportFields(t.mid(p - 1 + width), QString(), QString(), QString(), CompIndex);
-    const QString left = ExpandReportFields(t.left(p - 1), QString(), QString(), QString(), CompIndex);
-    const QString joined = k == 0 ? JoinAdd(left, right) : k == 1 ? JoinSubtract(left, right) : JoinText(left, right);
+    const QStringList parts = topLevelParts(ops[k], t);
+    if (parts.isEmpty()) continue;
+    QString joined = ExpandReportFields(parts.back(), QString(), QString(), QString(), CompIndex);
+    for (qsizetype i = parts.size() - 2; i >= 0 && !DefinitionError; --i) {
+      const QString left = ExpandReportFields(parts[i], QString(), QString(), QString(), CompIndex);
+      joined = k == 0 ? JoinAdd(left, joined) : k == 1 ? JoinSubtract(left, joined) : JoinText(left, joined);
+    }
     if (DefinitionError) return QString();
     return FormatField(joined, Alignment, Length, Start);
   }

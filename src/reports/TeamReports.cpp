@@ -15,7 +15,11 @@ namespace {
 const char* const kUnit = "Print";
 
 int32_t method() { return RaceOptions.TeamScoringMethodCombo; }
-bool splitsByClass(int32_t m) { return m == kTeamMethodMichigan || m == kTeamMethodMinnesota; }
+// New York scores its teams by class as Michigan does, and its report is
+// sorted by class and headed with the class as well: a class starts anew.
+bool splitsByClass(int32_t m) {
+  return m == kTeamMethodMichigan || m == kTeamMethodMinnesota || m == kTeamMethodNYSec2;
+}
 
 // Competitors taken out of the list for a report; whatever happens to the
 // report, they come back at the end of the list in their old order.

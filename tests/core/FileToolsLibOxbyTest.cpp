@@ -33,6 +33,13 @@ QRegularExpression tempNamePattern(const QString& fileName) {
                             QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
 }
 
+// "<file>.{GUID}.recovery" somewhere in a '|'-joined list of names.
+QRegularExpression recoveryNamePattern(const QString& fileName) {
+  return QRegularExpression(QStringLiteral("(^|\\|)") + QRegularExpression::escape(fileName) +
+                            QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"
+                                           "\\.recovery($|\\|)"));
+}
+
 class SafeSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,11 +97,76 @@ TEST_F(SafeSaveTest, RefusedMoveKeepsTheOldFileAndACompleteRecoveryFile) {
   const QStringList entries = folderEntries(shared);
   ASSERT_EQ(2, entries.size()) << entries.join(QLatin1Char(' ')).toStdString();
   const QString recovery = shared + QLatin1Char('/') + (entries[0] == QLatin1String("Race.xml") ? entries[1] : entries[0]);
-  EXPECT_TRUE(tempNamePattern(target).match(recovery).hasMatch()) << recovery.toStdString();
+  EXPECT_TRUE(recoveryNamePattern(QStringLiteral("Race.xml")).match(entries.join(QLatin1Char('|'))).hasMatch())
+      << recovery.toStdString();
   EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
   EXPECT_EQ(QStringLiteral("Unable to save ") + target + QStringLiteral(": Operation not permitted\r\n") +
                 QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ") + recovery,
             message);
+  // The next start-up's cleanup must not take the one complete copy.
+  EXPECT_EQ(0, RemoveLeftoverTempFiles(target));
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
+}
+
+// A save that could not replace its target leaves a complete copy under a
+// name of its own, the one the message gives, and the start-up cleanup
+// (which removes what interrupted saves left) never takes it.
+TEST_F(SafeSaveTest, RecoveryFileOfARefusedReplaceSurvivesTheStartUpCleanup) {
+  struct Case {
+    const char* what;
+    QString name;  // the target: a folder, so the replace is refused
+    QString recoveryPattern;
+  };
+  // A name this long leaves room for the temporary name but not for the
+  // longer recovery name: the copy has to stay under its temporary name.
+  const QString longName = QString(210, QLatin1Char('L'));
+  const QString guid = QStringLiteral("\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+  const Case cases[] = {
+      {"renamed to a recovery name", QStringLiteral("Race.xml"),
+       QStringLiteral("^Race\\.xml") + guid + QStringLiteral("\\.recovery$")},
+      {"kept under its temporary name", longName, QStringLiteral("^") + longName + guid + QStringLiteral("\\.tmp$")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(c.name);
+    ASSERT_TRUE(QDir().mkdir(target));
+    // What a save cut off by a power cut leaves: removed as before.
+    const QString interrupted = target + TempFileSuffix();
+    ASSERT_TRUE(WriteFileBytes(interrupted, "<?xml version='1.0' ?>\r\n<Norrv"));
+
+    QString message;
+    try {
+      SaveStringsAtomic(kRaceLines, target);
+      ADD_FAILURE() << "the save reported success";
+    } catch (const EWriteError& e) {
+      message = e.Message();
+    }
+    const QString prefix = QStringLiteral("The previous file was not deleted. Recovery file (possibly incomplete): ");
+    ASSERT_TRUE(message.startsWith(QStringLiteral("Unable to save ") + target + QStringLiteral(": ")))
+        << message.toStdString();
+    const qsizetype at = message.indexOf(prefix);
+    ASSERT_GT(at, 0) << message.toStdString();
+    const QString recovery = message.mid(at + prefix.size());
+    EXPECT_EQ(folder.path(), QFileInfo(recovery).path());
+    EXPECT_TRUE(QRegularExpression(c.recoveryPattern).match(QFileInfo(recovery).fileName()).hasMatch())
+        << recovery.toStdString();
+    EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
+    // Only the copy that could not be renamed needs the read-only mark.
+    EXPECT_EQ(c.name == longName, !QFileInfo(recovery).permission(QFile::WriteOwner));
+
+    ErrorLogText.clear();
+    EXPECT_EQ(1, RemoveLeftoverTempFiles(target));
+    EXPECT_FALSE(QFileInfo::exists(interrupted));
+    EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery)) << "the cleanup took the recovery file";
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    QStringList expected = {c.name, QFileInfo(recovery).fileName()};
+    expected.sort();
+    EXPECT_EQ(expected, folderEntries(folder.path()));
+    EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("Leftover temporary file removed: ") + interrupted))
+        << ErrorLogText.toStdString();
+  }
 }
 
 TEST_F(SafeSaveTest, UnwritableFolderFailsAndLeavesNothingBehind) {

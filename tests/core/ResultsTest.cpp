@@ -645,6 +645,11 @@ TEST_F(ResultsTest, TeamTexts) {
       {1, "Total Time", "2", "12.5", "125.4"},
       {2, "Total Time", "2", "12.5", "125.4"},
       {6, "Total Time", "2", "12.5", "125.4"},
+      // The other points methods hide the scoring text: their totals are
+      // points, as the team report shows them, never a time.
+      {5, "Total Time", "2", "12.5", "125.4"},
+      {7, "Total Time", "2", "12.5", "125.43"},
+      {8, "Average Time", "2", "12.5", "125.4"},
       {3, "Total Time", "2", "12.5", "2:05.43"},
       {4, "Total Time", "2", "2 Ghosts", ""},
       {0, "Total Time", "2", "", "2:05.43"},

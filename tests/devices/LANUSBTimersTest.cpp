@@ -234,6 +234,56 @@ TEST(LANTimerClient, ALineSentJustBeforeTheTimerWentAwayIsStillTaken) {
   EXPECT_TRUE(client.TakeReceived().isEmpty());
 }
 
+// Each connection's last bytes come on their own, marked as its end, so a
+// cut line cannot run on into the next connection; a connection that ended
+// with everything taken is still marked.
+TEST(LANTimerClient, EachEndedConnectionIsHandedOverOnItsOwn) {
+  QTcpServer timer;
+  ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+  TLANTimerClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = timer.serverPort();
+  const auto connectPeer = [&]() -> QTcpSocket* {
+    client.Connect();
+    if (!WaitFor([&] { return client.Connected() && timer.hasPendingConnections(); })) return nullptr;
+    return timer.nextPendingConnection();
+  };
+  QTcpSocket* first = connectPeer();
+  ASSERT_NE(nullptr, first);
+  first->write("TN one\r\nTN ha");
+  first->flush();
+  ASSERT_TRUE(WaitFor([&] { return first->bytesToWrite() == 0; }));
+  QCoreApplication::processEvents();
+  // Connecting again drops the first connection; the second one's bytes
+  // wait behind the first one's.
+  QTcpSocket* second = connectPeer();
+  ASSERT_NE(nullptr, second);
+  second->write("TN two\r\n");
+  second->flush();
+  ASSERT_TRUE(WaitFor([&] { return client.Connected() && second->bytesToWrite() == 0; }));
+
+  bool ended = false;
+  QByteArray got = client.TakeReceived(&ended);
+  EXPECT_TRUE(ended);
+  // What the event loop had read of the first connection before it was dropped.
+  EXPECT_TRUE(QByteArray("TN one\r\nTN ha").startsWith(got)) << got.toStdString();
+  got.clear();
+  ASSERT_TRUE(WaitFor([&] {
+    got += client.TakeReceived(&ended);
+    return ended || got.endsWith('\n');
+  }));
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(QByteArray("TN two\r\n"), got);
+
+  // Gone with everything taken: the end is still reported, once.
+  second->disconnectFromHost();
+  ASSERT_TRUE(WaitFor([&] { return client.Status() == TLANTimerClient::kNotConnected; }));
+  EXPECT_TRUE(client.TakeReceived(&ended).isEmpty());
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(client.TakeReceived(&ended).isEmpty());
+  EXPECT_FALSE(ended);
+}
+
 TEST(LANTimerClient, ARefusedPortIsNotConnectedAfterFiveTries) {
   const quint16 port = RefusingLocalPort();
   ASSERT_NE(0, port);

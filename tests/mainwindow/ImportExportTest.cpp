@@ -169,16 +169,21 @@ TEST_F(ImportExportTest, DuplicateModesAndTheirSummaries) {
     const char* first;
     const char* last;
     size_t runs;
+    // The live-results service is told of a competitor that is replaced, as
+    // of a deleted one; updating keeps it the same competitor there.
+    const char* deletions;
+    const char* id;
   } cases[] = {
-      {0, "1 competitor imported\r2 duplicates not imported", "Old", "Keep", 2},
-      {1, "1 new competitor imported\r2 duplicates updated", "New2", "Keep", 4},
-      {2, "1 new competitor imported\r2 duplicates replaced", "New2", "", 1},
+      {0, "1 competitor imported\r2 duplicates not imported", "Old", "Keep", 2, "", "ABCDE"},
+      {1, "1 new competitor imported\r2 duplicates updated", "New2", "Keep", 4, "", "ABCDE"},
+      {2, "1 new competitor imported\r2 duplicates replaced", "New2", "", 1, "|ABCDE", ""},
   };
   for (const Case& c : cases) {
     ClearRace(Race);
     const int32_t s = Add(QStringLiteral("5"), QStringLiteral("Old"), QStringLiteral("Keep"));
     AddTime(s, 1000, 2000);
     AddTime(s, 1000, 3000);
+    Race.Comps[s].SKID = QStringLiteral("ABCDE");
     const QStringList lines{QStringLiteral("5,New,1:02.50"), QStringLiteral(""), QStringLiteral("6,Six,"),
                             QStringLiteral("5,New2,59.10")};
     const ImportOutcome out = RunCompetitorImport(lines, Uses({"Bib", "First", "Result"}, c.overwrite));
@@ -189,6 +194,8 @@ TEST_F(ImportExportTest, DuplicateModesAndTheirSummaries) {
     EXPECT_EQ(QString::fromLatin1(c.last), Race.Comps[s].LastName) << c.overwrite;
     EXPECT_EQ(c.runs, Race.Comps[s].Results.size()) << c.overwrite;
     EXPECT_TRUE(Race.Comps[2].Results.empty());
+    EXPECT_EQ(QString::fromLatin1(c.deletions), Race.SKDeletions) << c.overwrite;
+    EXPECT_EQ(QString::fromLatin1(c.id), Race.Comps[s].SKID) << c.overwrite;
   }
 }
 

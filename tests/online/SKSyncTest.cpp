@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "core/ErrorLog.h"
 #include "core/RaceFile.h"
 #include "core/RaceFixture.h"
 #include "core/SetDataPath.h"
@@ -361,6 +362,25 @@ TEST_F(SKSyncTest, TasksGoOutLastAndLeaveOnlyWhenConfirmed) {
   EXPECT_EQ(S(kKey), S(task.value("k")));
   EXPECT_EQ(0, RTQueueCount());
   EXPECT_FALSE(RTQueueBusy);
+}
+
+TEST_F(SKSyncTest, TasksQueuedForAReplacedRaceNeverReachTheRaceNowOpen) {
+  addCompetitors(1);
+  registerRace();
+  rebuildAll();
+  ErrorLogText.clear();
+  ASSERT_TRUE(QueueSKTask(QLatin1Char('M'), 15, QStringLiteral("Old race course hold"), QString(), QString()));
+  ASSERT_TRUE(QueueSKTask(QLatin1Char('R'), 9, QString(), QStringLiteral("Old results"), QStringLiteral("1 Ann")));
+  NewRaceGeneration();  // another race opened, registered under the same service
+  ASSERT_TRUE(QueueSKTask(QLatin1Char('M'), 5, QStringLiteral("New race start in five"), QString(), QString()));
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(tick());  // header, competitors, results, who is on course
+  ASSERT_TRUE(tick());
+  const auto task = service_->last();
+  EXPECT_EQ("SoftwareNorrvik2020Extra.php", S(task.value("page")));
+  EXPECT_EQ("New race start in five", S(task.value("mess")));
+  EXPECT_EQ(0, RTQueueCount());
+  for (const char* what : {"not sent: M Old race course hold", "not sent: R Old results"})
+    EXPECT_NE(-1, ErrorLogText.indexOf(QLatin1String(what))) << what;
 }
 
 TEST_F(SKSyncTest, AServerThatNeverAnswersDoesNotHoldTheTimingTick) {

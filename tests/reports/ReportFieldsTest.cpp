@@ -127,6 +127,30 @@ TEST_F(Fields, EachErrorShowsItsMessageOnceAndSilencesWhatFollows) {
   }
 }
 
+TEST_F(Fields, ALineAsLongAsAnEditHoldsExpandsWithoutRunningOutOfStack) {
+  Racer(7);
+  // 32,767 characters, the most a definition line's edit takes: a join
+  // every three characters.
+  QString line;
+  for (int i = 0; i < 10'922; ++i) line += QStringLiteral("'a'+");
+  line.chop(1);
+  EXPECT_EQ(X(line), QString(10'922, QLatin1Char('a')));
+  // A file may hold longer lines; numbers chain to the right as before.
+  line.clear();
+  for (int i = 0; i < 25'000; ++i) line += QStringLiteral("'3'--");
+  line += QStringLiteral("'1'");
+  EXPECT_EQ(X(line), QStringLiteral("1"));  // 3 - (3 - (... - (3 - 1)))
+  EXPECT_FALSE(DefinitionError);
+  EXPECT_TRUE(DialogScript::ShownMessages().isEmpty());
+
+  // Fields inside fields thousands deep are refused, with the line's start.
+  line = QStringLiteral("Bib");
+  for (int i = 0; i < 5'000; ++i) line = QLatin1Char('[') + line + QStringLiteral(",L,1]");
+  DialogScript::ExpectMessage(Dialog(QStringLiteral("Fields nested too deeply in Report Definition"), line.left(60)));
+  EXPECT_TRUE(X(line).isEmpty());
+  EXPECT_TRUE(DefinitionError);
+}
+
 TEST_F(Fields, AValueIsDataNeverLineSyntax) {
   const int32_t s = Racer(3);
   Race.Comps[s].Team = QStringLiteral("O'Neil + Co");

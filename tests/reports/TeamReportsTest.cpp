@@ -97,6 +97,25 @@ TEST_F(TeamReportsTest, UserDefinedLinesAndUnmetTeams) {
   EXPECT_FALSE(LineOf(QStringLiteral("5")).endsWith(QLatin1String("*"))) << S(LineOf(QStringLiteral("5")));
 }
 
+TEST_F(TeamReportsTest, OregonTeamShortOfTimesHasNoTotalInItsBlock) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodOregon;
+  RaceOptions.SingleCourseOptionsRadio = 1;
+  auto racer = [](const char* team, TimeType r1, TimeType r2) {
+    const int32_t slot = Member(QString::fromLatin1(team), "", 0);
+    SetRuns(slot, {r1, r2});
+  };
+  for (int k = 0; k < 3; ++k) racer("A", T(30'000 + k * 100), T(31'000 + k * 100));
+  // B has three run-1 times but only two in run 2: no total, no rank.
+  for (int k = 0; k < 3; ++k) racer("B", T(30'050 + k * 100), k < 2 ? T(31'050) : DNF());
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  const QStringList teams = TeamLines();
+  ASSERT_EQ(teams.size(), 2) << S(PrintReport.Lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(S(teams[0]), "Team : A   Total Time : 3:03.60   Rank : 1st   * = Run Used");
+  // The no-score marker is not a time of 596 hours cut to eight characters.
+  EXPECT_EQ(S(teams[1]), "Team : B    Team requirements were not met - no team score");
+}
+
 TEST_F(TeamReportsTest, MichiganLeavesOutUncheckedTeamsAndPutsThemBack) {
   RaceOptions.TeamScoringMethodCombo = kTeamMethodMichigan;
   RaceOptions.RankByClassRadio = 1;
@@ -126,6 +145,27 @@ TEST_F(TeamReportsTest, MichiganLeavesOutUncheckedTeamsAndPutsThemBack) {
       EXPECT_LT(Race.Comps[i - 1].Bib.toInt(), Race.Comps[i].Bib.toInt());
     }
   }
+}
+
+TEST_F(TeamReportsTest, NewYorkTeamsOfEachClassGoUnderTheirOwnClassLine) {
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodNYSec2;
+  RaceOptions.RankByClassRadio = 1;
+  for (int m = 0; m < 3; ++m) {
+    Member("A", "F", 30'000 + m * 100);
+    Member("B", "F", 30'050 + m * 100);
+    Member("B", "M", 40'000 + m * 100);
+  }
+  DialogScript::ExpectMessage(QStringLiteral("Competitors will be sorted first"));
+  TeamResultsCommand(hooks);
+  const QStringList teams = TeamLines();
+  ASSERT_EQ(teams.size(), 3) << S(PrintReport.Lines.join(QLatin1Char('\n')));
+  // B's class M team is a team block of its own, on a page headed with M.
+  EXPECT_TRUE(teams[2].startsWith(QLatin1String("Team : B   Total Points : 6.0   Rank : 1st"))) << S(teams[2]);
+  const QString page1 = Page(1).join(QLatin1Char('\n')), page2 = Page(2).join(QLatin1Char('\n'));
+  EXPECT_TRUE(page1.contains(QLatin1String("Current Class : F")));
+  EXPECT_FALSE(page1.contains(QLatin1String("Team : B   Total Points : 6.0")));
+  EXPECT_TRUE(page2.contains(QLatin1String("Current Class : M"))) << S(page2);
+  EXPECT_TRUE(page2.contains(QLatin1String("Team : B   Total Points : 6.0")));
 }
 
 TEST_F(TeamReportsTest, MichiganSetAsideFromASelection) {

@@ -305,6 +305,9 @@ class TTimingTestForm : public QDialog {
   void ShowSummitForm();
   // A connected or connecting LAN timer is dropped ("Not Connected").
   void dropLANConnection();
+  // Hands what the LAN timer sent to the hub, each ended connection's last
+  // bytes on their own.
+  void takeLANTimerData();
   void S4BaudSwitch();
   void buildCustomScoreboardPage();
   void installCustomScoreboard();

@@ -60,7 +60,9 @@ void TTimingTestForm::LANConnectButtonClick() {
   try {
     LANTimerClient->Host = TimingData.LANTimerIP;
     LANTimerClient->Port = quint16(TimingData.LANTimerPort);
-    TimingHub.LANLineBuffer.clear();
+    // The bytes of a connection this drops still wait in the client, after
+    // the start of their line in the hub: the next poll hands them over
+    // together and ends that connection there.
     LANTimerClient->Connect();
   } catch (...) {
     LogCurrentException(kUnit, 130);
@@ -75,8 +77,18 @@ void TTimingTestForm::dropLANConnection() {
   if (!LANTimerClient) return;
   const QString s = LANTimerStatusLabel->text();
   if (s == TLANTimerClient::kConnected || s == TLANTimerClient::kConnecting) LANTimerClient->Disconnect();
-  TimingHub.LANLineBuffer.clear();
+  // The lines that came before are the old timer's: read now, as its own.
+  takeLANTimerData();
   LANTimerClientDisconnected();
+}
+
+void TTimingTestForm::takeLANTimerData() {
+  bool ended = false;
+  do {
+    const QByteArray data = LANTimerClient->TakeReceived(&ended);
+    if (!data.isEmpty()) TimingHub.ReceiveLANTimerData(data);
+    if (ended) TimingHub.EndLANTimerConnection();
+  } while (ended);
 }
 
 void TTimingTestForm::LANTimerTypeChange() {
@@ -134,10 +146,7 @@ void TTimingTestForm::LANUSBTimerTimer() {
   try {
     // Not only while connected: the last lines before a lost connection
     // still count.
-    if (TimerLANRadio->isChecked()) {
-      const QByteArray data = LANTimerClient->TakeReceived();
-      if (!data.isEmpty()) TimingHub.ReceiveLANTimerData(data);
-    }
+    if (TimerLANRadio->isChecked()) takeLANTimerData();
     if (TimerUSBRadio->isChecked() && TimingData.USBTimerIndex == 1 &&
         USBTimyStatusLabel->text().contains(QLatin1String("not")) && USBTimyForm &&
         USBTimyForm->ComboBox1->count() > 0 && USBTimyForm->Open->isEnabled())

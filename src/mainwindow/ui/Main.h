@@ -312,6 +312,9 @@ class TMainForm : public QMainWindow {
   void PrintMenuPopup();
   void Print1Click();
   void PopulateCustomReportMenus();
+  // The same lists in a timing screen's own "&Print" and "Edit" submenus.
+  void PopulateScreenCustomReportMenus(QMenu* print, QMenu* edit);
+  void AddCustomReportItems(QMenu* print, QMenu* edit, const QStringList& names);
   bool LoadCustomReportNamed(const QString& name);
   void PrintCustomReport(const QString& name);
   void EditCustomReport(const QString& name);

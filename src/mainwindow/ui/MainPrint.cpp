@@ -189,8 +189,6 @@ void TMainForm::Print1Click() { PopulateCustomReportMenus(); }
 
 void TMainForm::PopulateCustomReportMenus() {
   RunLogged(kUnit, 2706, [&] {
-    QMenu* const prints[] = {CustomReportPrint, CustomReportPrint2};
-    QMenu* const edits[] = {CustomReportEdit, CustomReportEdit2};
     for (QMenu* m : {CustomReportPrint, CustomReportEdit, CustomReportPrint2, CustomReportEdit2}) {
       const QList<QAction*> items = m->actions();
       for (qsizetype k = 1; k < items.size(); ++k) {
@@ -201,18 +199,24 @@ void TMainForm::PopulateCustomReportMenus() {
     const QStringList names = CustomReportNames(DataFolder);
     for (QMenu* m : {CustomReportPrint, CustomReportEdit, CustomReportPrint2, CustomReportEdit2})
       m->actions().first()->setVisible(names.isEmpty());
-    for (const QString& name : names) {
-      // A report name may hold "&"; it is shown as it is.
-      const QString caption = QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
-      for (QMenu* m : prints) {
-        QAction* a = m->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, name] { PrintCustomReport(name); });
-      }
-      for (QMenu* m : edits) {
-        QAction* a = m->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, name] { EditCustomReport(name); });
-      }
-    }
+    AddCustomReportItems(CustomReportPrint, CustomReportEdit, names);
+    AddCustomReportItems(CustomReportPrint2, CustomReportEdit2, names);
+  });
+}
+
+void TMainForm::AddCustomReportItems(QMenu* print, QMenu* edit, const QStringList& names) {
+  for (const QString& name : names) {
+    // A report name may hold "&"; it is shown as it is.
+    const QString caption = QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    connect(print->addAction(caption), &QAction::triggered, this, [this, name] { PrintCustomReport(name); });
+    connect(edit->addAction(caption), &QAction::triggered, this, [this, name] { EditCustomReport(name); });
+  }
+}
+
+void TMainForm::PopulateScreenCustomReportMenus(QMenu* print, QMenu* edit) {
+  RunLogged(kUnit, 2709, [&] {
+    PopulateCustomReportMenus();
+    AddCustomReportItems(print, edit, CustomReportNames(DataFolder));
   });
 }
 

@@ -13,6 +13,7 @@
 #include "reports/ui/IntermediateSort.h"
 #include "timing/SingleCourse.h"
 #include "timing/XCTiming.h"
+#include "timing/ui/XCTiming.h"
 
 namespace {
 // The editor on one competitor slot, modal; read back on OK and on its
@@ -40,6 +41,10 @@ void TMainForm::InstallScreenEditing() {
   };
   XCTimingHooks.EditCompetitor = [this](int32_t slot) { return int(EditOneCompetitor(this, slot)); };
   XCTimingHooks.NewCompButtonClick = [this] { NewCompButtonClick(nullptr); };
+  XCTimingWindowHooks.PopulateCustomReportMenus = [this](QMenu* print, QMenu* edit) {
+    PopulateScreenCustomReportMenus(print, edit);
+  };
+  XCTimingWindowHooks.NewCustomReport = [this] { DesignNew1Click(); };
   CompCommandHooks.IntermediateSort = [this](QString& code) {
     if (IntermediateSortForm == nullptr) IntermediateSortForm = new TIntermediateSortForm(this);
     if (IntermediateSortForm->exec() != QDialog::Accepted) return false;
@@ -55,5 +60,7 @@ void TMainForm::ReleaseScreenEditing() {
   SingleCourseHooks.EditCompInMainGrid = nullptr;
   XCTimingHooks.EditCompetitor = nullptr;
   XCTimingHooks.NewCompButtonClick = nullptr;
+  XCTimingWindowHooks.PopulateCustomReportMenus = nullptr;
+  XCTimingWindowHooks.NewCustomReport = nullptr;
   CompCommandHooks.IntermediateSort = nullptr;
 }

@@ -173,8 +173,8 @@ void TPrintGraphicsNewForm::SaveButtonClick() {
     return;
   }
   for (int k = 1; k <= 3; ++k) Defaults.GraphicName[size_t(k)] = isNA(FNameLabel[k]->text()) ? QString() : FNameLabel[k]->text();
-  SaveDefaultsFile();
-  MessageDlg(QStringLiteral("Saved."), TMsgDlgType::mtInformation, mbOK);
+  // Settings that could not be written are not "Saved.".
+  if (SaveDefaultsFile()) MessageDlg(QStringLiteral("Saved."), TMsgDlgType::mtInformation, mbOK);
 }
 
 void TPrintGraphicsNewForm::SpeedButton1Click() {

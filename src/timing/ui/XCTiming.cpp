@@ -349,7 +349,11 @@ void TXCTimingForm::CustomReportButtonClick() {
     CustomReportPopup->clear();
     QMenu* print = CustomReportPopup->addMenu(QStringLiteral("&Print"));
     CustomReportPopup->addSeparator();
-    CustomReportPopup->addAction(QStringLiteral("New"));
+    connect(CustomReportPopup->addAction(QStringLiteral("New")), &QAction::triggered, this, [] {
+      Guarded(12, [] {
+        if (XCTimingWindowHooks.NewCustomReport) XCTimingWindowHooks.NewCustomReport();
+      });
+    });
     QMenu* edit = CustomReportPopup->addMenu(QStringLiteral("Edit"));
     if (XCTimingWindowHooks.PopulateCustomReportMenus) XCTimingWindowHooks.PopulateCustomReportMenus(print, edit);
     for (QMenu* m : {print, edit})

@@ -30,10 +30,11 @@ class TXCTimingForm;
 }
 
 // The main window's parts the screen's buttons reach: its custom-report
-// menus (filled into the screen's "&Print" and "Edit" submenus) and the
-// timing log window.
+// menus (filled into the screen's "&Print" and "Edit" submenus), a new
+// custom report, and the timing log window.
 struct XCTimingWindowHooksType {
   std::function<void(QMenu* print, QMenu* edit)> PopulateCustomReportMenus;
+  std::function<void()> NewCustomReport;
   std::function<void()> ShowTimingLog;
 };
 extern XCTimingWindowHooksType XCTimingWindowHooks;

@@ -115,6 +115,73 @@ TEST_F(LANUSBHubTest, ALANTimerLineGivesItsImpulse) {
   ASSERT_TRUE(WaitFor([&] { return peer->state() != QAbstractSocket::ConnectedState; }));
 }
 
+// The timer's link drops in the middle of a line and the operator connects
+// again: the complete lines before the drop are timed, the half line is
+// logged and dropped, and the next connection's first line is read whole.
+TEST_F(LANUSBHubTest, AHalfLineOfADroppedConnectionNeverJoinsTheNextConnectionsFirstLine) {
+  QTcpServer timer;
+  ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+  StartLANHub(1, timer.serverPort());
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  const auto line = [](const char* bib, const char* time) {
+    return TimerLine(31, false).Put(1, "TN").Put(4, bib).Put(14, " 2").Put(17, time).Text().toLatin1();
+  };
+  struct Case {
+    const char* what;
+    bool pollBeforeTheDrop;  // the half line already waits in the hub
+  } cases[] = {{"half line still in the connection", false}, {"half line already taken by a poll", true}};
+  int minute = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimingHub.TimeQueueClear();
+    ErrorLogText.clear();
+    const auto at = [&] { return QStringLiteral("10:%1:05.123").arg(++minute, 2, 10, QLatin1Char('0')).toLatin1(); };
+    const QByteArray before = line("  41", at().constData());
+    const QByteArray cut = line("  43", at().constData()).left(25);  // "...10:0m:05."
+    const QByteArray after = line("  44", at().constData());
+
+    form->LANConnectButton->click();
+    ASSERT_TRUE(WaitFor([&] { return timer.hasPendingConnections(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->LANTimerStatusLabel->text() == QStringLiteral("Connected"); }));
+    QTcpSocket* first = timer.nextPendingConnection();
+    first->write(before + "\r\n" + cut);
+    first->flush();
+    if (c.pollBeforeTheDrop) {
+      ASSERT_TRUE(WaitFor([&] {
+        form->LANUSBTimerTimer();
+        return TimingHub.TimeQueueCount() == 1;
+      }));
+    }
+    first->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return form->LANTimerStatusLabel->text() == QStringLiteral("Not Connected"); }));
+
+    // Connected again before the next poll.
+    form->LANConnectButton->click();
+    ASSERT_TRUE(WaitFor([&] { return timer.hasPendingConnections(); }));
+    ASSERT_TRUE(WaitFor([&] { return form->LANTimerStatusLabel->text() == QStringLiteral("Connected"); }));
+    QTcpSocket* second = timer.nextPendingConnection();
+    second->write(after + "\r\n");
+    second->flush();
+    ASSERT_TRUE(WaitFor([&] {
+      form->LANUSBTimerTimer();
+      return TimingHub.TimeQueueCount() >= 2;
+    }));
+    for (int i = 0; i < 5; ++i) form->LANUSBTimerTimer();
+
+    QStringList bibs;
+    int32_t seq = 0, channel = 0, ttime = 0, stime = 0;
+    QString bib;
+    int64_t micro = 0;
+    while (form->TimeAvailable(1, seq, channel, ttime, stime, bib, micro)) bibs << bib;
+    EXPECT_EQ((QStringList{QStringLiteral("41"), QStringLiteral("44")}), bibs);
+    EXPECT_EQ(1, ErrorLogText.count(QStringLiteral("LAN timer"))) << ErrorLogText.toStdString();
+    EXPECT_TRUE(ErrorLogText.contains(QString::fromLatin1(cut))) << ErrorLogText.toStdString();
+    second->close();
+    ASSERT_TRUE(WaitFor([&] { return form->LANTimerStatusLabel->text() == QStringLiteral("Not Connected"); }));
+    form->LANUSBTimerTimer();
+  }
+}
+
 TEST_F(LANUSBHubTest, ARefusedPortShowsNotConnectedAfterFiveTries) {
   const quint16 port = RefusingLocalPort();
   ASSERT_NE(0, port);

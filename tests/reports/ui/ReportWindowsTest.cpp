@@ -411,6 +411,31 @@ TEST_F(GraphicsReports, OptionsWindow) {
   Grab(progress, "GraphicsReportProgressForm");
 }
 
+TEST_F(GraphicsReports, SaveAsDefaultSaysSavedOnlyWhenTheSettingsWereWritten) {
+  TPrintGraphicsNewForm form;
+  form.FNameLabel[1]->setText(QStringLiteral("top.png"));
+  const QString defaults = QDir(CurrentDataFolder).filePath(QStringLiteral("Defaults.xml"));
+  DialogScript::ExpectMessage(QStringLiteral("Saved."));
+  form.SaveButtonClick();
+  EXPECT_TRUE(QFileInfo(defaults).isFile());
+
+  // A settings file that cannot be replaced: the failure alone is told.
+  ASSERT_TRUE(QFile::remove(defaults));
+  ASSERT_TRUE(QDir().mkpath(defaults));
+  DialogScript::ExpectMessage(QStringLiteral("Unable to Save Defaults File"));
+  form.SaveButtonClick();
+  ASSERT_TRUE(QDir(defaults).removeRecursively());
+
+  // Settings that failed to load are never written: nothing was saved.
+  DefaultsReadFailed = true;
+  form.SaveButtonClick();
+  DefaultsReadFailed = false;
+  EXPECT_FALSE(QFileInfo::exists(defaults));
+  int saved = 0;
+  for (const MessageRequest& m : DialogScript::ShownMessages()) saved += m.text == QStringLiteral("Saved.") ? 1 : 0;
+  EXPECT_EQ(saved, 1);
+}
+
 TEST_F(ReportWindows, StartListOptionsCountTheWidth) {
   RaceOptions.ClassUsed = RaceOptions.TeamUsed = true;
   RaceOptions.Custom2Used = true;

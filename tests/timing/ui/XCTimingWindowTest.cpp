@@ -29,6 +29,7 @@
 #include "devices/ui/TimingTest.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/SerialPortDirectory.h"
+#include "reports/ui/PrintGraphicsNew.h"
 #include "support/KeyClick.h"
 #include "support/TestEnvironment.h"
 #include "timing/XCTimingFixture.h"
@@ -174,6 +175,29 @@ TEST_F(XCTimingWindowTest, TheMainWindowsTimingMenuOpensTheScreenAndItsTickCopie
   main->Timer1Timer();
   EXPECT_EQ(XCTimingForm->StatusPanel[1]->text(),
             QStringLiteral("5 Competitors,  3 haven't started,  0 DNFs,  1 DSQ,  1 with a time"));
+  // The custom reports' pop-up lists the data folder's report files as the
+  // main window's menus do; "New" opens the report editor.
+  QFile report(DataFolder + QStringLiteral("Club Results.NorrvikReport"));
+  ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+  report.close();
+  XCTimingForm->CustomReportButton->click();
+  const QList<QAction*> popup = XCTimingForm->CustomReportPopup->actions();
+  ASSERT_EQ(popup.size(), 4);
+  for (QAction* sub : {popup[0], popup[3]}) {
+    ASSERT_NE(sub->menu(), nullptr);
+    QStringList names;
+    for (QAction* a : sub->menu()->actions()) names << a->text();
+    EXPECT_EQ(names, QStringList{QStringLiteral("Club Results")}) << sub->text().toStdString();
+  }
+  QString opened;
+  ExecReportDialog = [&](QDialog& dialog) {
+    opened = dialog.objectName();
+    return int(QDialog::Rejected);
+  };
+  popup[2]->trigger();
+  ExecReportDialog = nullptr;
+  EXPECT_EQ(opened, QStringLiteral("EditCustomReportForm"));
+  XCTimingForm->CustomReportPopup->hide();
   DialogScript::ExpectMessage(QStringLiteral("Already Timing!"));
   item->trigger();
   XCTimingForm->close();
