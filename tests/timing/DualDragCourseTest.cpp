@@ -224,6 +224,28 @@ TEST_F(DualDragCourseTest, AnEntrySpeedOutsideTheLimitsStillReachesTheBoardButIs
   }
 }
 
+TEST_F(DualDragCourseTest, ThePopUpOffersNoBoardEntryAndItsDnfWritesNoLogLine) {
+  Open();
+  StartAt(*screen, 2, QStringLiteral("14"), kT);
+  TimingPopUpSettings offered;
+  int32_t answer = puToDak;
+  DualDragCourseHooks.ShowTimingPopUp = [&](const TimingPopUpSettings& s) {
+    offered = s;
+    return answer;
+  };
+  screen->OnCourseGridClick(2, 7);
+  EXPECT_EQ(offered.Caption, QStringLiteral("Bib - 14"));
+  EXPECT_FALSE(offered.ToDakVisible) << "no Daktronics board on this screen";
+  EXPECT_TRUE(screen->BibToDak2.isEmpty());
+  answer = puDNF;
+  screen->OnCourseGridClick(2, 7);
+  EXPECT_TRUE(screen->RightOnCourseGrid.Cell(0, 7).isEmpty());
+  EXPECT_EQ(screen->TrashGrid.Cell(0, 1), QStringLiteral("R"));
+  EXPECT_EQ(LastRun(QStringLiteral("14")).Status, StatusDNF);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(calls.join(QLatin1Char('|')).contains(QStringLiteral("Count"))) << "no running clock";
+}
+
 TEST_F(DualDragCourseTest, AStartBibFromTheTimerMustBeInTheRace) {
   Open();
   screen->LeftStartGrid.SetCell(0, 1, QStringLiteral("12"));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -99,6 +101,17 @@ TEST_F(DualDragCourseWindowTest, OpensWithSixColumnsThatFitAndTheCopiesToPrint) 
     EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
   }
   EXPECT_FALSE(f->LeftOnCourseGrid->horizontalHeader()->isVisible());
+  f->PrepareDisplayMenu();
+  QStringList entries;
+  for (QAction* a : f->DigitalScoreboardPopup->actions()) {
+    entries << a->text();
+    if (a->menu() != nullptr)
+      for (QAction* sub : a->menu()->actions()) entries << a->text() + QStringLiteral(" / ") + sub->text();
+  }
+  EXPECT_TRUE(entries.contains(QStringLiteral("Announcer Screen")));
+  EXPECT_TRUE(entries.contains(QStringLiteral("Digital Scoreboard / Swap Left && Right")));
+  EXPECT_FALSE(entries.contains(QStringLiteral("Display Logos")));
+  EXPECT_FALSE(entries.contains(QStringLiteral("Digital Scoreboard / Display Image instead of Rankings")));
   EXPECT_EQ(f->LeftStartGrid->model()->columnCount(), 3);
   EXPECT_EQ(f->TrashGrid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Driver"));
   f->close();
