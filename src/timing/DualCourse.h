@@ -208,10 +208,8 @@ class TDualCourse {
   void SetMinMaxTimes(const QString& minimumText, const QString& maximumText);
   void ShowMinMaxTimes();
 
-  // The window's reactions this screen calls, and whether it has the
-  // Daktronics controls.
+  // The window's reactions this screen calls.
   DualCourseHooksType& ScreenHooks() { return Hooks; }
-  bool HasDaktronics() const { return Variant.Daktronics; }
 
   // ---- outputs
   void RestartRunningClocks();
