@@ -13,6 +13,11 @@
 // Places name the six course grids for the racer actions: 1 left start,
 // 2 left on course, 3 left finished, 4 right start, 5 right on course,
 // 6 right finished.
+//
+// The drag-race screen (timing/DualDragCourse.h) is this screen with other
+// columns, its own start and finish steps and no log lines, running clocks
+// or Daktronics output: the steps that differ are virtual, the parts of a
+// start, a finish and a row that both share are protected below.
 
 #include <QHash>
 #include <QString>
