@@ -60,21 +60,12 @@ QString Letter(int32_t course) { return course == 1 ? QStringLiteral("L") : QStr
 CompType* FindComp(const QString& bib, int32_t& slot) { return FindTimedComp(bib, slot); }
 
 // The run a course times for a racer: its last run on that course.
-TimeType* CourseRun(CompType& comp, int32_t course) {
+TimeType* LastCourseRun(CompType& comp, int32_t course) {
   const int32_t r = CourseRunIndex(comp, course, kFinalRun);
   return r >= 1 && r <= TimeRecordCount(comp) ? &comp.Results[size_t(r - 1)] : nullptr;
 }
-const TimeType* CourseRun(const CompType& comp, int32_t course) { return CourseRun(const_cast<CompType&>(comp), course); }
 
-int32_t Boards() { return DualCourseHooks.NumberOfBoards ? DualCourseHooks.NumberOfBoards() : 1; }
-
-void DualQueueAdd(int32_t course, const QString& bib) {
-  if (!DualCourseHooks.DualDSShowing || !DualCourseHooks.DualDSShowing()) return;
-  if (course == 1)
-    DualDSTimingQueue.LeftAddToQueue(bib);
-  else
-    DualDSTimingQueue.RightAddToQueue(bib);
-}
+int32_t Boards(const DualCourseHooksType& hooks) { return hooks.NumberOfBoards ? hooks.NumberOfBoards() : 1; }
 
 // A colour by a course's name, upper-cased; -1 the button face.
 int32_t ColourOfName(const QString& name) {
@@ -91,9 +82,24 @@ QString ResultAndRank7(const QString& result, int32_t rank) {
 }
 }  // namespace
 
-TDualCourse::TDualCourse() { FormCreate(); }
+TDualCourse::TDualCourse(DualCourseHooksType& hooks) : Hooks(hooks) { FormCreate(); }
 
-void TDualCourse::addToTimingLog(const QString& line) { AddToLog(line, true); }
+void TDualCourse::addToTimingLog(const QString& line) {
+  if (Variant.TimingLog) AddToLog(line, true);
+}
+
+TimeType* TDualCourse::CourseRun(CompType& comp, int32_t course) { return LastCourseRun(comp, course); }
+const TimeType* TDualCourse::CourseRun(const CompType& comp, int32_t course) {
+  return LastCourseRun(const_cast<CompType&>(comp), course);
+}
+
+void TDualCourse::queueFinisher(int32_t course, const QString& bib) {
+  if (!Hooks.DualDSShowing || !Hooks.DualDSShowing()) return;
+  if (course == 1)
+    DualDSTimingQueue.LeftAddToQueue(bib);
+  else
+    DualDSTimingQueue.RightAddToQueue(bib);
+}
 
 QString TDualCourse::CourseName(int32_t course) const {
   QString name;
@@ -245,34 +251,69 @@ void TDualCourse::updateFalseButtons() {
   RightFalseFinishButtonEnabled = !RightFinishedGrid.Cell(0, 1).isEmpty() && RightOnCourseGrid.Cell(0, 1).isEmpty();
 }
 
+CompType* TDualCourse::rowCompetitor(TextGrid& grid, int row, const QString& bib, int32_t& slot, bool& added) {
+  added = false;
+  if (bib.isEmpty()) {
+    grid.ClearRow(row);
+    updateFalseButtons();
+    return nullptr;
+  }
+  // Only a start row brings a new bib into the race: a racer whose
+  // competitor was deleted stays a bare bib on the lists rather than
+  // coming back as an empty competitor behind the operator's back.
+  const bool mayAdd = &grid == &LeftStartGrid || &grid == &RightStartGrid;
+  slot = slotOfBib(bib, mayAdd, &added);
+  if (slot == 0) {
+    if (!mayAdd)
+      for (int c = 1; c < grid.ColCount(); ++c) grid.SetCell(c, row, QString());
+    updateFalseButtons();
+    return nullptr;
+  }
+  if (slot < 1 || slot > kNumCompSlots) {
+    WriteErrorLog(kUnit, 7, QStringLiteral("Invalid Who: ") + QString::number(slot) + QStringLiteral(" CompBib: ") + bib);
+    return nullptr;
+  }
+  grid.SetCell(0, row, bib);
+  return &Race.Comps[slot];
+}
+
+int32_t TDualCourse::secondsOnCourse(int32_t course, const QString& bib, const TimeType* run) {
+  int32_t seconds = 0;
+  if (run == nullptr)
+    WriteErrorLog(kUnit, 8, QStringLiteral("Invalid RunNum: ") + bib);
+  else
+    seconds = TimeOfDayDifference(run->SystemStart, ClockTimeOfDayMs()) / 1000;
+  if (MaximumTime > 0 && seconds > MaximumTime / 1000) {
+    DnfCompetitor(course == 1 ? 1 : 4, bib);
+    updateFalseButtons();
+    return -1;
+  }
+  return seconds;
+}
+
+QString TDualCourse::elapsedText(int32_t seconds, const TimeType* run) {
+  if (seconds <= 0) return QString();
+  const QString elapsed = ElapsedSecondsText(seconds);
+  return run != nullptr && run->Status == StatusDSQ ? TrimText(elapsed) + QStringLiteral(" DSQ") : elapsed;
+}
+
+void TDualCourse::rowDone(CompType& comp, bool added) {
+  // A redraw changes nothing of the competitor unless it brought it into
+  // the race: stamping on every redraw would run the backups all day.
+  if (added) StampCompetitor(comp);
+  updateFalseButtons();
+}
+
 void TDualCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) {
   try {
     const int x = DualNumExtraColumns;
     const int32_t course = (&grid == &LeftStartGrid || &grid == &LeftOnCourseGrid || &grid == &LeftFinishedGrid) ? 1 : 2;
     const bool onCourse = &grid == &LeftOnCourseGrid || &grid == &RightOnCourseGrid;
-    if (bib.isEmpty()) {
-      grid.ClearRow(row);
-      updateFalseButtons();
-      return;
-    }
-    // Only a start row brings a new bib into the race: a racer whose
-    // competitor was deleted stays a bare bib on the lists rather than
-    // coming back as an empty competitor behind the operator's back.
-    const bool mayAdd = &grid == &LeftStartGrid || &grid == &RightStartGrid;
+    int32_t slot = 0;
     bool added = false;
-    const int32_t slot = slotOfBib(bib, mayAdd, &added);
-    if (slot == 0) {
-      if (!mayAdd)
-        for (int c = 1; c < grid.ColCount(); ++c) grid.SetCell(c, row, QString());
-      updateFalseButtons();
-      return;
-    }
-    if (slot < 1 || slot > kNumCompSlots) {
-      WriteErrorLog(kUnit, 7, QStringLiteral("Invalid Who: ") + QString::number(slot) + QStringLiteral(" CompBib: ") + bib);
-      return;
-    }
-    CompType& comp = Race.Comps[slot];
-    grid.SetCell(0, row, bib);
+    CompType* found = rowCompetitor(grid, row, bib, slot, added);
+    if (found == nullptr) return;
+    CompType& comp = *found;
     const QString& followed = course == 1 ? BibToDak1 : BibToDak2;
     const QString name = FormatCompName(comp);
     grid.SetCell(1, row, onCourse && bib == followed ? QStringLiteral("-->") + name : name);
@@ -290,21 +331,9 @@ void TDualCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) {
         return;
       }
       const TimeType* run = CourseRun(comp, course);
-      int32_t seconds = 0;
-      if (run == nullptr)
-        WriteErrorLog(kUnit, 8, QStringLiteral("Invalid RunNum: ") + QString::number(count));
-      else
-        seconds = TimeOfDayDifference(run->SystemStart, ClockTimeOfDayMs()) / 1000;
-      if (MaximumTime > 0 && seconds > MaximumTime / 1000) {
-        DnfCompetitor(course == 1 ? 1 : 4, bib);
-        updateFalseButtons();
-        return;
-      }
-      QString elapsed;
-      if (seconds > 0) {
-        elapsed = ElapsedSecondsText(seconds);
-        if (run != nullptr && run->Status == StatusDSQ) elapsed = TrimText(elapsed) + QStringLiteral(" DSQ");
-      }
+      const int32_t seconds = secondsOnCourse(course, bib, run);
+      if (seconds < 0) return;
+      const QString elapsed = elapsedText(seconds, run);
       const int32_t other = course == 1 ? 2 : 1;
       const QString otherResult = FormatCourseResultWithRank(comp, slot, other, kFinalRun);
       grid.SetCell(x + 3, row, course == 1 ? elapsed : otherResult);
@@ -320,10 +349,7 @@ void TDualCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) {
       grid.SetCell(x + 4, row, FormatCourseResultWithRank(comp, slot, 2, kFinalRun));
       grid.SetCell(x + 5, row, FormatResultWithRank(comp, slot, kFinalRun));
     }
-    // A redraw changes nothing of the competitor unless it brought it into
-    // the race: stamping on every redraw would run the backups all day.
-    if (added) StampCompetitor(comp);
-    updateFalseButtons();
+    rowDone(comp, added);
   } catch (...) {
     LogCurrentException(kUnit, 9);
   }
@@ -339,7 +365,7 @@ void TDualCourse::RefreshOnCourseRows() {
   } catch (...) {
     LogCurrentException(kUnit, 10);
   }
-  if (DualCourseHooks.ProcessMessages) DualCourseHooks.ProcessMessages();
+  if (Hooks.ProcessMessages) Hooks.ProcessMessages();
 }
 
 void TDualCourse::RefreshFinishedRows() {
@@ -412,7 +438,7 @@ void TDualCourse::FormShow() {
   try {
     BusyWorking = true;
     Showing = true;
-    SetTimingScreenShowing(TimingScreen::DualCourse, true);
+    SetTimingScreenShowing(Variant.Screen, true);
     for (int32_t c = 1; c <= 2; ++c) {
       ClearFalseTimeList(FalseStartList(c));
       ClearFalseTimeList(FalseFinishList(c));
@@ -445,7 +471,7 @@ void TDualCourse::FormShow() {
     TrashGrid.SetColWidth(0, 10);
     TrashGrid.SetColWidth(1, 25);
     TrashGrid.SetColWidth(2, 80);
-    if (DualCourseHooks.MainCaption) Caption = DualCourseHooks.MainCaption();
+    if (Hooks.MainCaption) Caption = Hooks.MainCaption();
     RefreshCountdown = 0;
     BibToDak1.clear();
     BibToDak2.clear();
@@ -464,7 +490,7 @@ void TDualCourse::FormShow() {
       TimingHub.WriteToTimerPort(QByteArray(1, char(17)));
     TimingHub.TimeQueueClear();
     TimerEnabled = true;
-    if (DualCourseHooks.PollingTimerRunning) DualCourseHooks.PollingTimerRunning(true);
+    if (Hooks.PollingTimerRunning) Hooks.PollingTimerRunning(true);
     BusyWorking = false;
     SetActiveControl();
   } catch (...) {
@@ -479,13 +505,13 @@ bool TDualCourse::FormClose() {
                                       (!LeftOnCourseGrid.Cell(0, 7).isEmpty() || !RightOnCourseGrid.Cell(0, 7).isEmpty())))
       return false;
     TimerEnabled = false;
-    if (DualCourseHooks.PollingTimerRunning) DualCourseHooks.PollingTimerRunning(false);
+    if (Hooks.PollingTimerRunning) Hooks.PollingTimerRunning(false);
     RemoveForerunners();
   } catch (...) {
     LogCurrentException(kUnit, 13);
   }
   Showing = false;
-  SetTimingScreenShowing(TimingScreen::DualCourse, false);
+  SetTimingScreenShowing(Variant.Screen, false);
   return true;
 }
 
@@ -497,7 +523,7 @@ void TDualCourse::DualCourseTimerTimer() {
     StatusBarPanel2 = ClockNow().time().toString(QStringLiteral("h:mm:ss ap")) + Spaces(6);
     TakeImpulses();
     const int32_t now = ClockTimeOfDayMs();
-    for (int32_t c = 1; c <= 2; ++c) {
+    for (int32_t c = 1; c <= 2 && Variant.Daktronics; ++c) {
       QString& followed = c == 1 ? BibToDak1 : BibToDak2;
       int32_t& finished = c == 1 ? TimeDakBibFinished1 : TimeDakBibFinished2;
       if (!followed.isEmpty() && finished != 0 && TimeOfDayDifference(finished, now) > DakFreezeTime * 1000) {
@@ -506,7 +532,7 @@ void TDualCourse::DualCourseTimerTimer() {
         finished = 0;
       }
     }
-    if (!BibToDak1.isEmpty() || !BibToDak2.isEmpty()) {
+    if (Variant.Daktronics && (!BibToDak1.isEmpty() || !BibToDak2.isEmpty())) {
       SendBibsToDak(BibToDak1, BibToDak2);
       if (!BibToDak1.isEmpty()) TimeToDak1 = now;
       if (!BibToDak2.isEmpty()) TimeToDak2 = now;
@@ -528,11 +554,13 @@ void TDualCourse::TakeImpulses() {
     if (channel == 1 || channel == 3) {
       const int32_t course = channel == 1 ? 1 : 2;
       const QString given = TrimText(bib);
-      if (!given.isEmpty() && given != QStringLiteral("0")) setStartBib(course, given);
-      StartReceived(course, TimeSequence, ttime, stime);
-      if (TimingHub.CommonStart) StartReceived(3 - course, TimeSequence, ttime, stime);
+      int32_t known = 0;
+      if (!given.isEmpty() && given != QStringLiteral("0") && (Variant.TimerBibJoinsRace || FindCompetitorByBib(given, known)))
+        setStartBib(course, given);
+      StartImpulse(course, TimeSequence, ttime, stime, micro);
+      if (TimingHub.CommonStart) StartImpulse(3 - course, TimeSequence, ttime, stime, micro);
     } else if (channel == 2 || channel == 4) {
-      FinishReceived(channel == 2 ? 1 : 2, TimeSequence, ttime);
+      FinishImpulse(channel == 2 ? 1 : 2, TimeSequence, ttime, micro);
     } else if (channel > 1000) {
       ElapsedTimeReceived(channel - 1000, ttime);
     }
@@ -612,103 +640,128 @@ void TDualCourse::StartGridClick(int32_t course, int col) {
 }
 
 void TDualCourse::SetActiveControl() {
-  if (DualCourseHooks.FocusStartRow) DualCourseHooks.FocusStartRow(ActiveCourse);
+  if (Hooks.FocusStartRow) Hooks.FocusStartRow(ActiveCourse);
 }
 
 void TDualCourse::PracticeStartButtonClick(int32_t course) {
   if (!PracticeMode) return;
   const int32_t now = ClockTimeOfDayMs();
-  StartReceived(course, 0, now / 1000 * 1000, now);
+  StartImpulse(course, 0, now / 1000 * 1000, now, 0);
 }
 
 void TDualCourse::PracticeFinishButtonClick(int32_t course) {
   if (!PracticeMode) return;
-  FinishReceived(course, 0, ClockTimeOfDayMs() / 1000 * 1000);
+  FinishImpulse(course, 0, ClockTimeOfDayMs() / 1000 * 1000, 0);
 }
 
 // ---------------------------------------------------------------- impulses
 
+TDualCourse::ImpulseRun TDualCourse::openRun(int32_t course, int32_t seq, int32_t timerTime, int32_t systemTime) {
+  const QString c = CourseName(course);
+  TextGrid& onCourse = OnCourseGrid(course);
+  if (!onCourse.Cell(0, 1).isEmpty()) {
+    addToTimingLog(c + QStringLiteral(" Start ") + T12(timerTime) + QStringLiteral(" not assigned, too many on course"));
+    return {};
+  }
+  const QString bib = StartBibKeep(course);
+  int32_t slot = 0;
+  AddCompetitor(bib, slot);
+  if (slot == 0) {
+    addToTimingLog((course == 1 ? QStringLiteral("Left start ") : QStringLiteral("Right start ")) + T12(timerTime) +
+                   QStringLiteral(" not assigned: competitor unavailable"));
+    return {};
+  }
+  CompType& comp = Race.Comps[slot];
+  addToTimingLog(c + QStringLiteral(" Start ") + T12(timerTime) + QStringLiteral(" bib ") + Bib4(bib) +
+                 QStringLiteral(" run ") + QString::number(CourseRunCount(comp, course) + 1));
+  StartGrid(course).SetCell(0, 1, NextStartBib(bib));
+  StartGridExit(course);
+  const int32_t count = AppendTimeRecord(comp);
+  if (count == 0) return {};
+  TimeType& run = comp.Results[size_t(count - 1)];
+  run.Course = int8_t(course - 1);
+  run.Status = StatusUnderWayDual;
+  run.Start = timerTime;
+  run.SystemStart = systemTime;
+  RemoveFromTrash(Letter(course), bib);
+  TimingHub.SetTimeAction(seq, (course == 1 ? CourseName(1) : CourseName(2) + QStringLiteral(" ")) +
+                                   QStringLiteral("St to ") + bib);
+  for (int row : kRows)
+    if (onCourse.Cell(0, row).isEmpty()) {
+      BusyScope busy(BusyWorking);
+      onCourse.SetCell(0, row, bib);
+      break;
+    }
+  return {&comp, slot, &run, bib};
+}
+
 void TDualCourse::StartReceived(int32_t course, int32_t seq, int32_t timerTime, int32_t systemTime) {
   try {
-    const QString c = CourseName(course);
-    TextGrid& onCourse = OnCourseGrid(course);
-    if (!onCourse.Cell(0, 1).isEmpty()) {
-      addToTimingLog(c + QStringLiteral(" Start ") + T12(timerTime) + QStringLiteral(" not assigned, too many on course"));
-      return;
-    }
-    const QString bib = StartBibKeep(course);
-    int32_t slot = 0;
-    AddCompetitor(bib, slot);
-    if (slot == 0) {
-      addToTimingLog((course == 1 ? QStringLiteral("Left start ") : QStringLiteral("Right start ")) + T12(timerTime) +
-                     QStringLiteral(" not assigned: competitor unavailable"));
-      return;
-    }
-    CompType& comp = Race.Comps[slot];
-    addToTimingLog(c + QStringLiteral(" Start ") + T12(timerTime) + QStringLiteral(" bib ") + Bib4(bib) +
-                   QStringLiteral(" run ") + QString::number(CourseRunCount(comp, course) + 1));
-    StartGrid(course).SetCell(0, 1, NextStartBib(bib));
-    StartGridExit(course);
-    const int32_t count = AppendTimeRecord(comp);
-    if (count == 0) return;
-    TimeType& run = comp.Results[size_t(count - 1)];
-    run.Course = int8_t(course - 1);
-    run.Status = StatusUnderWayDual;
-    run.Start = timerTime;
-    run.SystemStart = systemTime;
-    RemoveFromTrash(Letter(course), bib);
-    TimingHub.SetTimeAction(seq, (course == 1 ? CourseName(1) : CourseName(2) + QStringLiteral(" ")) +
-                                     QStringLiteral("St to ") + bib);
-    for (int row : kRows)
-      if (onCourse.Cell(0, row).isEmpty()) {
-        BusyScope busy(BusyWorking);
-        onCourse.SetCell(0, row, bib);
-        break;
-      }
+    const ImpulseRun opened = openRun(course, seq, timerTime, systemTime);
+    if (opened.run == nullptr) return;
     RestartRunningClocks();
-    StampCompetitor(comp);
+    StampCompetitor(*opened.comp);
   } catch (...) {
     LogCurrentException(kUnit, 17);
   }
 }
 
+TDualCourse::ImpulseRun TDualCourse::closeRun(int32_t course, int32_t seq, int32_t timerTime) {
+  const QString c = CourseName(course);
+  const QString bib = OnCourseGrid(course).Cell(0, 7);
+  if (bib.isEmpty()) {
+    addToTimingLog(c + QStringLiteral(" Finish at ") + T12(timerTime) + QStringLiteral(" not assigned, nobody on course"));
+    return {};
+  }
+  int32_t slot = 0;
+  CompType* comp = FindComp(bib, slot);
+  if (comp == nullptr) {
+    addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
+                   QStringLiteral(" no longer exists"));
+    return {};
+  }
+  TimeType* run = CourseRun(*comp, course);
+  if (run == nullptr) {
+    addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
+                   QStringLiteral(" has no current run"));
+    return {};
+  }
+  const int32_t elapsed = TimeOfDayDifference(run->Start, timerTime);
+  if (MinimumTime != 0 && MinimumTime > elapsed) {
+    addToTimingLog((course == 1 ? c : c + QStringLiteral(" ")) + QStringLiteral("Finish ") + T12(timerTime) +
+                   QStringLiteral(" ignored, elapsed (") + Trimmed12(elapsed) + QStringLiteral(") less than minimum of ") +
+                   Trimmed12(MinimumTime));
+    return {};
+  }
+  run->Finish = TimeAfterStart(run->Start, timerTime);
+  TimingHub.SetTimeAction(seq, (course == 1 ? CourseName(1) : CourseName(2) + QStringLiteral(" ")) +
+                                   QStringLiteral("Fin to ") + bib);
+  if (run->Status != StatusDSQ) run->Status = StatusTime;
+  StampCompetitor(*comp);
+
+  RemoveFromOnCourse(course, bib);
+  RemoveFromFinished(course, bib);
+  AddToFinished(course, bib, 1);
+  return {comp, slot, run, bib};
+}
+
+void TDualCourse::printFinish(const CompType& comp, int32_t slot, int32_t course, const QString& bib) {
+  if (!TimingHub.IsAPrintingTimer()) return;
+  TimingHub.SendToPrinter(Bib4(bib) + PadRight(FormatCompName(comp), 20));
+  TimingHub.SendToPrinter(QStringLiteral("  ") + CourseName(course) + FormatCourseResultWithRank(comp, slot, course, kFinalRun));
+  if (CalcResultTime(comp, kFinalRun) != 0)
+    TimingHub.SendToPrinter(QStringLiteral("  Final Result") + FormatResultWithRank(comp, slot, kFinalRun));
+  TimingHub.SendToPrinter(QString());
+}
+
 void TDualCourse::FinishReceived(int32_t course, int32_t seq, int32_t timerTime) {
   try {
+    const ImpulseRun closed = closeRun(course, seq, timerTime);
+    if (closed.run == nullptr) return;
+    CompType* comp = closed.comp;
+    const int32_t slot = closed.slot;
+    const QString& bib = closed.bib;
     const QString c = CourseName(course);
-    const QString bib = OnCourseGrid(course).Cell(0, 7);
-    if (bib.isEmpty()) {
-      addToTimingLog(c + QStringLiteral(" Finish at ") + T12(timerTime) + QStringLiteral(" not assigned, nobody on course"));
-      return;
-    }
-    int32_t slot = 0;
-    CompType* comp = FindComp(bib, slot);
-    if (comp == nullptr) {
-      addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
-                     QStringLiteral(" no longer exists"));
-      return;
-    }
-    TimeType* run = CourseRun(*comp, course);
-    if (run == nullptr) {
-      addToTimingLog(QStringLiteral("Finish ") + T12(timerTime) + QStringLiteral(" not assigned: bib ") + bib +
-                     QStringLiteral(" has no current run"));
-      return;
-    }
-    const int32_t elapsed = TimeOfDayDifference(run->Start, timerTime);
-    if (MinimumTime != 0 && MinimumTime > elapsed) {
-      addToTimingLog((course == 1 ? c : c + QStringLiteral(" ")) + QStringLiteral("Finish ") + T12(timerTime) +
-                     QStringLiteral(" ignored, elapsed (") + Trimmed12(elapsed) + QStringLiteral(") less than minimum of ") +
-                     Trimmed12(MinimumTime));
-      return;
-    }
-    run->Finish = TimeAfterStart(run->Start, timerTime);
-    TimingHub.SetTimeAction(seq, (course == 1 ? CourseName(1) : CourseName(2) + QStringLiteral(" ")) +
-                                     QStringLiteral("Fin to ") + bib);
-    if (run->Status != StatusDSQ) run->Status = StatusTime;
-    StampCompetitor(*comp);
-
-    RemoveFromOnCourse(course, bib);
-    RemoveFromFinished(course, bib);
-    AddToFinished(course, bib, 1);
 
     ResultsCacheScope cache;
     const int32_t result = CalcCourseResultTime(*comp, course, kFinalRun);
@@ -717,25 +770,28 @@ void TDualCourse::FinishReceived(int32_t course, int32_t seq, int32_t timerTime)
     addToTimingLog(c + QStringLiteral(" Elapsed bib ") + bib + QStringLiteral(" ") + T12(result, 2));
 
     const int32_t final = CalcResultTime(*comp, kFinalRun);
-    if (TimingHub.IsAPrintingTimer()) {
-      TimingHub.SendToPrinter(Bib4(bib) + PadRight(FormatCompName(*comp), 20));
-      TimingHub.SendToPrinter(QStringLiteral("  ") + c + FormatCourseResultWithRank(*comp, slot, course, kFinalRun));
-      if (final != 0) TimingHub.SendToPrinter(QStringLiteral("  Final Result") + FormatResultWithRank(*comp, slot, kFinalRun));
-      TimingHub.SendToPrinter(QString());
-    }
-    if (DualCourseHooks.ResultToScoreboard) {
+    printFinish(*comp, slot, course, bib);
+    if (Hooks.ResultToScoreboard) {
       if (!(TimingHub.TimingData.SBWC && TimeRecordCount(*comp) > 1))
-        DualCourseHooks.ResultToScoreboard(course, bib, CalcCourseRank(*comp, slot, course, kFinalRun), result, course, 0);
-      if (Boards() == 2 && final != 0)
-        DualCourseHooks.ResultToScoreboard(course, bib, CalcRank(*comp, slot, kFinalRun), final, course, 0);
+        Hooks.ResultToScoreboard(course, bib, CalcCourseRank(*comp, slot, course, kFinalRun), result, course, 0);
+      if (Boards(Hooks) == 2 && final != 0)
+        Hooks.ResultToScoreboard(course, bib, CalcRank(*comp, slot, kFinalRun), final, course, 0);
     }
     RestartRunningClocks();
     if (bib == (course == 1 ? BibToDak1 : BibToDak2)) (course == 1 ? TimeDakBibFinished1 : TimeDakBibFinished2) = ClockTimeOfDayMs();
-    DualQueueAdd(course, bib);
+    queueFinisher(course, bib);
     StampCompetitor(*comp);
   } catch (...) {
     LogCurrentException(kUnit, 18);
   }
+}
+
+void TDualCourse::StartImpulse(int32_t course, int32_t seq, int32_t timerTime, int32_t systemTime, int64_t) {
+  StartReceived(course, seq, timerTime, systemTime);
+}
+
+void TDualCourse::FinishImpulse(int32_t course, int32_t seq, int32_t timerTime, int64_t) {
+  FinishReceived(course, seq, timerTime);
 }
 
 void TDualCourse::ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed) {
@@ -789,11 +845,11 @@ void TDualCourse::ShowMinMaxTimes() { MinMaxTimeLabels(MinimumTime, MaximumTime,
 
 void TDualCourse::RestartRunningClocks() {
   try {
-    if (Boards() != 2) return;
+    if (!Variant.RunningClocks || Boards(Hooks) != 2) return;
     for (int32_t c = 1; c <= 2; ++c) {
       const QString bib = OnCourseGrid(c).Cell(0, 7);
       if (bib.isEmpty()) {
-        if (DualCourseHooks.ClearScoreboardCount) DualCourseHooks.ClearScoreboardCount(c);
+        if (Hooks.ClearScoreboardCount) Hooks.ClearScoreboardCount(c);
         continue;
       }
       int32_t slot = 0;
@@ -804,7 +860,7 @@ void TDualCourse::RestartRunningClocks() {
       const int32_t run1 = CalcResultTime(*comp, 1);
       int32_t from = run->SystemStart;
       if (TimingHub.TimingData.SBWC && TimeRecordCount(*comp) > 1 && run1 > 0) from -= run1;
-      if (DualCourseHooks.ScoreboardCountFrom) DualCourseHooks.ScoreboardCountFrom(c, bib, from);
+      if (Hooks.ScoreboardCountFrom) Hooks.ScoreboardCountFrom(c, bib, from);
     }
   } catch (...) {
     LogCurrentException(kUnit, 20);
@@ -835,7 +891,7 @@ QString TDualCourse::DakFrame4(const QString& leftBib, const QString& rightBib) 
 
 void TDualCourse::SendBibsToDak(const QString& leftBib, const QString& rightBib) {
   try {
-    if (DualCourseHooks.DakSinglePage) DualCourseHooks.DakSinglePage(4, DakFrame4(leftBib, rightBib));
+    if (Hooks.DakSinglePage) Hooks.DakSinglePage(4, DakFrame4(leftBib, rightBib));
   } catch (...) {
     LogCurrentException(kUnit, 21);
   }
@@ -846,10 +902,10 @@ void TDualCourse::LeadersToDakButtonClick() {
     if (Race.NumComps <= 0) return;
     BibToDak1.clear();
     BibToDak2.clear();
-    if (DualCourseHooks.DakClearSeries) DualCourseHooks.DakClearSeries();
+    if (Hooks.DakClearSeries) Hooks.DakClearSeries();
     SortByRunTime(kFinalRun, 1, Race.NumComps, true);
-    LeadersToDakPages(kFinalRun, DualCourseHooks.DakAddToSeries);
-    if (DualCourseHooks.DakStartSeries) DualCourseHooks.DakStartSeries(6);
+    LeadersToDakPages(kFinalRun, Hooks.DakAddToSeries);
+    if (Hooks.DakStartSeries) Hooks.DakStartSeries(6);
   } catch (...) {
     LogCurrentException(kUnit, 22);
   }
@@ -919,7 +975,7 @@ void TDualCourse::preparePopUp(int place, int offset, const QString& bib) {
   const bool hasRun = comp != nullptr && TimeRecordCount(*comp) > 0;
   PopUp = TimingPopUpSettings{};
   PopUp.Caption = QStringLiteral("Bib - ") + bib;
-  PopUp.ToDakVisible = true;
+  PopUp.ToDakVisible = Variant.Daktronics;
   PopUp.DNFEnabled = !startRow;
   PopUp.DSQEnabled = !startRow && hasRun;
   PopUp.DSQCaption = hasRun && comp->Results.back().Status == StatusDSQ ? QStringLiteral("Undo DS&Q") : QStringLiteral("DS&Q");
@@ -953,7 +1009,7 @@ void TDualCourse::CompetitorPopupAction(int place, int offset, const QString& bi
     const int32_t course = CourseOfPlace(place);
     if (place != 2 && place != 5) PopUpRow = 0;
     preparePopUp(place, offset, bib);
-    const int32_t action = DualCourseHooks.ShowTimingPopUp ? DualCourseHooks.ShowTimingPopUp(PopUp) : puCancel;
+    const int32_t action = Hooks.ShowTimingPopUp ? Hooks.ShowTimingPopUp(PopUp) : puCancel;
     int32_t slot = 0;
     CompType* comp = FindComp(bib, slot);
     const bool startRow = place == 1 || place == 4;
@@ -973,8 +1029,8 @@ void TDualCourse::CompetitorPopupAction(int place, int offset, const QString& bi
         break;
       case puEdit:
         if (comp != nullptr) {
-          const int32_t result = DualCourseHooks.EditCompetitor ? DualCourseHooks.EditCompetitor(slot) : 0;
-          if (result == 12 && DualCourseHooks.NewCompButtonClick) DualCourseHooks.NewCompButtonClick();
+          const int32_t result = Hooks.EditCompetitor ? Hooks.EditCompetitor(slot) : 0;
+          if (result == 12 && Hooks.NewCompButtonClick) Hooks.NewCompButtonClick();
           StampCompetitor(*comp);
         }
         break;
@@ -992,6 +1048,7 @@ void TDualCourse::CompetitorPopupAction(int place, int offset, const QString& bi
         dsqAction(place, bib);
         break;
       case puToDak:
+        if (!Variant.Daktronics) break;
         if (course == 1) {
           BibToDak1 = bib;
           TimeDakBibFinished1 = 0;
@@ -1002,7 +1059,7 @@ void TDualCourse::CompetitorPopupAction(int place, int offset, const QString& bi
         break;
       case puTODFix:
         if (comp != nullptr) {
-          if (DualCourseHooks.TODFix) DualCourseHooks.TODFix(slot);
+          if (Hooks.TODFix) Hooks.TODFix(slot);
           StampCompetitor(*comp);
         }
         break;
@@ -1127,7 +1184,7 @@ void TDualCourse::DnfCompetitor(int place, const QString& bib) {
     AddToTrash(Letter(course), bib);
     RemoveFromOnCourse(course, bib);
     RemoveFromFinished(course, bib);
-    DualQueueAdd(course, bib);
+    queueFinisher(course, bib);
     RestartRunningClocks();
   } catch (...) {
     LogCurrentException(kUnit, 31);
@@ -1257,7 +1314,7 @@ void TDualCourse::UndoFSButtonClick(int32_t course) {
   if (list.Count < 1 || !OnCourseGrid(course).Cell(1, 1).isEmpty() || !OnCourseGrid(course).Cell(0, 1).isEmpty()) return;
   addToTimingLog(CourseName(course) + QStringLiteral(" Undo false start"));
   const int32_t time = list.Time[1], extra = list.Extra[1];
-  StartReceived(course, 0, time, extra);
+  StartImpulse(course, 0, time, extra, 0);
   RemoveNewestFalseTime(list);
 }
 
@@ -1266,6 +1323,6 @@ void TDualCourse::UndoFFButtonClick(int32_t course) {
   if (list.Count < 1) return;
   addToTimingLog(CourseName(course) + QStringLiteral(" Undo false finish"));
   const int32_t time = list.Time[1];
-  FinishReceived(course, 0, time);
+  FinishImpulse(course, 0, time, 0);
   RemoveNewestFalseTime(list);
 }

@@ -13,6 +13,11 @@
 // Places name the six course grids for the racer actions: 1 left start,
 // 2 left on course, 3 left finished, 4 right start, 5 right on course,
 // 6 right finished.
+//
+// The drag-race screen (timing/DualDragCourse.h) is this screen with other
+// columns, its own start and finish steps and no log lines, running clocks
+// or Daktronics output: the steps that differ are virtual, the parts of a
+// start, a finish and a row that both share are protected below.
 
 #include <QHash>
 #include <QString>
@@ -23,6 +28,7 @@
 #include "core/GeneralLib.h"
 #include "core/TextGrid.h"
 #include "timing/TimingPopUp.h"
+#include "timing/TimingScreens.h"
 
 struct FalseTimeListType;
 
@@ -68,7 +74,10 @@ inline constexpr int kDualMaxFinishedRows = 10;
 
 class TDualCourse {
  public:
-  TDualCourse();
+  explicit TDualCourse(DualCourseHooksType& hooks = DualCourseHooks);
+  virtual ~TDualCourse() = default;
+  TDualCourse(const TDualCourse&) = delete;
+  TDualCourse& operator=(const TDualCourse&) = delete;
 
   // ---- grids
   TextGrid LeftStartGrid{8, 2};
@@ -88,7 +97,7 @@ class TDualCourse {
 
   // ---- state
   QString LeftStartBibKeep, RightStartBibKeep;
-  QString& StartBibKeep(int32_t course) { return course == 1 ? LeftStartBibKeep : RightStartBibKeep; }
+  virtual QString& StartBibKeep(int32_t course) { return course == 1 ? LeftStartBibKeep : RightStartBibKeep; }
   int32_t TimeSequence = 0;
   bool IgnoreFinishedGridClick = false;
   int32_t MinimumTime = 0;
@@ -131,7 +140,7 @@ class TDualCourse {
   static bool IsOnCourseRow(int row) { return row == 1 || row == 3 || row == 5 || row == 7; }
   bool BibOnCourse(const QString& bib) const;
   // The columns of the course grids: 6 + the extra columns.
-  int ColumnCount() const { return 6 + DualNumExtraColumns; }
+  virtual int ColumnCount() const { return 6 + DualNumExtraColumns; }
 
   // ---- list operations (course 1 left, 2 right)
   void RemoveFromOnCourse(int32_t course, const QString& bib);
@@ -141,22 +150,22 @@ class TDualCourse {
   void RemoveFromTrash(const QString& letter, const QString& bib);
 
   // ---- rows
-  void ShowCompInGrid(TextGrid& grid, int row, const QString& bib);
+  virtual void ShowCompInGrid(TextGrid& grid, int row, const QString& bib);
   void RefreshOnCourseRows();
   void RefreshFinishedRows();
   void SetColors();
-  void SetDefaultColWidths();
-  void SetGridHeadings();
+  virtual void SetDefaultColWidths();
+  virtual void SetGridHeadings();
   // The layout's column widths for a form width.
   DualColWidthsDataType LayoutColWidths(int formWidth) const;
 
   // ---- lifecycle and tick
   void FormCreate();
-  void FormShow();
-  bool FormClose();
+  virtual void FormShow();
+  virtual bool FormClose();
   void DualCourseTimerTimer();
   void TakeImpulses();
-  void SecondTimerTimer();
+  virtual void SecondTimerTimer();
 
   // ---- start rows
   QString NextStartBib(const QString& bib) const;
@@ -179,6 +188,10 @@ class TDualCourse {
   void LeftFinishReceived(int32_t seq, int32_t t) { FinishReceived(1, seq, t); }
   void RightFinishReceived(int32_t seq, int32_t t) { FinishReceived(2, seq, t); }
   void ElapsedTimeReceived(int32_t bibNumber, int32_t elapsed);
+  // An impulse from the hub, the practice keys or an undo, with the
+  // impulse's microsecond stamp (0 when it has none).
+  virtual void StartImpulse(int32_t course, int32_t seq, int32_t timerTime, int32_t systemTime, int64_t micro);
+  virtual void FinishImpulse(int32_t course, int32_t seq, int32_t timerTime, int64_t micro);
 
   // ---- racer actions
   void CompetitorPopupAction(int place, int offset, const QString& bib);
@@ -200,6 +213,9 @@ class TDualCourse {
   void SetMinMaxTimes(const QString& minimumText, const QString& maximumText);
   void ShowMinMaxTimes();
 
+  // The window's reactions this screen calls.
+  DualCourseHooksType& ScreenHooks() { return Hooks; }
+
   // ---- outputs
   void RestartRunningClocks();
   QString DakFrame4(const QString& leftBib, const QString& rightBib) const;
@@ -207,11 +223,46 @@ class TDualCourse {
   void LeadersToDakButtonClick();
   void DakFreezeButtonClick();
 
+ protected:
+  // What a variant of this screen leaves out.
+  struct VariantType {
+    TimingScreen Screen = TimingScreen::DualCourse;
+    bool TimingLog = true;      // operator events as timing-log lines
+    bool RunningClocks = true;  // the boards' running clocks follow every change
+    bool Daktronics = true;
+    bool TimerBibJoinsRace = true;  // a bib sent with a start may add a competitor
+  } Variant;
+  DualCourseHooksType& Hooks;
+
+  // A run opened or closed by an impulse: the racer, its slot and the run.
+  struct ImpulseRun {
+    CompType* comp = nullptr;
+    int32_t slot = 0;
+    TimeType* run = nullptr;
+    QString bib;
+  };
+  // The start up to the racer's on-course row; no run when refused.
+  ImpulseRun openRun(int32_t course, int32_t seq, int32_t timerTime, int32_t systemTime);
+  // The finish up to the racer's finished row; no run when refused.
+  ImpulseRun closeRun(int32_t course, int32_t seq, int32_t timerTime);
+  void printFinish(const CompType& comp, int32_t slot, int32_t course, const QString& bib);
+  void queueFinisher(int32_t course, const QString& bib);
+  // The competitor a row shows after the row's bib is written; null when
+  // the row is done with (cleared, or no competitor behind the bib).
+  CompType* rowCompetitor(TextGrid& grid, int row, const QString& bib, int32_t& slot, bool& added);
+  // Whole seconds a racer has been on course; -1 when that put it out
+  // over the maximum time.
+  int32_t secondsOnCourse(int32_t course, const QString& bib, const TimeType* run);
+  static QString elapsedText(int32_t seconds, const TimeType* run);
+  void rowDone(CompType& comp, bool added);
+  static TimeType* CourseRun(CompType& comp, int32_t course);
+  static const TimeType* CourseRun(const CompType& comp, int32_t course);
+  void updateFalseButtons();
+
  private:
   void addToTimingLog(const QString& line);
   void setStartBib(int32_t course, const QString& bib);
   void redrawStartRow(int32_t course) { ShowCompInGrid(StartGrid(course), 1, StartBibKeep(course)); }
-  void updateFalseButtons();
   void preparePopUp(int place, int offset, const QString& bib);
   bool swapWithStart(int place, const QString& bib);
   bool swapWithFinisher(int place, const QString& bib);

@@ -46,10 +46,12 @@ bool TimingScreenAvailable(TimingScreen screen) { return bool(windowOf(screen).S
 const std::vector<TimingScreenRule>& TimingScreenRules() {
   using S = TimingScreen;
   static const std::vector<TimingScreenRule> rules = {
-      {S::SingleCourse, {S::DualCourse, S::DifferentialShort, S::XCTiming}},
-      {S::DualCourse, {S::SingleCourse, S::DifferentialShort, S::XCTiming}},
-      {S::XCTiming, {S::SingleCourse, S::DualCourse, S::DifferentialShort}},
-      {S::DifferentialShort, {S::SingleCourse, S::DualCourse, S::XCTiming}},
+      // Every screen also waits for the drag screen: two screens taking
+      // impulses from one queue would each lose the other's times.
+      {S::SingleCourse, {S::DualCourse, S::DifferentialShort, S::XCTiming, S::DualDragCourse}},
+      {S::DualCourse, {S::SingleCourse, S::DifferentialShort, S::XCTiming, S::DualDragCourse}},
+      {S::XCTiming, {S::SingleCourse, S::DualCourse, S::DifferentialShort, S::DualDragCourse}},
+      {S::DifferentialShort, {S::SingleCourse, S::DualCourse, S::XCTiming, S::DualDragCourse}},
       {S::DualDragCourse, {S::SingleCourse, S::DualCourse, S::DifferentialShort, S::XCTiming}},
   };
   return rules;

@@ -42,15 +42,7 @@ class DifferentialShortFixture : public ::testing::Test {
     DifferentialShortHooks.DakSinglePage = [this](int32_t frame, const QString& text) {
       calls << QStringLiteral("Dak %1 [%2]").arg(frame).arg(text);
     };
-    const char* const names[][2] = {{"12", "Berg"}, {"14", "Lind"}, {"20", "Holm"}, {"21", "Sand"}};
-    for (const auto& n : names) {
-      int32_t slot = 0;
-      AddCompetitor(QString::fromLatin1(n[0]), slot);
-      ASSERT_GT(slot, 0) << n[0];
-      Race.Comps[slot].FirstName = QStringLiteral("Eva");
-      Race.Comps[slot].LastName = QString::fromLatin1(n[1]);
-      Race.Comps[slot].Class = QStringLiteral("U16");
-    }
+    AddLaneRacers(QStringLiteral("U16"));
   }
   void TearDown() override {
     SetTimingScreenShowing(TimingScreen::DifferentialShort, false);

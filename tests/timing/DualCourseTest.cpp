@@ -22,10 +22,10 @@
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/DualCourse.h"
+#include "timing/SingleCourseFixture.h"
 #include "timing/TimingScreens.h"
 
 namespace {
-constexpr int32_t k10h = 36'000'000;
 
 class DualCourseTest : public ::testing::Test {
  public:
@@ -39,17 +39,7 @@ class DualCourseTest : public ::testing::Test {
     SettingsControls = SettingsControlsType{};
     ClearLog();
     DualDSTimingQueue = TDualDSTimingQueue{};
-    TimingHub.TimeQueueClear();
-    TimingHub.InitializeGrids();
-    TimingHub.hooks = TTimingHub::Hooks{};
-    TimingHub.CommonStart = false;
-    InitTimingData(TimingHub.TimingData);
-    TimingHub.TimingData.SerialLAN = kConnectSerial;
-    TimingHub.TimingData.Index = 15;
-    TimingHub.TimingData.Port = 3;
-    SetDefaultInputMaps(TimingHub.TimingData);
-    TimingHub.hooks.TimerFreeWriteBuffer = [] { return int64_t(4096); };
-    TimingHub.hooks.TimerWrite = [](const QByteArray&) {};
+    ResetHubForDualScreen();
     DualCourseHooks = DualCourseHooksType{};
     DualCourseHooks.ResultToScoreboard = [this](int32_t board, const QString& bib, int32_t rank, int32_t ms,
                                                 int32_t course, int32_t flag) {

@@ -36,6 +36,35 @@ inline TimeType RaceFixtureRun(int32_t ms) {
   return r;
 }
 
+// The hub fresh for a dual screen, an ALGE Timy on COM3 taking every write.
+inline void ResetHubForDualScreen() {
+  TimingHub.TimeQueueClear();
+  TimingHub.InitializeGrids();
+  TimingHub.hooks = TTimingHub::Hooks{};
+  TimingHub.CommonStart = false;
+  InitTimingData(TimingHub.TimingData);
+  TimingHub.TimingData.SerialLAN = kConnectSerial;
+  TimingHub.TimingData.Index = 15;
+  TimingHub.TimingData.Port = 3;
+  SetDefaultInputMaps(TimingHub.TimingData);
+  TimingHub.hooks.TimerFreeWriteBuffer = [] { return int64_t(4096); };
+  TimingHub.hooks.TimerWrite = [](const QByteArray&) {};
+}
+
+// The lanes' racers of the two-lane screens: Eva Berg 12, Eva Lind 14,
+// Eva Holm 20 and Eva Sand 21 of one class.
+inline void AddLaneRacers(const QString& className) {
+  const char* const names[][2] = {{"12", "Berg"}, {"14", "Lind"}, {"20", "Holm"}, {"21", "Sand"}};
+  for (const auto& n : names) {
+    int32_t slot = 0;
+    AddCompetitor(QString::fromLatin1(n[0]), slot);
+    ASSERT_GT(slot, 0) << n[0];
+    Race.Comps[slot].FirstName = QStringLiteral("Eva");
+    Race.Comps[slot].LastName = QString::fromLatin1(n[1]);
+    Race.Comps[slot].Class = className;
+  }
+}
+
 // What a timing-screen test leaves behind: the hub, the log, the race, its
 // options and the clock as a fresh program has them.
 inline void ResetTimingTestState() {

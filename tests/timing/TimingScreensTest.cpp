@@ -50,10 +50,15 @@ TEST_F(TimingScreenOpenerTest, EachCommandIsRefusedWhileAnotherScreenOfItsListSh
     TimingScreen own;
     std::vector<TimingScreen> refusedWhile;
   } cases[] = {
-      {TimingScreen::SingleCourse, {TimingScreen::DualCourse, TimingScreen::DifferentialShort, TimingScreen::XCTiming}},
-      {TimingScreen::DualCourse, {TimingScreen::SingleCourse, TimingScreen::DifferentialShort, TimingScreen::XCTiming}},
-      {TimingScreen::XCTiming, {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DifferentialShort}},
-      {TimingScreen::DifferentialShort, {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::XCTiming}},
+      // Each also refuses while the drag screen shows: one queue, one taker.
+      {TimingScreen::SingleCourse,
+       {TimingScreen::DualCourse, TimingScreen::DifferentialShort, TimingScreen::XCTiming, TimingScreen::DualDragCourse}},
+      {TimingScreen::DualCourse,
+       {TimingScreen::SingleCourse, TimingScreen::DifferentialShort, TimingScreen::XCTiming, TimingScreen::DualDragCourse}},
+      {TimingScreen::XCTiming,
+       {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DifferentialShort, TimingScreen::DualDragCourse}},
+      {TimingScreen::DifferentialShort,
+       {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::XCTiming, TimingScreen::DualDragCourse}},
       {TimingScreen::DualDragCourse,
        {TimingScreen::SingleCourse, TimingScreen::DualCourse, TimingScreen::DifferentialShort, TimingScreen::XCTiming}},
   };

@@ -52,7 +52,10 @@
 #include "platform/ui/NorrvikApplication.h"
 #include "timing/SingleCourse.h"
 #include "timing/ui/SingleCourse.h"
+#include "timing/DualDragCourse.h"
+#include "timing/TimingScreens.h"
 #include "timing/XCTiming.h"
+#include "timing/ui/DualDragCourse.h"
 #include "timing/ui/XCTiming.h"
 
 namespace {
@@ -329,6 +332,53 @@ int main(int argc, char* argv[]) {
       say(QStringLiteral("the cross-country screen did not open"));
       shooter.failed = true;
     }
+    RaceOptions = keep;
+  }
+  // The drag-race screen of a rolling drag race: a pairing finished with
+  // its speeds and E.T., the next pair rolling, one past the start line.
+  {
+    const RaceOptionsType keep = RaceOptions;
+    const IntermediatesDataType traps = Race.Intermediates;
+    RaceOptions.RaceTypeRadio = kRaceTypeDual;
+    RaceOptions.RollingDragRaceCheckBox = true;
+    Race.Intermediates.NumST = 2;
+    Race.Intermediates.STLength(1) = Race.Intermediates.STLength(2) = 6600;
+    OpenTimingScreen(TimingScreen::DualDragCourse);
+    if (DualDragCourseForm) {
+      DualDragCourseForm->move(0, 0);
+      TDualDragCourse& d = DualDragCourse;
+      const int64_t now = int64_t(msOfDay(QTime::currentTime())) * 1000;
+      auto start = [&](int32_t lane, const char* bib, int64_t at) {
+        d.StartGrid(lane).SetCell(0, 1, QString::fromLatin1(bib));
+        d.StartGridExit(lane);
+        d.DragStartReceived(lane, -1, int32_t(at / 1000), int32_t(at / 1000), at);
+      };
+      start(1, "125", now - 40'000'000);
+      start(2, "126", now - 40'000'000 + 21'000);
+      for (int32_t lane = 1; lane <= 2; ++lane) {
+        const int64_t s = now - 40'000'000 + (lane == 2 ? 21'000 : 0);
+        d.SpeedTrapEndReceived(lane, 1, s + 985'157 + lane * 9'000);
+        d.SpeedTrapStartReceived(lane, 2, s + 6'400'000 + lane * 30'000);
+        d.DragFinishReceived(lane, -1, int32_t((s + 7'390'000 + lane * 41'000) / 1000), s + 7'390'000 + lane * 41'000);
+      }
+      start(1, "127", now - 4'000'000);
+      d.SpeedTrapEndReceived(1, 1, now - 3'010'000);
+      start(2, "128", now - 3'000'000);
+      d.LeftStartGrid.SetCell(0, 1, QStringLiteral("129"));
+      d.LeftStartGridExit();
+      d.RightStartGrid.SetCell(0, 1, QStringLiteral("130"));
+      d.RightStartGridExit();
+      DualDragCourseForm->DualCourseTimerTimer();
+      d.RefreshFinishedRows();
+      shooter.Shot(DualDragCourseForm, QStringLiteral("dual-drag"));
+      d.LeftOnCourseGrid.ClearRows(0);
+      d.RightOnCourseGrid.ClearRows(0);
+      DualDragCourseForm->close();
+    } else {
+      say(QStringLiteral("the drag-race screen did not open"));
+      shooter.failed = true;
+    }
+    Race.Intermediates = traps;
     RaceOptions = keep;
   }
   MainForm->close();

@@ -363,7 +363,8 @@ void TEditCompForm::FormShow() {
     const QString bib = BibEdit->text();
     const bool onCourse =
         (TimingScreenShowing(TimingScreen::SingleCourse) && SingleCourse.BibOnCourse(bib)) ||
-        (TimingScreenShowing(TimingScreen::DualCourse) && DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
+        ((TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DualDragCourse)) &&
+         DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
     TimesLabel->setText(onCourse ? QString::fromUtf8(kOnCourseText) : QString());
     NoTimesLabel->setVisible(onCourse);
     BibLabel->setEnabled(!onCourse);

@@ -145,9 +145,15 @@ void TMainForm::CreatePrintCommands() {
   SingleCourseWindowHooks.GraphicsRaceResultsUnlimitedClick = [this] {
     RunLogged(kUnit, 2703, [&] { GraphicsRaceResultsUnlimitedClick(); });
   };
+  SingleCourseWindowHooks.RaceResult1Click = [this] { RunLogged(kUnit, 2790, [&] { RaceResult1Click(); }); };
+  SingleCourseWindowHooks.RaceResultsunlimitedruns1Click = [this] {
+    RunLogged(kUnit, 2791, [&] { RaceResultsunlimitedruns1Click(); });
+  };
   connect(this, &QObject::destroyed, [] {
     SingleCourseWindowHooks.GraphicsRaceResultsFirst2Click = nullptr;
     SingleCourseWindowHooks.GraphicsRaceResultsUnlimitedClick = nullptr;
+    SingleCourseWindowHooks.RaceResult1Click = nullptr;
+    SingleCourseWindowHooks.RaceResultsunlimitedruns1Click = nullptr;
   });
 }
 

@@ -32,6 +32,7 @@
 #include "timing/TimingScreens.h"
 #include "timing/ui/DakCompSelect.h"
 #include "timing/ui/DifferentialShort.h"
+#include "timing/ui/DualDragCourse.h"
 #include "timing/ui/DualCourse.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/XCTiming.h"
@@ -74,6 +75,7 @@ void TMainForm::CreateTimingCommands() {
   RegisterXCTimingWindow(this);
   RegisterDualCourseWindow(this);
   RegisterDifferentialShortWindow(this);
+  RegisterDualDragCourseWindow(this);
   const struct {
     QAction* item;
     TimingScreen screen;

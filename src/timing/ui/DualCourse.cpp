@@ -22,6 +22,7 @@
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/ui/DesignFont.h"
+#include "timing/DualDragCourse.h"
 #include "timing/TimingScreens.h"
 #include "timing/ui/DualCourseAnnouncer.h"
 #include "timing/ui/SetMinimumTime.h"
@@ -59,72 +60,83 @@ void PaintCourse(QWidget* w, int32_t rgb, bool white) {
 }  // namespace
 
 TDualCourseForm::TDualCourseForm(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TDualCourseForm>()) {
-  ui->setupUi(this);
+    : TDualCourseForm(parent, DualCourse, [](QDialog* form) {
+        Ui::TDualCourseForm ui;
+        ui.setupUi(form);
+      }) {
+  InstallDualCourseSources(dc_);
+  DualCourseBibOnCourse = DualScreensBibOnCourse;
+}
+
+TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std::function<void(QDialog*)>& setupUi,
+                                 bool fullDisplayMenu)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dc_(logic), fullDisplayMenu_(fullDisplayMenu) {
+  setupUi(this);
   ApplyDesignFonts(this);
   setModal(false);
-  TDualCourse& dc = DualCourse;
+  TDualCourse& dc = dc_;
 
-  PanelLeft = ui->PanelLeft;
-  PanelRight = ui->PanelRight;
-  LeftFalseTimePanel = ui->LeftFalseTimePanel;
-  RightFalseTimePanel = ui->RightFalseTimePanel;
-  BottomPanel = ui->BottomPanel;
-  LeftStartGrid = ui->LeftStartGrid;
-  LeftOnCourseGrid = ui->LeftOnCourseGrid;
-  LeftFinishedGrid = ui->LeftFinishedGrid;
-  RightStartGrid = ui->RightStartGrid;
-  RightOnCourseGrid = ui->RightOnCourseGrid;
-  RightFinishedGrid = ui->RightFinishedGrid;
-  TrashGrid = ui->TrashGrid;
-  TrashGroupBox = ui->TrashGroupBox;
+  Take(PanelLeft, "PanelLeft");
+  Take(PanelRight, "PanelRight");
+  Take(LeftFalseTimePanel, "LeftFalseTimePanel");
+  Take(RightFalseTimePanel, "RightFalseTimePanel");
+  Take(BottomPanel, "BottomPanel");
+  Take(LeftStartGrid, "LeftStartGrid");
+  Take(LeftOnCourseGrid, "LeftOnCourseGrid");
+  Take(LeftFinishedGrid, "LeftFinishedGrid");
+  Take(RightStartGrid, "RightStartGrid");
+  Take(RightOnCourseGrid, "RightOnCourseGrid");
+  Take(RightFinishedGrid, "RightFinishedGrid");
+  Take(TrashGrid, "TrashGrid");
+  Take(TrashGroupBox, "TrashGroupBox");
   QTableView* grids[7] = {nullptr, LeftStartGrid, LeftOnCourseGrid, LeftFinishedGrid,
                           RightStartGrid, RightOnCourseGrid, RightFinishedGrid};
-  QGroupBox* boxes[7] = {nullptr, ui->LeftStartGroupBox, ui->LeftOnCourseGroupBox, ui->LeftFinishedGroupBox,
-                         ui->RightStartGroupBox, ui->RightOnCourseGroupBox, ui->RightFinishedGroupBox};
+  const char* const boxes[7] = {nullptr, "LeftStartGroupBox", "LeftOnCourseGroupBox", "LeftFinishedGroupBox",
+                                "RightStartGroupBox", "RightOnCourseGroupBox", "RightFinishedGroupBox"};
   for (int p = 0; p <= 6; ++p) {
     Grid[p] = grids[p];
-    GroupBox[p] = boxes[p];
+    GroupBox[p] = nullptr;
+    if (boxes[p] != nullptr) Take(GroupBox[p], boxes[p]);
   }
-  FalseStartButton[1] = ui->LeftFalseStartButton;
-  FalseStartButton[2] = ui->RightFalseStartButton;
-  FalseFinishButton[1] = ui->LeftFalseFinishButton;
-  FalseFinishButton[2] = ui->RightFalseFinishButton;
-  UndoFSButton[1] = ui->LeftUndoFSButton;
-  UndoFSButton[2] = ui->RightUndoFSButton;
-  UndoFFButton[1] = ui->LeftUndoFFButton;
-  UndoFFButton[2] = ui->RightUndoFFButton;
-  PracticeStartButton[1] = ui->LeftPracticeStartButton;
-  PracticeStartButton[2] = ui->RightPracticeStartButton;
-  PracticeFinishButton[1] = ui->LeftPracticeFinishButton;
-  PracticeFinishButton[2] = ui->RightPracticeFinishButton;
+  Take(FalseStartButton[1], "LeftFalseStartButton");
+  Take(FalseStartButton[2], "RightFalseStartButton");
+  Take(FalseFinishButton[1], "LeftFalseFinishButton");
+  Take(FalseFinishButton[2], "RightFalseFinishButton");
+  Take(UndoFSButton[1], "LeftUndoFSButton");
+  Take(UndoFSButton[2], "RightUndoFSButton");
+  Take(UndoFFButton[1], "LeftUndoFFButton");
+  Take(UndoFFButton[2], "RightUndoFFButton");
+  Take(PracticeStartButton[1], "LeftPracticeStartButton");
+  Take(PracticeStartButton[2], "RightPracticeStartButton");
+  Take(PracticeFinishButton[1], "LeftPracticeFinishButton");
+  Take(PracticeFinishButton[2], "RightPracticeFinishButton");
   for (auto* arr : {FalseStartButton, FalseFinishButton, UndoFSButton, UndoFFButton, PracticeStartButton, PracticeFinishButton})
     arr[0] = nullptr;
-  CloseButton = ui->CloseButton;
-  SpeedButton1 = ui->SpeedButton1;
-  SpeedButton2 = ui->SpeedButton2;
-  NotesButton = ui->NotesButton;
-  LookupEditButton = ui->LookupEditButton;
-  Results2RunsUnlimited = ui->Results2RunsUnlimited;
-  ResultsUnlimitedButton = ui->ResultsUnlimitedButton;
-  DakControlButton = ui->DakControlButton;
-  DakFreezeButton = ui->DakFreezeButton;
-  LeadersToDakButton = ui->LeadersToDakButton;
-  DigitalSBButton = ui->DigitalSBButton;
-  ShowClassCheckbox = ui->ShowClassCheckbox;
-  ShowTeamCheckbox = ui->ShowTeamCheckbox;
-  LargeTextCheckBox = ui->LargeTextCheckBox;
-  MinimumTimeLabel = ui->MinimumTimeLabel;
-  MaximumTimeLabel = ui->MaximumTimeLabel;
-  StartMessageLabel = ui->StartMessageLabel;
-  Label1 = ui->Label1;
-  Label4 = ui->Label4;
-  Label5 = ui->Label5;
-  PressEnterLabel = ui->PressEnterLabel;
-  StatusBar = ui->StatusBar;
-  StatusPanel[0] = ui->StatusPanel0;
-  StatusPanel[1] = ui->StatusPanel1;
-  StatusPanel[2] = ui->StatusPanel2;
+  Take(CloseButton, "CloseButton");
+  Take(SpeedButton1, "SpeedButton1");
+  Take(SpeedButton2, "SpeedButton2");
+  Take(NotesButton, "NotesButton");
+  Take(LookupEditButton, "LookupEditButton");
+  Take(Results2RunsUnlimited, "Results2RunsUnlimited");
+  Take(ResultsUnlimitedButton, "ResultsUnlimitedButton");
+  Take(DakControlButton, "DakControlButton");
+  Take(DakFreezeButton, "DakFreezeButton");
+  Take(LeadersToDakButton, "LeadersToDakButton");
+  Take(DigitalSBButton, "DigitalSBButton");
+  Take(ShowClassCheckbox, "ShowClassCheckbox");
+  Take(ShowTeamCheckbox, "ShowTeamCheckbox");
+  Take(LargeTextCheckBox, "LargeTextCheckBox");
+  Take(MinimumTimeLabel, "MinimumTimeLabel");
+  Take(MaximumTimeLabel, "MaximumTimeLabel");
+  Take(StartMessageLabel, "StartMessageLabel");
+  Take(Label1, "Label1");
+  Take(Label4, "Label4");
+  Take(Label5, "Label5");
+  Take(PressEnterLabel, "PressEnterLabel");
+  Take(StatusBar, "StatusBar");
+  Take(StatusPanel[0], "StatusPanel0");
+  Take(StatusPanel[1], "StatusPanel1");
+  Take(StatusPanel[2], "StatusPanel2");
   for (QLabel* p : StatusPanel) StatusBar->addWidget(p, 1);
   PressEnterLabel->hide();
 
@@ -145,10 +157,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
   RightOnCourseGrid->horizontalHeader()->setVisible(false);
   TrashGrid->setModel(&dc.TrashGrid);
 
-  LeftFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[1]->setVisible(v); };
-  LeftFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[1]->setVisible(v); };
-  RightFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[2]->setVisible(v); };
-  RightFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[2]->setVisible(v); };
+  takeFalseTimeLists();
   for (int32_t c = 1; c <= 2; ++c) {
     UndoFSButton[c]->hide();
     UndoFFButton[c]->hide();
@@ -163,14 +172,14 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
   SecondTimer->setInterval(1000);
   connect(DualCourseTimer, &QTimer::timeout, this, &TDualCourseForm::DualCourseTimerTimer);
   connect(SecondTimer, &QTimer::timeout, this, &TDualCourseForm::SecondTimerTimer);
-  DualCourseHooks.PollingTimerRunning = [this](bool on) {
+  dc_.ScreenHooks().PollingTimerRunning = [this](bool on) {
     if (on)
       DualCourseTimer->start();
     else
       DualCourseTimer->stop();
   };
-  DualCourseHooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
-  DualCourseHooks.ShowTimingPopUp = [this](const TimingPopUpSettings& s) {
+  dc_.ScreenHooks().ProcessMessages = [] { QCoreApplication::processEvents(); };
+  dc_.ScreenHooks().ShowTimingPopUp = [this](const TimingPopUpSettings& s) {
     // The pop-up holds the polling timer while it is open.
     const bool running = DualCourseTimer->isActive();
     DualCourseTimer->stop();
@@ -178,30 +187,28 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
     if (running) DualCourseTimer->start();
     return answer;
   };
-  DualCourseHooks.TODFix = [this](int32_t who) { ShowTODFix(who, this); };
-  DualCourseHooks.FocusStartRow = [this](int32_t course) { focusStartRow(course); };
-  DualCourseHooks.MainCaption = [this] {
+  dc_.ScreenHooks().TODFix = [this](int32_t who) { ShowTODFix(who, this); };
+  dc_.ScreenHooks().FocusStartRow = [this](int32_t course) { focusStartRow(course); };
+  dc_.ScreenHooks().MainCaption = [this] {
     const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
     return main != nullptr ? main->windowTitle() : windowTitle();
   };
-  InstallDualCourseSources(dc);
-  DualCourseBibOnCourse = [](const QString& bib) { return DualCourse.BibOnCourse(bib); };
 
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   for (int32_t c = 1; c <= 2; ++c) {
     connect(PracticeStartButton[c], &QPushButton::clicked, this, [this, c] {
-      Guarded(20, [c] { DualCourse.PracticeStartButtonClick(c); });
+      Guarded(20, [this, c] { dc_.PracticeStartButtonClick(c); });
       SyncControls();
     });
     connect(PracticeFinishButton[c], &QPushButton::clicked, this, [this, c] {
-      Guarded(21, [c] { DualCourse.PracticeFinishButtonClick(c); });
+      Guarded(21, [this, c] { dc_.PracticeFinishButtonClick(c); });
       SyncControls();
     });
     auto action = [this, c](QPushButton* b, void (TDualCourse::*handler)(int32_t)) {
       connect(b, &QPushButton::clicked, this, [this, c, handler] {
-        Guarded(22, [c, handler] { (DualCourse.*handler)(c); });
+        Guarded(22, [this, c, handler] { (dc_.*handler)(c); });
         SyncControls();
-        DualCourse.SetActiveControl();
+        dc_.SetActiveControl();
       });
     };
     action(FalseStartButton[c], &TDualCourse::FalseStartButtonClick);
@@ -212,35 +219,35 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
     QTableView* onCourse = Grid[c == 1 ? 2 : 5];
     QTableView* finished = Grid[c == 1 ? 3 : 6];
     connect(start, &QTableView::clicked, this, [this, c](const QModelIndex& index) {
-      Guarded(10, [&] { DualCourse.StartGridClick(c, index.column()); });
+      Guarded(10, [&] { dc_.StartGridClick(c, index.column()); });
       SyncControls();
     });
     connect(onCourse, &QTableView::clicked, this, [this, c, onCourse](const QModelIndex& index) {
-      Guarded(11, [&] { DualCourse.OnCourseGridClick(c, index.row()); });
+      Guarded(11, [&] { dc_.OnCourseGridClick(c, index.row()); });
       onCourse->clearSelection();
       SyncControls();
     });
     connect(finished, &QTableView::clicked, this, [this, c, finished](const QModelIndex& index) {
-      const int row = index.row() + DualCourse.FinishedGrid(c).FixedRows();
-      Guarded(12, [&] { DualCourse.FinishedGridClick(c, row); });
+      const int row = index.row() + dc_.FinishedGrid(c).FixedRows();
+      Guarded(12, [&] { dc_.FinishedGridClick(c, row); });
       finished->clearSelection();
       SyncControls();
     });
   }
   connect(TrashGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    Guarded(14, [&] { DualCourse.TrashGridClick(index.row() + DualCourse.TrashGrid.FixedRows()); });
+    Guarded(14, [&] { dc_.TrashGridClick(index.row() + dc_.TrashGrid.FixedRows()); });
     SyncControls();
   });
-  connect(SpeedButton1, &QPushButton::clicked, this, [] {
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
     if (SingleCourseWindowHooks.ShowTimingLog) SingleCourseWindowHooks.ShowTimingLog();
-    DualCourse.SetActiveControl();
+    dc_.SetActiveControl();
   });
   connect(NotesButton, &QPushButton::clicked, this, [] {
     if (NotesForm != nullptr) NotesForm->show();
   });
-  connect(LookupEditButton, &QPushButton::clicked, this, [] {
+  connect(LookupEditButton, &QPushButton::clicked, this, [this] {
     Guarded(15, [] { SingleCourse.SpeedButton3Click(); });
-    DualCourse.SetActiveControl();
+    dc_.SetActiveControl();
   });
   connect(Results2RunsUnlimited, &QPushButton::clicked, this, [] {
     if (SingleCourseWindowHooks.GraphicsRaceResultsFirst2Click) SingleCourseWindowHooks.GraphicsRaceResultsFirst2Click();
@@ -250,56 +257,69 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
       SingleCourseWindowHooks.GraphicsRaceResultsUnlimitedClick();
   });
   connect(SpeedButton2, &QPushButton::clicked, this, &TDualCourseForm::SpeedButton2Click);
-  connect(DakControlButton, &QPushButton::clicked, this, [] {
-    if (SingleCourseWindowHooks.ShowDakForm) SingleCourseWindowHooks.ShowDakForm();
-  });
-  connect(DakFreezeButton, &QPushButton::clicked, this, [this] {
-    Guarded(16, [] { DualCourse.DakFreezeButtonClick(); });
-    SyncControls();
-  });
-  connect(LeadersToDakButton, &QPushButton::clicked, this, [] { Guarded(17, [] { DualCourse.LeadersToDakButtonClick(); }); });
+  if (DakControlButton != nullptr)
+    connect(DakControlButton, &QPushButton::clicked, this, [] {
+      if (SingleCourseWindowHooks.ShowDakForm) SingleCourseWindowHooks.ShowDakForm();
+    });
+  if (DakFreezeButton != nullptr)
+    connect(DakFreezeButton, &QPushButton::clicked, this, [this] {
+      Guarded(16, [this] { dc_.DakFreezeButtonClick(); });
+      SyncControls();
+    });
+  if (LeadersToDakButton != nullptr)
+    connect(LeadersToDakButton, &QPushButton::clicked, this, [this] { Guarded(17, [this] { dc_.LeadersToDakButtonClick(); }); });
   connect(DigitalSBButton, &QPushButton::released, this, &TDualCourseForm::DigitalSBButtonMouseUp);
-  for (QCheckBox* box : {ShowClassCheckbox, ShowTeamCheckbox})
+  for (QCheckBox* box : {ShowClassCheckbox, ShowTeamCheckbox}) {
+    if (box == nullptr) continue;
+    box->installEventFilter(this);
     connect(box, &QCheckBox::toggled, this, [this] {
       Guarded(18, [this] {
-        DualCourse.ShowClassCheckbox = ShowClassCheckbox->isChecked();
-        DualCourse.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
-        DualCourse.SetGridHeadings();
+        dc_.ShowClassCheckbox = ShowClassCheckbox->isChecked();
+        dc_.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
+        dc_.SetGridHeadings();
         FormResize();
-        DualCourse.LeftStartGridExit();
-        DualCourse.RightStartGridExit();
-        DualCourse.RefreshFinishedRows();
-        DualCourse.RefreshOnCourseRows();
+        dc_.LeftStartGridExit();
+        dc_.RightStartGridExit();
+        dc_.RefreshFinishedRows();
+        dc_.RefreshOnCourseRows();
       });
     });
+  }
   connect(LargeTextCheckBox, &QCheckBox::toggled, this, [this] { FormResize(); });
 
   for (int p = 1; p <= 6; ++p) Grid[p]->installEventFilter(this);
   TrashGrid->installEventFilter(this);
-  ShowClassCheckbox->installEventFilter(this);
-  ShowTeamCheckbox->installEventFilter(this);
 
-  DualCourse.FormCreate();
+  dc_.FormCreate();
   SyncControls();
 }
 
 TDualCourseForm::~TDualCourseForm() {
-  DualCourseHooks.PollingTimerRunning = nullptr;
-  DualCourseHooks.ProcessMessages = nullptr;
-  DualCourseHooks.ShowTimingPopUp = nullptr;
-  DualCourseHooks.TODFix = nullptr;
-  DualCourseHooks.FocusStartRow = nullptr;
-  DualCourseHooks.MainCaption = nullptr;
+  dc_.ScreenHooks().PollingTimerRunning = nullptr;
+  dc_.ScreenHooks().ProcessMessages = nullptr;
+  dc_.ScreenHooks().ShowTimingPopUp = nullptr;
+  dc_.ScreenHooks().TODFix = nullptr;
+  dc_.ScreenHooks().FocusStartRow = nullptr;
+  dc_.ScreenHooks().MainCaption = nullptr;
   for (auto* l : {&LeftFalseStartList, &LeftFalseFinishList, &RightFalseStartList, &RightFalseFinishList})
     l->SetUndoButtonVisible = nullptr;
   if (DualCourseForm == this) DualCourseForm = nullptr;
 }
 
+// The two dual screens share the false-time lists: the one showing shows
+// their undo buttons.
+void TDualCourseForm::takeFalseTimeLists() {
+  LeftFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[1]->setVisible(v); };
+  LeftFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[1]->setVisible(v); };
+  RightFalseStartList.SetUndoButtonVisible = [this](bool v) { UndoFSButton[2]->setVisible(v); };
+  RightFalseFinishList.SetUndoButtonVisible = [this](bool v) { UndoFFButton[2]->setVisible(v); };
+}
+
 void TDualCourseForm::focusStartRow(int32_t course) {
   QTableView* v = course == 1 ? LeftStartGrid : RightStartGrid;
   v->setFocus();
-  v->setCurrentIndex(DualCourse.StartGrid(course).index(0, 0));
-  DualCourse.StartGrid(course).Select(0, 1);
+  v->setCurrentIndex(dc_.StartGrid(course).index(0, 0));
+  dc_.StartGrid(course).Select(0, 1);
 }
 
 void TDualCourseForm::showEvent(QShowEvent* event) {
@@ -309,10 +329,11 @@ void TDualCourseForm::showEvent(QShowEvent* event) {
 
 void TDualCourseForm::FormShow() {
   Guarded(1, [this] {
-    DualCourse.ShowClassCheckbox = ShowClassCheckbox->isChecked();
-    DualCourse.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
-    DualCourse.FormShow();
-    setWindowTitle(DualCourse.Caption);
+    takeFalseTimeLists();
+    if (ShowClassCheckbox != nullptr) dc_.ShowClassCheckbox = ShowClassCheckbox->isChecked();
+    if (ShowTeamCheckbox != nullptr) dc_.ShowTeamCheckbox = ShowTeamCheckbox->isChecked();
+    dc_.FormShow();
+    setWindowTitle(dc_.Caption);
     SecondTimer->start();
     FormResize();
     SyncControls();
@@ -322,7 +343,7 @@ void TDualCourseForm::FormShow() {
 
 void TDualCourseForm::closeEvent(QCloseEvent* event) {
   bool close = true;
-  Guarded(2, [&] { close = DualCourse.FormClose(); });
+  Guarded(2, [&] { close = dc_.FormClose(); });
   if (!close) {
     event->ignore();
     return;
@@ -334,13 +355,13 @@ void TDualCourseForm::closeEvent(QCloseEvent* event) {
 
 void TDualCourseForm::DualCourseTimerTimer() {
   Guarded(3, [this] {
-    DualCourse.DualCourseTimerTimer();
+    dc_.DualCourseTimerTimer();
     SyncControls();
   });
 }
 
 void TDualCourseForm::SecondTimerTimer() {
-  Guarded(4, [] { DualCourse.SecondTimerTimer(); });
+  Guarded(4, [this] { dc_.SecondTimerTimer(); });
 }
 
 void TDualCourseForm::resizeEvent(QResizeEvent* event) {
@@ -368,8 +389,8 @@ void TDualCourseForm::FormResize() {
     PanelLeft->setGeometry(0, 0, 396 + e, falseTop);
     PanelRight->setGeometry(396 + e, 0, width() - 396 - e, falseTop);
 
-    const DualColWidthsDataType widths = DualCourse.LayoutColWidths(width());
-    const int cols = DualCourse.ColumnCount();
+    const DualColWidthsDataType widths = dc_.LayoutColWidths(width());
+    const int cols = dc_.ColumnCount();
     for (int32_t c = 1; c <= 2; ++c) {
       QWidget* panel = c == 1 ? PanelLeft : PanelRight;
       const int boxWidth = panel->width() - (c == 1 ? 3 : 0);
@@ -391,7 +412,7 @@ void TDualCourseForm::FormResize() {
         for (int col = 0; col < cols; ++col) v->setColumnWidth(col, widths[size_t(col)]);
     }
     ApplyGridDesign(TrashGrid, pt, rowHeight);
-    for (int col = 0; col < 3; ++col) TrashGrid->setColumnWidth(col, DualCourse.TrashGrid.ColWidth(col));
+    for (int col = 0; col < 3; ++col) TrashGrid->setColumnWidth(col, dc_.TrashGrid.ColWidth(col));
 
     // The bottom panel: controls right of the middle move with it, the trash
     // box and its help label twice as far.
@@ -414,10 +435,10 @@ void TDualCourseForm::FormResize() {
 void TDualCourseForm::SpeedButton2Click() {
   Guarded(6, [this] {
     TSetMinimumTimeForm dialog(this);
-    if (dialog.exec() == QDialog::Accepted) DualCourse.SetMinMaxTimes(dialog.MinimumEdit->text(), dialog.MaximumEdit->text());
-    DualCourse.ShowMinMaxTimes();
+    if (dialog.exec() == QDialog::Accepted) dc_.SetMinMaxTimes(dialog.MinimumEdit->text(), dialog.MaximumEdit->text());
+    dc_.ShowMinMaxTimes();
     SyncControls();
-    DualCourse.SetActiveControl();
+    dc_.SetActiveControl();
   });
 }
 
@@ -449,12 +470,12 @@ void TDualCourseForm::PrepareDisplayMenu() {
   QMenu* ds = window(QStringLiteral("Digital Scoreboard"), h.DigitalScoreboard.Showing, h.DigitalScoreboard.Toggle, false);
   QAction* swap = ds->addAction(QStringLiteral("Swap Left && Right"));
   swap->setCheckable(true);
-  swap->setChecked(DualCourse.SwapLeftRightChecked);
-  connect(swap, &QAction::triggered, this, [] {
-    DualCourse.SwapLeftRightChecked = !DualCourse.SwapLeftRightChecked;
+  swap->setChecked(dc_.SwapLeftRightChecked);
+  connect(swap, &QAction::triggered, this, [this] {
+    dc_.SwapLeftRightChecked = !dc_.SwapLeftRightChecked;
     DualDSTiming.SwapSides();
   });
-  extra(ds, QStringLiteral("Display Image instead of Rankings"), h.DisplayImageInsteadOfRankings);
+  if (fullDisplayMenu_) extra(ds, QStringLiteral("Display Image instead of Rankings"), h.DisplayImageInsteadOfRankings);
   QMenu* posting = window(QStringLiteral("Posting Board"), h.PostingBoard.Showing, h.PostingBoard.Toggle, true);
   QAction* team = posting->addAction(QStringLiteral("Team instead of Class"));
   team->setCheckable(true);
@@ -464,8 +485,9 @@ void TDualCourseForm::PrepareDisplayMenu() {
   });
   QMenu* tod = window(QStringLiteral("Time of Day (with optional text)"), h.TimeOfDay.Showing, h.TimeOfDay.Toggle, true);
   tod->addAction(QStringLiteral("Edit Text on Display"));  // no action on this screen
-  extra(window(QStringLiteral("Display Logos"), h.Logos.Showing, h.Logos.Toggle, false),
-        QStringLiteral("Information / Display Time"), h.LogoInformation);
+  if (fullDisplayMenu_)
+    extra(window(QStringLiteral("Display Logos"), h.Logos.Showing, h.Logos.Toggle, false),
+          QStringLiteral("Information / Display Time"), h.LogoInformation);
 }
 
 void TDualCourseForm::DigitalSBButtonMouseUp() {
@@ -476,7 +498,7 @@ void TDualCourseForm::DigitalSBButtonMouseUp() {
 }
 
 bool TDualCourseForm::GridKeyPress(int key) {
-  TDualCourse& dc = DualCourse;
+  TDualCourse& dc = dc_;
   if (key < Qt::Key_F9 || key > Qt::Key_F12) return false;
   Guarded(9, [&] {
     if (key == Qt::Key_F9) dc.PracticeStartButtonClick(1);
@@ -494,7 +516,7 @@ bool TDualCourseForm::eventFilter(QObject* watched, QEvent* event) {
   if (GridKeyPress(key->key())) return true;
   const int32_t course = watched == LeftStartGrid ? 1 : (watched == RightStartGrid ? 2 : 0);
   if (course == 0) return QDialog::eventFilter(watched, event);
-  TDualCourse& dc = DualCourse;
+  TDualCourse& dc = dc_;
   Guarded(8, [&] {
     const int k = key->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -519,7 +541,7 @@ bool TDualCourseForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDualCourseForm::SyncControls() {
-  const TDualCourse& dc = DualCourse;
+  const TDualCourse& dc = dc_;
   for (int32_t c = 1; c <= 2; ++c) {
     PracticeStartButton[c]->setVisible(dc.PracticeMode);
     PracticeFinishButton[c]->setVisible(dc.PracticeMode);
@@ -542,7 +564,7 @@ void TDualCourseForm::SyncControls() {
   PressEnterLabel->setVisible(dc.StartEditing);
   MinimumTimeLabel->setText(dc.MinimumTimeLabel);
   MaximumTimeLabel->setText(dc.MaximumTimeLabel);
-  DakFreezeButton->setText(dc.DakFreezeButtonCaption);
+  if (DakFreezeButton != nullptr) DakFreezeButton->setText(dc.DakFreezeButtonCaption);
   StatusPanel[2]->setText(dc.StatusBarPanel2);
 }
 

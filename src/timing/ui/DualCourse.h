@@ -6,7 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
-#include <memory>
+#include <functional>
 
 #include "timing/DualCourse.h"
 
@@ -18,9 +18,6 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
-namespace Ui {
-class TDualCourseForm;
-}
 
 class TDualCourseForm : public QDialog {
   Q_OBJECT
@@ -28,7 +25,7 @@ class TDualCourseForm : public QDialog {
   explicit TDualCourseForm(QWidget* parent = nullptr);
   ~TDualCourseForm() override;
 
-  TDualCourse& Logic() const { return DualCourse; }
+  TDualCourse& Logic() const { return dc_; }
 
   QWidget* PanelLeft;
   QWidget* PanelRight;
@@ -91,15 +88,28 @@ class TDualCourseForm : public QDialog {
   void PrepareDisplayMenu();
 
  protected:
+  // A window of the same layout on another variant of the screen: the
+  // variant's own form set up by setupUi, with the controls of this one
+  // under the same names (the Daktronics buttons and the Show Class / Team
+  // boxes may be missing). fullDisplayMenu: the display menu's image and
+  // logo entries.
+  TDualCourseForm(QWidget* parent, TDualCourse& logic, const std::function<void(QDialog*)>& setupUi,
+                  bool fullDisplayMenu = true);
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  template <class T>
+  void Take(T*& control, const char* name) {
+    control = findChild<T*>(QString::fromLatin1(name));
+  }
   void focusStartRow(int32_t course);
+  void takeFalseTimeLists();
+  TDualCourse& dc_;
+  bool fullDisplayMenu_ = true;
   bool startTyping_[3] = {};
-  std::unique_ptr<Ui::TDualCourseForm> ui;
   // The bottom controls' design x, and which ones move with the middle.
   QHash<QWidget*, int> designX_;
 };

@@ -50,6 +50,9 @@ extern DisplayWindowHooksType DisplayWindowHooks;
 struct SingleCourseWindowHooksType {
   std::function<void()> GraphicsRaceResultsFirst2Click;
   std::function<void()> GraphicsRaceResultsUnlimitedClick;
+  // The main window's text results reports.
+  std::function<void()> RaceResult1Click;
+  std::function<void()> RaceResultsunlimitedruns1Click;
   std::function<void()> ShowRTMessageForm;
   std::function<void()> ShowTimingLog;
   std::function<void()> ShowDakForm;

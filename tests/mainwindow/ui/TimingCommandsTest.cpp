@@ -31,6 +31,7 @@
 #include "timing/TimingScreens.h"
 #include "timing/ui/DakCompSelect.h"
 #include "timing/ui/DifferentialShort.h"
+#include "timing/ui/DualDragCourse.h"
 #include "timing/ui/SingleCourse.h"
 
 namespace {
@@ -149,6 +150,42 @@ TEST_F(TimingCommandsTest, TheDifferentialItemOpensItsScreenOnceAndRefusesTheOth
   DifferentialShortForm->close();
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::DifferentialShort));
   delete DifferentialShortForm;
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+}
+
+TEST_F(TimingCommandsTest, TheDragItemOpensItsScreenOnceAndTheOthersWaitForIt) {
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  form->SetTimingMenuAvailability();
+  EXPECT_FALSE(form->DualrollingDragRaceTiming1->isVisible()) << "a dual race without drag";
+  RaceOptions.RollingDragRaceCheckBox = true;
+  form->SetTimingMenuAvailability();
+  form->SetTimingCommandAvailability();
+  EXPECT_TRUE(form->DualrollingDragRaceTiming1->isVisible());
+  ASSERT_TRUE(form->DualrollingDragRaceTiming1->isEnabled()) << "the main window registers the drag window";
+  if (!TimingHub.TimerSet()) DialogScript::ExpectMessagePrefix(QStringLiteral("Practice Mode\r\r"));
+  form->DualrollingDragRaceTiming1->trigger();
+  ASSERT_NE(DualDragCourseForm, nullptr);
+  EXPECT_TRUE(DualDragCourseForm->isVisible());
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::DualDragCourse));
+  EXPECT_EQ(DualDragCourseForm->windowTitle(), QStringLiteral("Dual \"rolling\"Drag Race Timing - ") + form->windowTitle());
+  DialogScript::ExpectMessage(QStringLiteral("Already Timing!"));
+  form->DualrollingDragRaceTiming1->trigger();
+  DialogScript::ExpectMessage(QStringLiteral("Timing already being used"));
+  form->DifferentialTiming2->trigger();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DifferentialShort)) << "one screen takes the impulses";
+  DualDragCourseForm->close();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualDragCourse));
+  delete DualDragCourseForm;
+
+  // While another screen shows the drag item refuses.
+  form->DifferentialTiming2->trigger();
+  ASSERT_TRUE(TimingScreenShowing(TimingScreen::DifferentialShort));
+  DialogScript::ExpectMessage(QStringLiteral("Timing already being used"));
+  form->DualrollingDragRaceTiming1->trigger();
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualDragCourse));
+  DifferentialShortForm->close();
+  delete DifferentialShortForm;
+  RaceOptions.RollingDragRaceCheckBox = false;
   RaceOptions.RaceTypeRadio = kRaceTypeSingle;
 }
 

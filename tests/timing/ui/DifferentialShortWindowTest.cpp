@@ -123,13 +123,10 @@ TEST_F(DifferentialShortWindowTest, HelpShowsItsText) {
 
 TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFive) {
   NORRVIK_REQUIRE_TOOL("socat");
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  qputenv(kSerialPortFolderEnv, folder.path().toLocal8Bit());
-  SocatPair line(folder.path(), 5);
-  ASSERT_TRUE(line.Start());
-  SocatPair boardLine(folder.path(), 6);
-  ASSERT_TRUE(boardLine.Start());
+  TestTimerAndBoardLines lines;
+  ASSERT_TRUE(lines.Start());
+  SocatPair& line = lines.timer;
+  SocatPair& boardLine = lines.board;
   std::unique_ptr<TTimingTestForm> hub = StartTestHub(5, 15, 6, 2);  // ALGE Timy, ALGE board
   ASSERT_TRUE(hub->TimerSerial->isOpen());
   Scoreboard.ResetScoreboardDisplays();
@@ -175,7 +172,6 @@ TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFi
   EXPECT_EQ(text.mid(25, 15), QByteArray("Wins by 1.234  "));
   f->close();
   StopTestHubAndDak(hub, dak);
-  qunsetenv(kSerialPortFolderEnv);
 }
 
 // A picture for a look by eye: run with --gtest_also_run_disabled_tests

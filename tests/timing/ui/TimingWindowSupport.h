@@ -3,6 +3,7 @@
 // starts it.
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimer>
 #include <QUdpSocket>
@@ -11,9 +12,11 @@
 #include "core/Defaults.h"
 #include "devices/Scoreboard.h"
 #include "devices/TimingData.h"
+#include "devices/SocatPair.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingTest.h"
+#include "platform/SerialPortDirectory.h"
 
 // The hub window with the timer on COM<port> and the board on COM<boardPort>;
 // its own timers stopped, the test runs them.
@@ -57,3 +60,18 @@ inline void StopTestHubAndDak(std::unique_ptr<TTimingTestForm>& hub, std::unique
   Scoreboard = TScoreboard{};
   InitTimingData(Defaults.TimingData);
 }
+
+// A timer's line on COM5 and a board's on COM6: socat pseudo-terminals in a
+// port folder of the test's own, which the program's serial names point at
+// while this lives.
+struct TestTimerAndBoardLines {
+  QTemporaryDir folder;
+  SocatPair timer{folder.path(), 5};
+  SocatPair board{folder.path(), 6};
+  bool Start() {
+    if (!folder.isValid()) return false;
+    qputenv(kSerialPortFolderEnv, folder.path().toLocal8Bit());
+    return timer.Start() && board.Start();
+  }
+  ~TestTimerAndBoardLines() { qunsetenv(kSerialPortFolderEnv); }
+};
