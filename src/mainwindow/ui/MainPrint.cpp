@@ -214,7 +214,7 @@ void TMainForm::AddCustomReportItems(QMenu* print, QMenu* edit, const QStringLis
 }
 
 void TMainForm::PopulateScreenCustomReportMenus(QMenu* print, QMenu* edit) {
-  RunLogged(kUnit, 2709, [&] {
+  RunLogged(kUnit, 2710, [&] {
     PopulateCustomReportMenus();
     AddCustomReportItems(print, edit, CustomReportNames(DataFolder));
   });

@@ -11,6 +11,8 @@
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "reports/ui/IntermediateSort.h"
+#include "timing/DualCourse.h"
+#include "timing/DualDragCourse.h"
 #include "timing/SingleCourse.h"
 #include "timing/XCTiming.h"
 #include "timing/ui/XCTiming.h"
@@ -41,6 +43,11 @@ void TMainForm::InstallScreenEditing() {
   };
   XCTimingHooks.EditCompetitor = [this](int32_t slot) { return int(EditOneCompetitor(this, slot)); };
   XCTimingHooks.NewCompButtonClick = [this] { NewCompButtonClick(nullptr); };
+  for (DualCourseHooksType* dual : {static_cast<DualCourseHooksType*>(&DualCourseHooks),
+                                    static_cast<DualCourseHooksType*>(&DualDragCourseHooks)}) {
+    dual->EditCompetitor = [this](int32_t slot) { return EditOneCompetitor(this, slot); };
+    dual->NewCompButtonClick = [this] { NewCompButtonClick(nullptr); };
+  }
   XCTimingWindowHooks.PopulateCustomReportMenus = [this](QMenu* print, QMenu* edit) {
     PopulateScreenCustomReportMenus(print, edit);
   };
@@ -60,6 +67,11 @@ void TMainForm::ReleaseScreenEditing() {
   SingleCourseHooks.EditCompInMainGrid = nullptr;
   XCTimingHooks.EditCompetitor = nullptr;
   XCTimingHooks.NewCompButtonClick = nullptr;
+  for (DualCourseHooksType* dual : {static_cast<DualCourseHooksType*>(&DualCourseHooks),
+                                    static_cast<DualCourseHooksType*>(&DualDragCourseHooks)}) {
+    dual->EditCompetitor = nullptr;
+    dual->NewCompButtonClick = nullptr;
+  }
   XCTimingWindowHooks.PopulateCustomReportMenus = nullptr;
   XCTimingWindowHooks.NewCustomReport = nullptr;
   CompCommandHooks.IntermediateSort = nullptr;

@@ -40,6 +40,8 @@
 #include "support/DialogScript.h"
 #include "timing/TimingScreens.h"
 #include "reports/ui/IntermediateSort.h"
+#include "timing/DualCourse.h"
+#include "timing/DualDragCourse.h"
 #include "timing/SingleCourse.h"
 #include "timing/ui/TODFix.h"
 
@@ -693,6 +695,20 @@ TEST_F(MainCompsTest, TheTimingScreensEditThroughTheMainWindowsEditor) {
   EXPECT_NE(mrOk, SingleCourseHooks.EditCompetitor(2));
   EXPECT_EQ(QStringLiteral("Lind"), Race.Comps[2].LastName);
   EXPECT_EQ(mrCancel, SingleCourseHooks.EditCompetitor(4));
+  // The two-lane screens' pop-ups reach the same editor.
+  for (DualCourseHooksType* dual : {static_cast<DualCourseHooksType*>(&DualCourseHooks),
+                                    static_cast<DualCourseHooksType*>(&DualDragCourseHooks)}) {
+    ASSERT_TRUE(bool(dual->EditCompetitor));
+    ASSERT_TRUE(bool(dual->NewCompButtonClick));
+    Answer<TEditCompForm>([](TEditCompForm* e) {
+      EXPECT_EQ(QStringLiteral("3"), e->BibEdit->text());
+      e->FirstNameEdit->setText(QStringLiteral("Eva"));
+      e->OKButton->click();
+    });
+    EXPECT_EQ(mrOk, dual->EditCompetitor(3));
+    EXPECT_EQ(QStringLiteral("Eva"), Race.Comps[3].FirstName);
+    Race.Comps[3].FirstName.clear();
+  }
   // Lookup / Edit selects the competitor in the grid and edits it there.
   Answer<TEditCompForm>([](TEditCompForm* e) {
     EXPECT_EQ(QStringLiteral("3"), e->BibEdit->text());
@@ -704,5 +720,7 @@ TEST_F(MainCompsTest, TheTimingScreensEditThroughTheMainWindowsEditor) {
   form.reset();
   MainForm = nullptr;
   EXPECT_FALSE(bool(SingleCourseHooks.EditCompetitor));
+  EXPECT_FALSE(bool(DualCourseHooks.EditCompetitor));
+  EXPECT_FALSE(bool(DualDragCourseHooks.NewCompButtonClick));
   EXPECT_FALSE(bool(CompCommandHooks.IntermediateSort));
 }
