@@ -297,6 +297,8 @@ TimeArrayType EditRunList::MergeInto(const TimeArrayType& current, const std::ve
   return out;
 }
 
+bool EditRunList::HasAddedRuns() const { return std::find(Origin.begin(), Origin.end(), -1) != Origin.end(); }
+
 void EditRunList::Adopt(const TimeArrayType& current) {
   for (size_t k = Base.size(); k < current.size(); ++k) {
     Base.push_back(current[k]);

@@ -100,6 +100,8 @@ struct EditRunList {
   int32_t Append();
   void Delete(int32_t r);
   void Insert(int32_t r);  // a new empty run at r; r past the end appends
+  // Whether the operator added or inserted a run here.
+  bool HasAddedRuns() const;
   // The runs the race gets from what it holds now: runs the operator left
   // alone take the race's current state, edited and new runs the editor's,
   // deleted runs go, and runs the race gained meanwhile are kept at the end.

@@ -438,6 +438,16 @@ bool TEditCompForm::FormCloseQuery(int result) {
       ok = false;
       return;
     }
+    // The screens time the run under way by its number (single course) or
+    // as the last run on its course (dual): a run added now would move the
+    // finish onto another run. The operator keeps the new run in the editor
+    // and can take it out, or wait here for the finish.
+    if (TimeData.HasAddedRuns() && !OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib)) {
+      MessageBeep();
+      MessageDlg(QString::fromUtf8(kOnCourseText), TMsgDlgType::mtWarning, mbOK);
+      ok = false;
+      return;
+    }
     BibEdit->setText(BibEdit->text().trimmed().toUpper());
     if (BibInUseElsewhere(BibEdit->text(), OriginalBib)) {
       MessageBeep();

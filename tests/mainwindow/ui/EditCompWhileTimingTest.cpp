@@ -127,6 +127,8 @@ TEST_F(EditCompWhileTimingTest, SingleCourseBibStaysWhenTheRacerStartsWhileOpen)
     lockedAfter = !e->BibEdit->isEnabled() && !e->NoTimesLabel->isHidden() && e->BibEdit->text() == QStringLiteral("1") &&
                   e->TimesLabel->text() == QString::fromUtf8(kOnCourseText) &&
                   e->ResultData->Cell(1, 1) == QStringLiteral("On Course");
+    if (const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR"); !dir.isEmpty())
+      e->grab().save(dir + QStringLiteral("/editor-bib-kept-while-timing.png"));
     // The operator's other changes are still there for the second OK.
     EXPECT_EQ(QStringLiteral("Lindqvist"), e->LastNameEdit->text());
     if (refused) e->OKButton->click();
@@ -198,6 +200,65 @@ TEST_F(EditCompWhileTimingTest, SingleCourseRunsTimedWhileOpenSurviveTheOperator
   EXPECT_EQ(StatusDSQ, c.Results[0].Status);
   EXPECT_EQ(StatusTime, c.Results[1].Status);
   EXPECT_EQ(58'000, RunTime(c.Results[1]));
+}
+
+// A run the operator adds while the racer is on course would move the run
+// under way from the number the screen times: the finish would land on
+// another run. OK waits until the operator takes the new run out again,
+// or until the racer is off course.
+TEST_F(EditCompWhileTimingTest, SingleCourseRunsAddedWhileTheRacerIsOnCourseWaitForTheFinish) {
+  Race.Comps[2].Results.push_back(RaceFixtureRun(50'000));
+  Race.Comps[3].Results.push_back(RaceFixtureRun(52'000));
+  OpenSingle();
+  struct {
+    const char* what;
+    QString bib;
+    bool onCourseAtOpening;
+    int row, option;  // the grid row and the result menu's choice
+    int32_t start;     // the hub drops a repeated time
+  } cases[] = {
+      {"inserted above the finished run", QStringLiteral("2"), true, 1, 7, k10h},
+      {"DNS added before the start", QStringLiteral("3"), false, 2, 5, k10h + 300'000},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearLog();
+    AtSingleStart(k.bib);
+    if (k.onCourseAtOpening) SingleImpulse(1, k.start);
+    const int result = EditWhileTiming(k.bib, [&](TEditCompForm* e) {
+      QTimer::singleShot(0, [&k] {
+        auto* menu = qobject_cast<TTimeOptionsForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, menu);
+        menu->puOption = k.option;
+        menu->done(mrOk);
+        // The insert opens the time edit on the new run: it stays empty.
+        if (k.option == 7)
+          QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(mrCancel);
+          });
+      });
+      e->ResultGridMouseDown(Qt::RightButton, k.row, QPoint(5, 5));
+      if (!k.onCourseAtOpening) SingleImpulse(1, k.start);
+      DialogScript::ExpectMessage(QString::fromUtf8(kOnCourseText));
+      e->OKButton->click();
+      EXPECT_TRUE(e->isVisible()) << "OK waits while the racer is on course";
+      if (!e->isVisible()) return;
+      SingleImpulse(2, k.start + 61'000);
+      e->OKButton->click();
+    });
+    EXPECT_EQ(mrOk, result);
+    if (SingleCourse.BibOnCourse(k.bib)) SingleImpulse(2, k.start + 61'000);
+    EXPECT_FALSE(LogHas(QStringLiteral("not assigned")));
+    const TimeArrayType& runs = Race.Comps[k.bib == QStringLiteral("2") ? 2 : 3].Results;
+    ASSERT_EQ(3u, runs.size()) << Log().join(QLatin1Char('\n')).toStdString();
+    int timed = 0, finished = 0;
+    for (const TimeType& r : runs) {
+      if (r.Start == k.start && r.Finish == k.start + 61'000 && r.Status == StatusTime) ++timed;
+      if (RunTime(r) == 50'000 || RunTime(r) == 52'000) ++finished;
+    }
+    EXPECT_EQ(1, timed) << "the timed run has its finish";
+    EXPECT_EQ(1, finished) << "the earlier run keeps its own";
+  }
 }
 
 // Dual course: the same bib rule, and a racer on course at the opening who
