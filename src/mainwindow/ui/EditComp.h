@@ -7,7 +7,9 @@
 //
 // The copy back writes only what the operator changed while the editor was
 // open: a timing screen may record a finish for this competitor meanwhile,
-// and that finish must survive the editor's OK.
+// and that finish must survive the editor's OK. For the same reason OK
+// looks again whether the racer is on course: the bib then stays the one
+// the screen times, and the run under way stays the screen's.
 
 #include <QDialog>
 #include <QString>
