@@ -40,6 +40,7 @@ const char* const kIntermediatesHelpText =
     "numbers of laps (if needed).\r\rNote that the number of intermediates is different than the number of\rlegs/laps. "
     "For example, a triathlon with 3 legs (swim/bike/run) would\ronly have 2 intermediates.";
 const char* const kOnCourseText = "Can't edit the 'On Course' time or add a time while this competitor is on course";
+const char* const kBibLockedText = "Bib may not be changed while timing!";
 const char* const kClearQuestion = "This will clear all the data for this competitor\r\rClear ?";
 
 // ---------------------------------------------------------------- lists
@@ -271,19 +272,39 @@ void EditRunList::Insert(int32_t r) {
   Origin.insert(Origin.begin() + (r - 1), -1);
 }
 
-TimeArrayType EditRunList::MergeInto(const TimeArrayType& current) const {
+TimeArrayType EditRunList::MergeInto(const TimeArrayType& current, const std::vector<int32_t>& timed) const {
+  auto isTimed = [&](int32_t o) {
+    return o >= 0 && size_t(o) < current.size() && std::find(timed.begin(), timed.end(), o) != timed.end();
+  };
   TimeArrayType out;
   out.reserve(Runs.size() + current.size());
+  std::vector<int32_t> placed;
   for (size_t i = 0; i < Runs.size(); ++i) {
     const int32_t o = i < Origin.size() ? Origin[i] : -1;
     const bool untouched = o >= 0 && size_t(o) < Base.size() && SameTimeRecord(Runs[i], Base[size_t(o)]);
-    if (untouched && size_t(o) < current.size())
+    if ((untouched && size_t(o) < current.size()) || isTimed(o)) {
       out.push_back(current[size_t(o)]);
-    else
+      placed.push_back(o);
+    } else {
       out.push_back(Runs[i]);
+    }
   }
+  // A run under way that the working copy lost (Clear) is still being timed.
+  for (size_t k = 0; k < Base.size() && k < current.size(); ++k)
+    if (isTimed(int32_t(k)) && std::find(placed.begin(), placed.end(), int32_t(k)) == placed.end())
+      out.push_back(current[k]);
   for (size_t k = Base.size(); k < current.size(); ++k) out.push_back(current[k]);
   return out;
+}
+
+bool EditRunList::HasAddedRuns() const { return std::find(Origin.begin(), Origin.end(), -1) != Origin.end(); }
+
+void EditRunList::Adopt(const TimeArrayType& current) {
+  for (size_t k = Base.size(); k < current.size(); ++k) {
+    Base.push_back(current[k]);
+    Runs.push_back(current[k]);
+    Origin.push_back(int32_t(k));
+  }
 }
 
 ResultGridLayout BuildResultGrid(const TimeArrayType& runs, bool onCourse) {

@@ -57,6 +57,7 @@ extern const char* const kUSCSATeamBlankMessage;
 extern const char* const kUSCSAHelpText;
 extern const char* const kIntermediatesHelpText;
 extern const char* const kOnCourseText;
+extern const char* const kBibLockedText;
 extern const char* const kClearQuestion;
 QString USCSAMatchCaption(int32_t count);
 
@@ -99,10 +100,17 @@ struct EditRunList {
   int32_t Append();
   void Delete(int32_t r);
   void Insert(int32_t r);  // a new empty run at r; r past the end appends
+  // Whether the operator added or inserted a run here.
+  bool HasAddedRuns() const;
   // The runs the race gets from what it holds now: runs the operator left
   // alone take the race's current state, edited and new runs the editor's,
   // deleted runs go, and runs the race gained meanwhile are kept at the end.
-  TimeArrayType MergeInto(const TimeArrayType& current) const;
+  // timed: runs of the race (0-based) that a timing screen is timing; they
+  // stay as the race holds them whatever happened to the working copy.
+  TimeArrayType MergeInto(const TimeArrayType& current, const std::vector<int32_t>& timed = {}) const;
+  // The runs the race gained since the editor was filled join the working
+  // copy as runs the operator left alone, so the grid shows them.
+  void Adopt(const TimeArrayType& current);
 };
 
 // The result grid: headings and widths by race type; rows 1..runs, then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
 #include "mainwindow/EditCompRules.h"
@@ -189,6 +191,44 @@ TEST_F(EditCompRulesTest, OnlyWhatTheOperatorChangedIsWrittenBack) {
   EXPECT_EQ(StatusDNS, c.Results[0].Status);
   EXPECT_EQ(62000, c.Results[1].Finish);
   EXPECT_EQ(150000, c.Results[2].Finish);
+
+  // A run a timing screen is timing stays as the race holds it: edited,
+  // deleted with the rest (Clear) or untouched.
+  struct {
+    const char* what;
+    std::function<void(EditRunList&)> edit;
+    std::vector<int32_t> timed;
+    std::vector<int32_t> finishes;
+  } cases[] = {
+      {"cleared", [](EditRunList& e) { e.Clear(); }, {2}, {150000}},
+      {"cleared, a run typed", [](EditRunList& e) { e.Clear(); e.Run(e.Append()) = Run(StatusDNS, 0, 0); }, {2}, {0, 150000}},
+      {"edited", [](EditRunList& e) { e.Run(3).Finish = 1; }, {2}, {62000, 64000, 150000}},
+      {"not timed", [](EditRunList& e) { e.Run(3).Finish = 1; }, {}, {62000, 64000, 1}},
+      {"deleted, not timed", [](EditRunList& e) { e.Delete(3); }, {}, {62000, 64000}},
+  };
+  const TimeArrayType race{Run(StatusTime, 1000, 62000), Run(StatusTime, 1000, 64000), Run(StatusTime, 90000, 150000)};
+  for (const auto& k : cases) {
+    EditRunList e;
+    e.Load(race);
+    k.edit(e);
+    std::vector<int32_t> finishes;
+    for (const TimeType& r : e.MergeInto(race, k.timed)) finishes.push_back(r.Finish);
+    EXPECT_EQ(k.finishes, finishes) << k.what;
+  }
+
+  // Runs the race gained join the working copy untouched, so the grid shows
+  // them; those gained after that still come in at the end.
+  EditRunList later;
+  later.Load(TimeArrayType(race.begin(), race.begin() + 1));
+  later.Adopt(TimeArrayType(race.begin(), race.begin() + 2));
+  ASSERT_EQ(2, later.Count());
+  EXPECT_EQ(64000, later.Run(2).Finish);
+  TimeArrayType raceNow = race;
+  raceNow[1].Finish = 65000;
+  const TimeArrayType merged = later.MergeInto(raceNow);
+  ASSERT_EQ(3u, merged.size());
+  EXPECT_EQ(65000, merged[1].Finish);
+  EXPECT_EQ(150000, merged[2].Finish);
 }
 
 TEST_F(EditCompRulesTest, ResultMenuActions) {

@@ -293,6 +293,7 @@ void TEditCompForm::Clear() {
     OriginalBib.clear();
     clearControls();
     TimeData.Load(TimeArrayType{});
+    timedRun_ = -1;
     loaded_ = FieldsFromComp(CompType{}, IntermediatesComboBox->currentText());
   });
 }
@@ -303,13 +304,20 @@ void TEditCompForm::CompToEditForm(const CompType& comp) {
     loaded_ = FieldsFromComp(comp, IntermediatesComboBox->currentText());
     setFields(loaded_);
     TimeData.Load(comp.Results);
+    timedRun_ = -1;
   });
 }
 
 void TEditCompForm::CompFromEditForm(CompType& comp) {
   guarded(3, [&] {
     WriteChangedFields(loaded_, Fields(), comp);
-    comp.Results = TimeData.MergeInto(comp.Results);
+    // The run that was on course when the editor opened, and the last run
+    // while the racer is on course now, belong to the timing screen.
+    std::vector<int32_t> timed;
+    if (timedRun_ >= 0) timed.push_back(timedRun_);
+    if (!OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib) && !comp.Results.empty())
+      timed.push_back(int32_t(comp.Results.size()) - 1);
+    comp.Results = TimeData.MergeInto(comp.Results, timed);
   });
 }
 
@@ -360,15 +368,9 @@ void TEditCompForm::FormShow() {
     const QStringList headings{"USCSA#", "First", "Last", "Team"};
     for (int c = 0; c < 4; ++c) MatchData->SetCell(c, 0, headings[c]);
 
-    const QString bib = BibEdit->text();
-    const bool onCourse =
-        (TimingScreenShowing(TimingScreen::SingleCourse) && SingleCourse.BibOnCourse(bib)) ||
-        ((TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DualDragCourse)) &&
-         DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
-    TimesLabel->setText(onCourse ? QString::fromUtf8(kOnCourseText) : QString());
-    NoTimesLabel->setVisible(onCourse);
-    BibLabel->setEnabled(!onCourse);
-    BibEdit->setEnabled(!onCourse);
+    const bool onCourse = bibOnCourseNow(BibEdit->text());
+    showOnCourse(onCourse);
+    timedRun_ = onCourse ? int32_t(TimeData.Base.size()) - 1 : -1;
     (BibEdit->isEnabled() ? BibEdit : LastNameEdit)->setFocus();
 
     FillResultGrid();
@@ -376,6 +378,40 @@ void TEditCompForm::FormShow() {
     HintLabel->clear();
     USCSAHelpButton->setVisible(uscsa());
   });
+}
+
+bool TEditCompForm::bibOnCourseNow(const QString& bib) const {
+  return (TimingScreenShowing(TimingScreen::SingleCourse) && SingleCourse.BibOnCourse(bib)) ||
+         ((TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DualDragCourse)) &&
+          DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
+}
+
+void TEditCompForm::showOnCourse(bool onCourse) {
+  TimesLabel->setText(onCourse ? QString::fromUtf8(kOnCourseText) : QString());
+  NoTimesLabel->setVisible(onCourse);
+  BibLabel->setEnabled(!onCourse);
+  BibEdit->setEnabled(!onCourse);
+}
+
+bool TEditCompForm::keepBibOfRacerOnCourse() {
+  // The screens time a racer under the bib their grids hold. A racer who
+  // started while the editor was open (or a locked bib that Clear emptied)
+  // would otherwise finish under a bib that no longer exists, and that
+  // time cannot be taken again.
+  const QString original = OriginalBib.trimmed();
+  if (original.isEmpty() || !bibOnCourseNow(OriginalBib)) return true;
+  const bool changed = BibEdit->text().trimmed().compare(original, Qt::CaseInsensitive) != 0;
+  if (!changed && !BibEdit->isEnabled()) return true;
+  BibEdit->setText(OriginalBib);
+  showOnCourse(true);
+  int32_t slot = 0;
+  if (FindCompetitorByBib(OriginalBib, slot)) TimeData.Adopt(Race.Comps[slot].Results);
+  FillResultGrid();
+  if (!changed) return true;
+  MessageBeep();
+  MessageDlg(QString::fromUtf8(kBibLockedText), TMsgDlgType::mtWarning, mbOK);
+  LastNameEdit->setFocus();
+  return false;
 }
 
 void TEditCompForm::FillResultGrid() {
@@ -399,6 +435,20 @@ bool TEditCompForm::FormCloseQuery(int result) {
   bool ok = true;
   guarded(12, [&] {
     if (result != mrOk && result != mrAll) return;
+    if (!keepBibOfRacerOnCourse()) {
+      ok = false;
+      return;
+    }
+    // The screens time the run under way by its number (single course) or
+    // as the last run on its course (dual): a run added now would move the
+    // finish onto another run. The operator keeps the new run in the editor
+    // and can take it out, or wait here for the finish.
+    if (TimeData.HasAddedRuns() && !OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib)) {
+      MessageBeep();
+      MessageDlg(QString::fromUtf8(kOnCourseText), TMsgDlgType::mtWarning, mbOK);
+      ok = false;
+      return;
+    }
     BibEdit->setText(BibEdit->text().trimmed().toUpper());
     if (BibInUseElsewhere(BibEdit->text(), OriginalBib)) {
       MessageBeep();

@@ -7,7 +7,9 @@
 //
 // The copy back writes only what the operator changed while the editor was
 // open: a timing screen may record a finish for this competitor meanwhile,
-// and that finish must survive the editor's OK.
+// and that finish must survive the editor's OK. For the same reason OK
+// looks again whether the racer is on course: the bib then stays the one
+// the screen times, and the run under way stays the screen's.
 
 #include <QDialog>
 #include <QString>
@@ -157,6 +159,14 @@ class TEditCompForm : public QDialog {
   void pageButton(QWidget* field, bool down);
   bool fieldKey(QWidget* field, QKeyEvent* key);
   bool uscsa() const;
+  // Whether the single- or dual-course screen has this bib on course now.
+  bool bibOnCourseNow(const QString& bib) const;
+  // The on-course lock: the label, the bib field and its caption.
+  void showOnCourse(bool onCourse);
+  // On an accepting close: the bib of a racer now on course goes back to
+  // what the screen times; False (after telling the operator) when the
+  // operator had changed it.
+  bool keepBibOfRacerOnCourse();
 
   std::unique_ptr<Ui::TEditCompForm> ui;
   std::unique_ptr<TSKIDLookup> lookup_;
@@ -164,6 +174,8 @@ class TEditCompForm : public QDialog {
   std::vector<QWidget*> fields_;  // the panel's edits and combos in tab order
   std::map<QWidget*, int> typedLimits_;  // characters a field takes by typing
   bool filling_ = false;
+  // The race's run (0-based) that was on course when the editor showed; -1.
+  int32_t timedRun_ = -1;
 };
 
 extern TEditCompForm* EditCompForm;
