@@ -204,17 +204,17 @@ TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std:
       Guarded(21, [this, c] { dc_.PracticeFinishButtonClick(c); });
       SyncControls();
     });
-    auto action = [this, c](QPushButton* b, void (TDualCourse::*handler)(int32_t)) {
-      connect(b, &QPushButton::clicked, this, [this, c, handler] {
-        Guarded(22, [this, c, handler] { (dc_.*handler)(c); });
+    auto action = [this](QPushButton* b, std::function<void()> handler) {
+      connect(b, &QPushButton::clicked, this, [this, handler = std::move(handler)] {
+        Guarded(22, handler);
         SyncControls();
         dc_.SetActiveControl();
       });
     };
-    action(FalseStartButton[c], &TDualCourse::FalseStartButtonClick);
-    action(FalseFinishButton[c], &TDualCourse::FalseFinishButtonClick);
-    action(UndoFSButton[c], &TDualCourse::UndoFSButtonClick);
-    action(UndoFFButton[c], &TDualCourse::UndoFFButtonClick);
+    action(FalseStartButton[c], [this, c] { dc_.FalseStartButtonClick(c); });
+    action(FalseFinishButton[c], [this, c] { dc_.FalseFinishButtonClick(c); });
+    action(UndoFSButton[c], [this, c] { dc_.UndoFSButtonClick(c); });
+    action(UndoFFButton[c], [this, c] { dc_.UndoFFButtonClick(c); });
     QTableView* start = Grid[c == 1 ? 1 : 4];
     QTableView* onCourse = Grid[c == 1 ? 2 : 5];
     QTableView* finished = Grid[c == 1 ? 3 : 6];
