@@ -911,9 +911,14 @@ void TXCTiming::RefreshFinishQueueElapsed() {
       CompType* comp = findComp(FinishQueueGrid.Cell(1, r), slot);
       const TimeType* run = comp != nullptr ? currentRun(*comp) : nullptr;
       // Without a start there is nothing to count from.
-      const QString text = run != nullptr && run->Start != 0
-                               ? FormatXcElapsed(now + run->Penalty - run->Start - STimeDifference, 7, 0)
-                               : QString();
+      // Counted within the day, so that a racer started before midnight
+      // counts on after it.
+      int32_t onCourse = 0;
+      if (run != nullptr && run->Start != 0) {
+        onCourse = int32_t((int64_t(now) - STimeDifference - run->Start) % kMsPerDay);
+        if (onCourse < 0) onCourse += kMsPerDay;
+      }
+      const QString text = run != nullptr && run->Start != 0 ? FormatXcElapsed(onCourse + run->Penalty, 7, 0) : QString();
       FinishQueueGrid.SetCell(2, r, text);
     }
   } catch (...) {

@@ -411,6 +411,10 @@ TEST_F(XCTimingWindowTest, ANightRaceAcrossMidnightKeepsItsIntermediateAndFinish
   Timer(line, "c0  23:59:40.000");
   Tick();
   Type(f->FinishBibEdit, QStringLiteral("12"));
+  // Waiting at the finish, its elapsed time counts on past midnight.
+  AdvanceTestClock(24'000);
+  f->Timer1Timer();
+  EXPECT_EQ(ViewCell(f->FinishQueueGrid, 0, 2), MsToTimeText(25'000, 7, 0));
   Timer(line, "c1  00:00:05.000");
   Tick();
   // The segment from the start to the intermediate: 25 s.
