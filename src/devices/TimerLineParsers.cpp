@@ -131,7 +131,11 @@ Outcome parseS4(const Line& l, ParsedImpulse& out) {
 Outcome parseComet(const Line& received, ParsedImpulse& out) {
   if (!received.EndsWithCR()) return Outcome::Keep;
   if (received.L() <= 14) return Outcome::Clear;
-  const auto al = received.Text().indexOf(QLatin1String("AL"));
+  // Only this line is searched: text kept in front of it by a line that
+  // could not be read must not be taken for its second format, or every
+  // line until that text has left the buffer would be lost with it.
+  const QString& text = received.Text();
+  const auto al = text.indexOf(QLatin1String("AL"), text.lastIndexOf(kCR, text.size() - 2) + 1);
   // The second format is rebuilt into the first so one set of rules reads both.
   const Line l = al < 0 ? received
                         : Line(QStringLiteral("xxxxxxx") + received.At(int(al)) + QLatin1Char('x') +
