@@ -204,7 +204,14 @@ Outcome parseRaceTime2(const Line& l, bool captureBibs, ParsedImpulse& out) {
   return impulse(out, input, t, captureBibs && L >= 25 ? bibText(l.Num(L - 24, 3)) : QString());
 }
 
-Outcome parseTdC4000(const Line& l, ParsedImpulse& out) {
+Outcome parseTdC4000(const Line& received, ParsedImpulse& out) {
+  // The line is read from its own start: the first "C" and "." of text
+  // that a faulty line left in front of it would give the next racer's
+  // net time a wrong bib, or throw until that text has left the buffer.
+  const QString& text = received.Text();
+  qsizetype start = text.size() - 2;
+  while (start >= 0 && text.at(start) != kCR && text.at(start) != kLF) --start;
+  const Line l = start < 0 ? received : Line(text.mid(start + 1));
   const int L = l.L();
   if (L > 18 && l.EndsWithCR() && l.At(L - 19) == QLatin1Char('C')) {
     const int32_t bib = l.Num(L - 22, 3);
