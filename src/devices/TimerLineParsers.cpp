@@ -131,7 +131,11 @@ Outcome parseS4(const Line& l, ParsedImpulse& out) {
 Outcome parseComet(const Line& received, ParsedImpulse& out) {
   if (!received.EndsWithCR()) return Outcome::Keep;
   if (received.L() <= 14) return Outcome::Clear;
-  const auto al = received.Text().indexOf(QLatin1String("AL"));
+  // Only this line is searched: text kept in front of it by a line that
+  // could not be read must not be taken for its second format, or every
+  // line until that text has left the buffer would be lost with it.
+  const QString& text = received.Text();
+  const auto al = text.indexOf(QLatin1String("AL"), text.lastIndexOf(kCR, text.size() - 2) + 1);
   // The second format is rebuilt into the first so one set of rules reads both.
   const Line l = al < 0 ? received
                         : Line(QStringLiteral("xxxxxxx") + received.At(int(al)) + QLatin1Char('x') +
@@ -200,7 +204,14 @@ Outcome parseRaceTime2(const Line& l, bool captureBibs, ParsedImpulse& out) {
   return impulse(out, input, t, captureBibs && L >= 25 ? bibText(l.Num(L - 24, 3)) : QString());
 }
 
-Outcome parseTdC4000(const Line& l, ParsedImpulse& out) {
+Outcome parseTdC4000(const Line& received, ParsedImpulse& out) {
+  // The line is read from its own start: the first "C" and "." of text
+  // that a faulty line left in front of it would give the next racer's
+  // net time a wrong bib, or throw until that text has left the buffer.
+  const QString& text = received.Text();
+  qsizetype start = text.size() - 2;
+  while (start >= 0 && text.at(start) != kCR && text.at(start) != kLF) --start;
+  const Line l = start < 0 ? received : Line(text.mid(start + 1));
   const int L = l.L();
   if (L > 18 && l.EndsWithCR() && l.At(L - 19) == QLatin1Char('C')) {
     const int32_t bib = l.Num(L - 22, 3);

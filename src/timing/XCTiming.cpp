@@ -13,6 +13,7 @@
 #include "devices/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "timing/SingleCourse.h"
 #include "timing/TimingScreens.h"
 
 XCTimingHooksType DefaultXCTimingHooks() {
@@ -627,7 +628,9 @@ void TXCTiming::AssignXcFinish(int32_t time, const QString& bib, bool& intermedi
       XcLogLine(QStringLiteral("Assigning Intermediate ") + QString::number(k) + QStringLiteral(" of ") + T12(time) +
                 QStringLiteral(" Bib ") + bib);
       intermediate = true;
-      run->Int(k) = time;
+      // A pass after midnight is kept after its start, as on the single
+      // course, so that its segment is a difference within the day.
+      run->Int(k) = TimeAfterStart(run->Start, time);
       listPass(*comp, bib, QStringLiteral("Assign Int ") + T12(time));
       if (SBStopOnIntermediateCheckBox && k < 10) {
         if (RaceOptions.CanoeSlalomCheckBox) CanoeSlalomScoreboardChar = QLatin1Char(k == 1 ? 'A' : 'B');
@@ -638,7 +641,9 @@ void TXCTiming::AssignXcFinish(int32_t time, const QString& bib, bool& intermedi
     }
     if (run->Finish != 0)
       XcLogLine(QStringLiteral("**** Overwriting Finish  ") + T12(run->Finish) + QStringLiteral(" Bib ") + bib);
-    run->Finish = time;
+    // A finish after midnight is kept after its start: stored as the
+    // timer's time of day it would lie before the start and give no time.
+    run->Finish = TimeAfterStart(run->Start, time);
     if (run->Start != 0) run->Status = StatusTime;
     listPass(*comp, bib, QStringLiteral("Assign Fin ") + T12(time));
     const QString result = FormatResult(*comp, RunNumber);
@@ -700,7 +705,9 @@ void TXCTiming::undoAssignment(bool start, bool forFalse) {
     if (!start) FinishQueueGrid.SetColCount(putTime ? 5 : 6);
     const int row = pushBottom(q);
     if (putTime) {
-      setEntry(q, row, start ? list.Cell(1, 1) : T12(t));
+      // The queue waits with the timer's time of day, also for a pass kept
+      // after a start before midnight.
+      setEntry(q, row, start ? list.Cell(1, 1) : T12(t >= kMsPerDay ? t - kMsPerDay : t));
     } else {
       setEntry(q, row, comp->Bib);
       q.grid.SetCell(q.nameCol, row, FormatCompName(*comp));
@@ -904,9 +911,14 @@ void TXCTiming::RefreshFinishQueueElapsed() {
       CompType* comp = findComp(FinishQueueGrid.Cell(1, r), slot);
       const TimeType* run = comp != nullptr ? currentRun(*comp) : nullptr;
       // Without a start there is nothing to count from.
-      const QString text = run != nullptr && run->Start != 0
-                               ? FormatXcElapsed(now + run->Penalty - run->Start - STimeDifference, 7, 0)
-                               : QString();
+      // Counted within the day, so that a racer started before midnight
+      // counts on after it.
+      int32_t onCourse = 0;
+      if (run != nullptr && run->Start != 0) {
+        onCourse = int32_t((int64_t(now) - STimeDifference - run->Start) % kMsPerDay);
+        if (onCourse < 0) onCourse += kMsPerDay;
+      }
+      const QString text = run != nullptr && run->Start != 0 ? FormatXcElapsed(onCourse + run->Penalty, 7, 0) : QString();
       FinishQueueGrid.SetCell(2, r, text);
     }
   } catch (...) {

@@ -214,6 +214,50 @@ TEST(TimerLineParsers, TdC4000SecondFormGivesTheNetTimeOneCharacterAfterTheBlank
   EXPECT_EQ(83'456, three.last.TimeMs);
 }
 
+TEST(TimerLineParsers, ALineThatCouldNotBeReadDoesNotCostTheLinesAfterIt) {
+  // Formats that look for a mark anywhere in the line must not find it in
+  // the text that a faulty line leaves in the buffer.
+  const QString blanks8(8, QLatin1Char(' '));
+  const struct {
+    const char* name;
+    int type;
+    QString faulty;
+    QString good1, good2;
+    int32_t input1, time1, input2, time2;
+  } cases[] = {
+      {"Comet AL at the line start", 8, QStringLiteral("AL..12:34:56.789\r"), QStringLiteral("x1x12:35:00.000\r"),
+       QStringLiteral("x4x12:35:01.000\r"), 1, 45'300'000, 2, 45'301'000},
+      {"TdC4000 decimal point too early", 12, QStringLiteral("12.4C") + QString(14, QLatin1Char(' ')) + QStringLiteral("\r"),
+       QStringLiteral("042C1") + blanks8 + QStringLiteral("1:23.45 0"), QStringLiteral("007C1") + blanks8 + QStringLiteral("1:23.456 "),
+       1042, 83'450, 1007, 83'456},
+      {"TdC4000 first form too short", 12, QStringLiteral("C") + QString(17, QLatin1Char(' ')) + QStringLiteral("\r"),
+       QStringLiteral("042C1") + blanks8 + QStringLiteral("1:23.45 0"), QStringLiteral("007C1") + blanks8 + QStringLiteral("1:23.456 "),
+       1042, 83'450, 1007, 83'456},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorLogEnabled = true;
+    ErrorLogText.clear();
+    const Fed faulty = feed(c.type, c.faulty);
+    EXPECT_EQ(0, faulty.impulses);
+    EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("ELinePositionError"))) << ErrorLogText.toStdString();
+    TimerParseOptions o;
+    o.TimerType = c.type;
+    QString buffer = faulty.buffer;
+    QList<ParsedImpulse> got;
+    for (QChar ch : c.good1 + c.good2) {
+      ParsedImpulse p;
+      if (ParseTimerChar(buffer, ch, o, p)) got << p;
+    }
+    ASSERT_EQ(2, got.size());
+    EXPECT_EQ(c.input1, got[0].Input);
+    EXPECT_EQ(c.time1, got[0].TimeMs);
+    EXPECT_EQ(c.input2, got[1].Input);
+    EXPECT_EQ(c.time2, got[1].TimeMs);
+  }
+  ErrorLogText.clear();
+}
+
 TEST(TimerLineParsers, REIStampsGetTheJitterOnlyWhileTheDragScreenShows) {
   const QString line =
       TimerLine(41, false).Put(19, "0000").Put(23, "123456789").Put(32, "4").Put(40, "1").Text();

@@ -362,6 +362,34 @@ TEST_F(TimingTestFormTest, HalfALineLeftBeforeThePortIsSetUpAgainDoesNotSpoilThe
   EXPECT_TRUE(TimingHub.TimerInString.isEmpty());
 }
 
+TEST_F(TimingTestFormTest, AGarbledCometLineDoesNotCostTheLinesAfterIt) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  auto line = Line(5);
+  StartHub(5, 8);
+  SetTimingScreenShowing(TimingScreen::SingleCourse, true);
+  ASSERT_TRUE(form->TimerSerial->isOpen());
+  ErrorLogEnabled = true;
+  ErrorLogText.clear();
+  // A line of the second format cut at its start: its fields cannot be
+  // read, and it is logged. The start and the finish after it still count.
+  line->Send("AL..10:00:04.000\r");
+  ASSERT_TRUE(WaitFor([] { return TimingHub.TimerInString.size() == 17; }));
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("ELinePositionError"))) << ErrorLogText.toStdString();
+  line->Send("x1x10:00:05.123\r");
+  line->Send("x4x10:00:06.000\r");
+  ASSERT_TRUE(WaitFor([] { return TimingHub.TimeQueueCount() == 2; })) << TimingHub.TimerInString.toStdString();
+  int32_t seq = 0, channel = 0, ttime = 0, stime = 0;
+  QString bib;
+  int64_t micro = 0;
+  ASSERT_TRUE(form->TimeAvailable(1, seq, channel, ttime, stime, bib, micro));
+  EXPECT_EQ(1, channel);
+  EXPECT_EQ(k100005123, ttime);
+  ASSERT_TRUE(form->TimeAvailable(1, seq, channel, ttime, stime, bib, micro));
+  EXPECT_EQ(2, channel);
+  EXPECT_EQ(36'006'000, ttime);
+  ErrorLogText.clear();
+}
+
 TEST_F(TimingTestFormTest, ChoosingTheLANConnectionReleasesTheSerialPort) {
   NORRVIK_REQUIRE_TOOL("socat");
   auto line = Line(5);

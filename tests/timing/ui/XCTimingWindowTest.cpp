@@ -395,4 +395,58 @@ TEST_F(XCTimingWindowTest, ACanoeSlalomRaceTimedFromASerialTimerToTheBoardThePri
   EXPECT_EQ(Comp(QStringLiteral("15")).Results[0].Status, StatusUnderWaySingle);
 }
 
+TEST_F(XCTimingWindowTest, ANightRaceAcrossMidnightKeepsItsIntermediateAndFinishAfterTheStart) {
+  NORRVIK_REQUIRE_TOOL("socat");
+  SocatPair line(folder.path(), 5);
+  ASSERT_TRUE(line.Start());
+  hub = StartTestHub(5, 15);
+  ASSERT_TRUE(hub->TimerSerial->isOpen());
+  SetTestClock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 40)));
+  RaceOptions.IntermediatesComboBox = QStringLiteral("1 Intermediate");
+  OpenWindow();
+  TXCTimingForm* f = XCTimingForm;
+  ClearLog();
+
+  Type(f->StartBibEdit, QStringLiteral("12"));
+  Timer(line, "c0  23:59:40.000");
+  Tick();
+  Type(f->FinishBibEdit, QStringLiteral("12"));
+  // Waiting at the finish, its elapsed time counts on past midnight.
+  AdvanceTestClock(24'000);
+  f->Timer1Timer();
+  EXPECT_EQ(ViewCell(f->FinishQueueGrid, 0, 2), MsToTimeText(25'000, 7, 0));
+  Timer(line, "c1  00:00:05.000");
+  Tick();
+  // The segment from the start to the intermediate: 25 s.
+  const QString segment = ViewCell(f->FinishDoneGrid, 0, 1);
+  EXPECT_TRUE(segment.startsWith(QStringLiteral("Int1=")) && segment.contains(QStringLiteral("25")))
+      << segment.toStdString();
+  Type(f->FinishBibEdit, QStringLiteral("12"));
+  Timer(line, "c1  00:00:25.250");
+  Tick();
+
+  // The passes after midnight come after the start, as on the single course.
+  constexpr int32_t kDay = 86'400'000;
+  const TimeType& run = Run1(QStringLiteral("12"));
+  EXPECT_EQ(run.Start, kDay - 20'000);
+  EXPECT_EQ(run.Int1, kDay + 5'000);
+  EXPECT_EQ(run.Finish, kDay + 25'250);
+  EXPECT_EQ(run.Status, StatusTime);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("12")), 1), 45'250);
+  EXPECT_EQ(Log().last().toStdString(), (QStringLiteral("Finish ") + MsToTimeText(25'250, 12, 3) +
+                                          QStringLiteral(" assigned to Bib 12 elapsed of ") +
+                                          FormatResult(Comp(QStringLiteral("12")), 1) + QStringLiteral(" (1)"))
+                                             .toStdString());
+  EXPECT_EQ(ViewCell(f->LeadersGrid, 0, 0), QStringLiteral("12"));
+
+  // Undone, the finish waits with the timer's time of day and goes back
+  // to the racer as before.
+  f->UndoFinishButton->click();
+  EXPECT_EQ(ViewCell(f->FinishQueueGrid, 0, 1), MsToTimeText(25'250, 12, 3));
+  EXPECT_EQ(run.Finish, 0);
+  Type(f->FinishBibEdit, QStringLiteral("12"));
+  EXPECT_EQ(run.Finish, kDay + 25'250);
+  EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("12")), 1), 45'250);
+}
+
 }  // namespace
