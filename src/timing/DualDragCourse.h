@@ -53,8 +53,8 @@ class TDualDragCourse : public TDualCourse {
 
   // ---- lifecycle
   void FormCreate();
-  void FormShow();
-  bool FormClose();
+  void FormShow() override;
+  bool FormClose() override;
   void SecondTimerTimer() override;
 
   // ---- impulses
