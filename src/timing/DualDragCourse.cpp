@@ -268,7 +268,8 @@ void TDualDragCourse::SpeedTrapStartReceived(int32_t course, int64_t trap, int64
 
 void TDualDragCourse::SpeedTrapEndReceived(int32_t course, int64_t trap, int64_t micro) {
   try {
-    if (trap != 1) return;
+    // A crossing without a stamp (a timer that gives none) times nothing.
+    if (trap != 1 || micro == 0) return;
     for (const Car& car : carsOnCourse(course)) {
       TimeType* run = car.run;
       // A start put back by Undo has only its millisecond stamp; its car

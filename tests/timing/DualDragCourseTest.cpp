@@ -294,6 +294,9 @@ TEST_F(DualDragCourseTest, AnUndoneFalseStartStillTakesItsStartLineCrossing) {
     if (heldDuringFalseStart) screen->SpeedTrapEndReceived(1, 1, crossing);
     screen->UndoFSButtonClick(1);
     ASSERT_EQ(screen->LeftOnCourseGrid.Cell(0, 7), QStringLiteral("12"));
+    calls.clear();
+    screen->SpeedTrapEndReceived(1, 1, 0);
+    EXPECT_TRUE(calls.isEmpty()) << "a crossing without a stamp sends no speed";
     if (!heldDuringFalseStart) screen->SpeedTrapEndReceived(1, 1, crossing);
     const TimeType& run = LastRun(QStringLiteral("12"));
     EXPECT_EQ(run.MicroStartOfSpeed(1), 0);
