@@ -268,10 +268,14 @@ void TDualDragCourse::SpeedTrapStartReceived(int32_t course, int64_t trap, int64
 
 void TDualDragCourse::SpeedTrapEndReceived(int32_t course, int64_t trap, int64_t micro) {
   try {
-    if (trap != 1) return;
+    // A crossing without a stamp (a timer that gives none) times nothing.
+    if (trap != 1 || micro == 0) return;
     for (const Car& car : carsOnCourse(course)) {
       TimeType* run = car.run;
-      if (run->MicroStartOfSpeed(1) == 0 || run->MicroEndOfSpeed(1) != 0) continue;
+      // A start put back by Undo has only its millisecond stamp; its car
+      // still waits for its start-line crossing.
+      const bool opened = run->MicroStartOfSpeed(1) != 0 || run->StartOfSpeed(1) != 0;
+      if (!opened || run->MicroEndOfSpeed(1) != 0) continue;
       run->EndOfSpeed(1) = int32_t(micro / 1000);
       run->MicroEndOfSpeed(1) = micro;
       const double speed = CalcSpeed(*run, 1);

@@ -281,6 +281,35 @@ TEST_F(DualDragCourseTest, AnUndoneFalseFinishTakesItsExitSpeedFromTheMillisecon
   EXPECT_TRUE(Log().isEmpty()) << Log().join(QLatin1Char('|')).toStdString();
 }
 
+// An undone false start has no microsecond stamp: its start-line crossing,
+// held while the start was withdrawn or arriving after the undo, still
+// closes the first trap from the milliseconds and gives the car its E.T.
+TEST_F(DualDragCourseTest, AnUndoneFalseStartStillTakesItsStartLineCrossing) {
+  for (bool heldDuringFalseStart : {true, false}) {
+    Open();
+    const int64_t crossing = kT + kUs45678;
+    StartAt(*screen, 1, QStringLiteral("12"), kT);
+    screen->FalseStartButtonClick(1);
+    ASSERT_TRUE(screen->LeftOnCourseGrid.Cell(0, 7).isEmpty());
+    if (heldDuringFalseStart) screen->SpeedTrapEndReceived(1, 1, crossing);
+    screen->UndoFSButtonClick(1);
+    ASSERT_EQ(screen->LeftOnCourseGrid.Cell(0, 7), QStringLiteral("12"));
+    calls.clear();
+    screen->SpeedTrapEndReceived(1, 1, 0);
+    EXPECT_TRUE(calls.isEmpty()) << "a crossing without a stamp sends no speed";
+    if (!heldDuringFalseStart) screen->SpeedTrapEndReceived(1, 1, crossing);
+    const TimeType& run = LastRun(QStringLiteral("12"));
+    EXPECT_EQ(run.MicroStartOfSpeed(1), 0);
+    EXPECT_EQ(run.EndOfSpeed(1), int32_t(crossing / 1000)) << heldDuringFalseStart;
+    EXPECT_NEAR(CalcSpeed(run, 1), 45.0 / 0.985, 1e-9) << "from the milliseconds";
+    EXPECT_EQ(screen->LeftEarlyInt64Hold, 0);
+    FinishAt(*screen, 1, kT + 6'000'000);
+    EXPECT_NEAR(RunTime(LastRun(QStringLiteral("12"))), 6'000 - 985, 9) << "the E.T. from the start line";
+    screen->LeftFinishedGrid.ClearRows(1);
+    ASSERT_TRUE(screen->FormClose());
+  }
+}
+
 // ---- race summary
 
 TEST_F(DualDragCourseTest, ASingleFinishIsSummarisedOnceAfterMoreThanFourSeconds) {

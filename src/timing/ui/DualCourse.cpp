@@ -341,16 +341,27 @@ void TDualCourseForm::FormShow() {
   });
 }
 
-void TDualCourseForm::closeEvent(QCloseEvent* event) {
+bool TDualCourseForm::closeScreen() {
   bool close = true;
   Guarded(2, [&] { close = dc_.FormClose(); });
-  if (!close) {
+  if (!close) return false;
+  SecondTimer->stop();
+  DualCourseTimer->stop();
+  return true;
+}
+
+// A shown dialog closes through reject(), which asks the screen.
+void TDualCourseForm::closeEvent(QCloseEvent* event) {
+  if (!isVisible() && !closeScreen()) {
     event->ignore();
     return;
   }
-  SecondTimer->stop();
-  DualCourseTimer->stop();
   QDialog::closeEvent(event);
+}
+
+void TDualCourseForm::reject() {
+  if (isVisible() && !closeScreen()) return;
+  QDialog::reject();
 }
 
 void TDualCourseForm::DualCourseTimerTimer() {

@@ -97,6 +97,9 @@ class TDualCourseForm : public QDialog {
                   bool fullDisplayMenu = true);
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Escape lands here as well as Close and the title bar: the screen is
+  // asked first, so it is never hidden while it still times.
+  void reject() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +110,8 @@ class TDualCourseForm : public QDialog {
   }
   void focusStartRow(int32_t course);
   void takeFalseTimeLists();
+  // The screen's own close, refused while a racer is about to finish.
+  bool closeScreen();
   TDualCourse& dc_;
   bool fullDisplayMenu_ = true;
   bool startTyping_[3] = {};

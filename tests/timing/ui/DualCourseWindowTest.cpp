@@ -257,6 +257,11 @@ TEST_F(DualCourseWindowTest, ADualRaceTimedFromASerialTimerToTheBoardAndTheDaktr
                                              "You cannot exit the timing screen until the course is cleared"));
   EXPECT_FALSE(DualCourseForm->close());
   EXPECT_TRUE(DualCourseForm->isVisible());
+  DialogScript::ExpectMessage(QStringLiteral("There are still competitors on course\r\r"
+                                             "You cannot exit the timing screen until the course is cleared"));
+  KeyClick(DualCourseForm->LeftFinishedGrid, Qt::Key_Escape);
+  EXPECT_TRUE(DualCourseForm->isVisible()) << "Escape is refused as Close is";
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::DualCourse));
 
   // The left racer followed on the board: frame 4 with an empty right half.
   DualCourse.BibToDak1 = QStringLiteral("1");

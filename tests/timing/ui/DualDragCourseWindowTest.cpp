@@ -132,6 +132,32 @@ TEST_F(DualDragCourseWindowTest, ArrowsInTheGridsActAsEnter) {
   EXPECT_EQ(f->LeftFinishedGrid->currentIndex(), before) << "never a move between columns";
 }
 
+// Escape asks the dialog to go away: it must close the screen the way the
+// Close button does, or leave it open, never hide a screen still timing.
+TEST_F(DualDragCourseWindowTest, EscapeClosesTheScreenAsCloseDoesOrNotAtAll) {
+  TDualDragCourseForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->SecondTimer->start();
+  DualDragCourse.LeftStartGrid.SetCell(0, 1, QStringLiteral("12"));
+  DualDragCourse.LeftStartGridExit();
+  DualDragCourse.LeftDragStartReceived(0, k10h, k10h, int64_t(k10h) * 1000);
+  ASSERT_EQ(DualDragCourse.LeftOnCourseGrid.Cell(0, 7), QStringLiteral("12"));
+  DialogScript::ExpectMessage(QStringLiteral("There are still competitors on course\r\r"
+                                             "You cannot exit the timing screen until the course is cleared"));
+  KeyClick(f->LeftFinishedGrid, Qt::Key_Escape);
+  EXPECT_TRUE(f->isVisible()) << "a car on course keeps the screen open";
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::DualDragCourse));
+
+  DualDragCourse.LeftOnCourseGrid.ClearRows(0);
+  KeyClick(f->LeftFinishedGrid, Qt::Key_Escape);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualDragCourse)) << "hidden means closed";
+  EXPECT_FALSE(DualDragCourse.Showing);
+  EXPECT_FALSE(f->SecondTimer->isActive()) << "no summary ticks behind a hidden screen";
+  EXPECT_FALSE(f->DualCourseTimer->isActive());
+  EXPECT_FALSE(bool(TimingHub.hooks.LeftSpeedTrapEndReceived));
+}
+
 TEST_F(DualDragCourseWindowTest, ARunShowsOnItsLaneAndTheSummaryFollows) {
   TDualDragCourseForm* f = Open();
   ASSERT_NE(f, nullptr);
