@@ -43,7 +43,7 @@ void SetText(QLabel* label, const QString& text) {
 }  // namespace
 
 TDifferentialShortForm::TDifferentialShortForm(QWidget* parent)
-    : QDialog(parent, Qt::Window), ui(std::make_unique<Ui::TDifferentialShortForm>()) {
+    : TTimingScreenDialog(parent, Qt::Window), ui(std::make_unique<Ui::TDifferentialShortForm>()) {
   ui->setupUi(this);
   ApplyDesignFonts(this);
   setModal(false);
@@ -184,11 +184,11 @@ void TDifferentialShortForm::FormShow() {
   });
 }
 
-void TDifferentialShortForm::closeEvent(QCloseEvent* event) {
+bool TDifferentialShortForm::closeScreen() {
   DakTimer->stop();
   DifferentialTimer->stop();
   Guarded(5, [] { DifferentialShort.FormClose(); });
-  QDialog::closeEvent(event);
+  return true;
 }
 
 void TDifferentialShortForm::DifferentialTimerTimer() {

@@ -5,6 +5,8 @@
 // forwards its buttons and the keys of the six bib fields.
 
 #include <QDialog>
+
+#include "timing/ui/TimingScreenDialog.h"
 #include <QHash>
 #include <QPoint>
 #include <memory>
@@ -23,7 +25,7 @@ namespace Ui {
 class TDifferentialShortForm;
 }
 
-class TDifferentialShortForm : public QDialog {
+class TDifferentialShortForm : public TTimingScreenDialog {
   Q_OBJECT
  public:
   explicit TDifferentialShortForm(QWidget* parent = nullptr);
@@ -64,7 +66,7 @@ class TDifferentialShortForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool closeScreen() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -70,7 +70,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent)
 
 TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std::function<void(QDialog*)>& setupUi,
                                  bool fullDisplayMenu)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dc_(logic), fullDisplayMenu_(fullDisplayMenu) {
+    : TTimingScreenDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dc_(logic), fullDisplayMenu_(fullDisplayMenu) {
   setupUi(this);
   ApplyDesignFonts(this);
   setModal(false);
@@ -348,20 +348,6 @@ bool TDualCourseForm::closeScreen() {
   SecondTimer->stop();
   DualCourseTimer->stop();
   return true;
-}
-
-// A shown dialog closes through reject(), which asks the screen.
-void TDualCourseForm::closeEvent(QCloseEvent* event) {
-  if (!isVisible() && !closeScreen()) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
-void TDualCourseForm::reject() {
-  if (isVisible() && !closeScreen()) return;
-  QDialog::reject();
 }
 
 void TDualCourseForm::DualCourseTimerTimer() {

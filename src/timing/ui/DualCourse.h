@@ -5,6 +5,8 @@
 // timer and the 1 s timer, and forwards its buttons and keys.
 
 #include <QDialog>
+
+#include "timing/ui/TimingScreenDialog.h"
 #include <QHash>
 #include <functional>
 
@@ -19,7 +21,7 @@ class QStatusBar;
 class QTableView;
 class QTimer;
 
-class TDualCourseForm : public QDialog {
+class TDualCourseForm : public TTimingScreenDialog {
   Q_OBJECT
  public:
   explicit TDualCourseForm(QWidget* parent = nullptr);
@@ -96,10 +98,6 @@ class TDualCourseForm : public QDialog {
   TDualCourseForm(QWidget* parent, TDualCourse& logic, const std::function<void(QDialog*)>& setupUi,
                   bool fullDisplayMenu = true);
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  // Escape lands here as well as Close and the title bar: the screen is
-  // asked first, so it is never hidden while it still times.
-  void reject() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,7 +109,7 @@ class TDualCourseForm : public QDialog {
   void focusStartRow(int32_t course);
   void takeFalseTimeLists();
   // The screen's own close, refused while a racer is about to finish.
-  bool closeScreen();
+  bool closeScreen() override;
   TDualCourse& dc_;
   bool fullDisplayMenu_ = true;
   bool startTyping_[3] = {};

@@ -63,7 +63,7 @@ int GridHeight(const QTableView* view, int rows, int rowHeight) { return 2 * vie
 }  // namespace
 
 TSingleCourseForm::TSingleCourseForm(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TSingleCourseForm>()) {
+    : TTimingScreenDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TSingleCourseForm>()) {
   ui->setupUi(this);
   ApplyDesignFonts(this);
   setModal(false);
@@ -294,16 +294,13 @@ void TSingleCourseForm::FormShow() {
   });
 }
 
-void TSingleCourseForm::closeEvent(QCloseEvent* event) {
+bool TSingleCourseForm::closeScreen() {
   bool close = true;
   Guarded(2, [&] { close = SingleCourse.FormClose(); });
-  if (!close) {
-    event->ignore();
-    return;
-  }
+  if (!close) return false;
   SecondTimer->stop();
   SingleCourseTimer->stop();
-  QDialog::closeEvent(event);
+  return true;
 }
 
 void TSingleCourseForm::SingleCourseTimerTimer() {

@@ -7,6 +7,8 @@
 // The timing log and Daktronics buttons show those windows of the hub.
 
 #include <QDialog>
+
+#include "timing/ui/TimingScreenDialog.h"
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -59,7 +61,7 @@ struct SingleCourseWindowHooksType {
 };
 extern SingleCourseWindowHooksType SingleCourseWindowHooks;
 
-class TSingleCourseForm : public QDialog {
+class TSingleCourseForm : public TTimingScreenDialog {
   Q_OBJECT
  public:
   explicit TSingleCourseForm(QWidget* parent = nullptr);
@@ -136,7 +138,7 @@ class TSingleCourseForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool closeScreen() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

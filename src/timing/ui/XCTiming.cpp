@@ -76,7 +76,7 @@ void FollowBottom(QTableView* view, const TextGrid& grid) {
 }  // namespace
 
 TXCTimingForm::TXCTimingForm(QWidget* parent)
-    : QDialog(parent, Qt::Window), ui(std::make_unique<Ui::TXCTimingForm>()) {
+    : TTimingScreenDialog(parent, Qt::Window), ui(std::make_unique<Ui::TXCTimingForm>()) {
   ui->setupUi(this);
   ApplyDesignFonts(this);
   setModal(false);
@@ -319,18 +319,15 @@ void TXCTimingForm::fillClassCombo() {
   XCTiming.ClassComboText = ClassCombo->currentText();
 }
 
-void TXCTimingForm::closeEvent(QCloseEvent* event) {
+bool TXCTimingForm::closeScreen() {
   bool close = true;
   Guarded(5, [&] { close = XCTiming.FormCloseQuery(); });
-  if (!close) {
-    event->ignore();
-    return;
-  }
+  if (!close) return false;
   Guarded(6, [] { XCTiming.FormClose(); });
   Timer1->stop();
   Timer2->stop();
   SyncControls();
-  QDialog::closeEvent(event);
+  return true;
 }
 
 void TXCTimingForm::Timer1Timer() {

@@ -6,6 +6,8 @@
 // window's competitor counts into its status bar.
 
 #include <QDialog>
+
+#include "timing/ui/TimingScreenDialog.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -39,7 +41,7 @@ struct XCTimingWindowHooksType {
 };
 extern XCTimingWindowHooksType XCTimingWindowHooks;
 
-class TXCTimingForm : public QDialog {
+class TXCTimingForm : public TTimingScreenDialog {
   Q_OBJECT
  public:
   explicit TXCTimingForm(QWidget* parent = nullptr);
@@ -112,7 +114,7 @@ class TXCTimingForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool closeScreen() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

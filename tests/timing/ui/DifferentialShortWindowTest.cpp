@@ -84,6 +84,16 @@ TEST_F(DifferentialShortWindowTest, OpensThroughTheOpenerWithItsTimersAndLayout)
   EXPECT_FALSE(f->DifferentialTimer->isActive());
 }
 
+TEST_F(DifferentialShortWindowTest, EscapeClosesTheScreenAsCloseDoes) {
+  TDifferentialShortForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->DifferentialTimer->start();
+  KeyClick(f->CloseButton, Qt::Key_Escape);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::DifferentialShort)) << "hidden means closed";
+  EXPECT_FALSE(f->DifferentialTimer->isActive());
+}
+
 TEST_F(DifferentialShortWindowTest, ImpulsesAndBibKeysShowOnTheLanes) {
   TDifferentialShortForm* f = Open();
   ASSERT_NE(f, nullptr);

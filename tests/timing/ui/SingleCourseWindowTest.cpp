@@ -113,6 +113,25 @@ TEST_F(SingleCourseWindowTest, TheTimingCommandRefusesWhileAnotherScreenTimesAnd
   EXPECT_FALSE(SingleCourseForm->PracticeStartButton->isVisibleTo(SingleCourseForm));
 }
 
+// Escape asks the dialog to go away: it closes the screen as Close does, or
+// leaves it open, never hides a screen that still times.
+TEST_F(SingleCourseWindowTest, EscapeClosesTheScreenAsCloseDoesOrNotAtAll) {
+  Open();
+  SingleCourseForm->SecondTimer->start();
+  SingleCourse.OnCourseGrid.SetCell(0, SingleCourse.NextToFinishRow(), QStringLiteral("12"));
+  DialogScript::ExpectMessage(QStringLiteral("There are still competitors on course\r\r"
+                                             "You cannot exit the timing screen until the course is cleared"));
+  KeyClick(SingleCourseForm->CloseButton, Qt::Key_Escape);
+  EXPECT_TRUE(SingleCourseForm->isVisible()) << "a racer about to finish keeps the screen open";
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::SingleCourse));
+
+  SingleCourse.OnCourseGrid.ClearRows(0);
+  KeyClick(SingleCourseForm->CloseButton, Qt::Key_Escape);
+  EXPECT_FALSE(SingleCourseForm->isVisible());
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::SingleCourse)) << "hidden means closed";
+  EXPECT_FALSE(SingleCourseForm->SecondTimer->isActive());
+}
+
 TEST_F(SingleCourseWindowTest, TheMainWindowsTimingMenuOpensTheScreenForASingleCourseRace) {
   auto main = std::make_unique<TMainForm>();
   main->setWindowTitle(QStringLiteral("Norrvik - Cup"));

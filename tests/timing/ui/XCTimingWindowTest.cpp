@@ -205,6 +205,27 @@ TEST_F(XCTimingWindowTest, TheMainWindowsTimingMenuOpensTheScreenAndItsTickCopie
   EXPECT_EQ(XCTimingForm, nullptr) << "the screen goes with the main window";
 }
 
+// Escape closes the screen as Close does, asking first while a queue holds
+// something, and never hides a screen that still times.
+TEST_F(XCTimingWindowTest, EscapeClosesTheScreenAsCloseDoesOrNotAtAll) {
+  OpenWindow();
+  Type(XCTimingForm->StartBibEdit, QStringLiteral("12"));
+  DialogScript::ExpectMessage(QStringLiteral("Data may be lost!\r\r- The start queue is not empty\r\r\r"
+                                             "Are you sure you want to close?"),
+                              mrNo);
+  KeyClick(XCTimingForm->CloseButton, Qt::Key_Escape);
+  EXPECT_TRUE(XCTimingForm->isVisible());
+  EXPECT_TRUE(TimingScreenShowing(TimingScreen::XCTiming));
+  XCTimingForm->Timer2->start();
+  DialogScript::ExpectMessage(QStringLiteral("Data may be lost!\r\r- The start queue is not empty\r\r\r"
+                                             "Are you sure you want to close?"),
+                              mrYes);
+  KeyClick(XCTimingForm->CloseButton, Qt::Key_Escape);
+  EXPECT_FALSE(XCTimingForm->isVisible());
+  EXPECT_FALSE(TimingScreenShowing(TimingScreen::XCTiming)) << "hidden means closed";
+  EXPECT_FALSE(XCTimingForm->Timer2->isActive());
+}
+
 TEST_F(XCTimingWindowTest, TypedBibsAndHubImpulsesShowInTheQueuesAndLists) {
   OpenWindow();
   TXCTimingForm* f = XCTimingForm;
