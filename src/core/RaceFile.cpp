@@ -1034,7 +1034,17 @@ bool SaveRace(const QString& Folder, const QString& FileName) {
         if (folder.isEmpty()) folder = DataFolder;
         path = JoinPath(folder, QFileInfo(current).fileName());
       }
-      SaveWithPurpose(WriteRaceBytes(), path, kRaceFilePurpose);
+      const QByteArray bytes = WriteRaceBytes();
+      // A file the open would refuse must not replace the last one that
+      // opens: the race would be lost at the next start.
+      if (bytes.size() > kMaxLineFileBytes)
+        throw EWriteError(QStringLiteral("The race would be %1 MB (%2 bytes), larger than the limit of %3 MB (%4 "
+                                         "bytes) a race file can be opened with.")
+                              .arg(double(bytes.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                              .arg(bytes.size())
+                              .arg(kMaxLineFileBytes / (1024 * 1024))
+                              .arg(kMaxLineFileBytes));
+      SaveWithPurpose(bytes, path, kRaceFilePurpose);
       written = true;
       RaceOptions.FileNameLabel = path;
       markTimeSaved();

@@ -365,6 +365,26 @@ TEST_F(RaceFileTest, AFileAboveTheSizeLimitIsRefusedAndTheRaceKept) {
   EXPECT_EQ(4, lines.size());
 }
 
+TEST_F(RaceFileTest, ARaceTooLargeToOpenAgainIsNotSavedOverTheLastGoodFile) {
+  Add(QStringLiteral("1"));
+  const QString path = Path(QStringLiteral("grown.xml"));
+  ASSERT_TRUE(SaveRace(QString(), path));
+  const QByteArray good = ReadFileBytes(path);
+  Race.Notes.Page1 = QString(int(kMaxLineFileBytes), QLatin1Char('x'));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Unable to save race.\r\rThe race would be 64.0 MB"));
+  EXPECT_FALSE(SaveRace(QString(), QString()));
+  EXPECT_TRUE(SaveHold);
+  EXPECT_EQ(good, ReadFileBytes(path));
+  // Just under the limit it is saved, and opens again.
+  Race.Notes.Page1.truncate(int(kMaxLineFileBytes) - 64 * 1024);
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  EXPECT_FALSE(SaveHold);
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(path, 1));
+  EXPECT_EQ(1, Race.NumComps);
+  EXPECT_EQ(qsizetype(kMaxLineFileBytes) - 64 * 1024, Race.Notes.Page1.size());
+}
+
 TEST_F(RaceFileTest, AFailedSaveKeepsTheOldFileAndHoldsAutosave) {
   Add(QStringLiteral("1"));
   const QString path = Path(QStringLiteral("held.xml"));

@@ -62,6 +62,12 @@ TMoveForm* moveForm(QWidget* owner) {
   if (MoveForm == nullptr) new TMoveForm(owner);
   return MoveForm;
 }
+
+// The pop-up's Delete and the Hide button still work in move mode; the
+// rows the move waits to take then move up under it, so the move ends.
+void endMoveMode() {
+  if (MoveForm != nullptr && MoveForm->isVisible()) MoveForm->close();
+}
 }  // namespace
 
 void TMainForm::CreateCompetitorCommands() {
@@ -263,9 +269,11 @@ void TMainForm::DeleteButtonClick() {
       if (MessageDlg(SingleCompetitorQuestion(top, QStringLiteral("Delete?")), TMsgDlgType::mtConfirmation,
                      mbYesNo) != mrYes)
         return;
+      endMoveMode();
       ::DeleteComp(top);
     } else {
       if (MessageDlg(DeleteBlockQuestion(top, bottom), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+      endMoveMode();
       DeleteComps(top, bottom - top + 1);
     }
     // A block left selected over the competitors that moved up would make
@@ -281,6 +289,7 @@ void TMainForm::HideButtonClick() {
     const int32_t top = CompGrid->SelectionTop();
     const int32_t bottom = std::min(CompGrid->SelectionBottom(), Race.NumComps);
     if (top < 1 || top > bottom) return;
+    endMoveMode();
     HideComps(top, bottom);
     CompGrid->Data.WriteAllRows();
     CompGrid->SetCurrentRow(std::max(1, std::min(top, Race.NumComps)));

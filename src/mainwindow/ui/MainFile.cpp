@@ -120,12 +120,17 @@ void TMainForm::Reopen1Click(QObject* Sender) {
   try {
     auto* item = qobject_cast<QAction*>(Sender);
     if (!item) return;
-    const QString caption = item->text();
-    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
-    if (amp < 0 || amp + 1 >= caption.size()) return;
-    const int n = caption.at(amp + 1).digitValue();
-    if (n < 1 || n > kRecentRaceCount - 1) return;
-    const QString path = Defaults.RecentRace[size_t(n + 1)];
+    // The item opens the race it shows: saves and copies move the list's
+    // entries after the menu was built, so its place may name another race.
+    QString path = item->data().toString();
+    if (path.isEmpty()) {
+      const QString caption = item->text();
+      const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+      if (amp < 0 || amp + 1 >= caption.size()) return;
+      const int n = caption.at(amp + 1).digitValue();
+      if (n < 1 || n > kRecentRaceCount - 1) return;
+      path = Defaults.RecentRace[size_t(n + 1)];
+    }
     if (path.isEmpty()) return;
     if (CheckIfTiming()) return;
     if (!QFile::exists(path)) {
@@ -229,6 +234,7 @@ void TMainForm::RebuildRecentRaceMenu() {
       // "&n  " is the item's own mnemonic; an "&" in the path is shown as it is.
       auto* item = new QAction(c.left(4) + QString(c.mid(4)).replace(QLatin1Char('&'), QStringLiteral("&&")), File1);
       item->setObjectName(QStringLiteral("Reopen1"));
+      item->setData(c.mid(4));
       File1->insertAction(before, item);
       connect(item, &QAction::triggered, this, [this, item] { Reopen1Click(item); });
     }

@@ -72,6 +72,8 @@ void TMainForm::CreateRaceControls() {
 
     // A change of the record from outside shows in the controls.
     RaceFileHooks.RaceReplaced = [this] {
+      // The rows a move waits to take belong to the race that was there.
+      if (MoveFormShowing()) MoveForm->close();
       HeaderControls->ControlsFromOptions();
       HeaderControls->IntermediatesToControls(Race.Intermediates);
       SetStuffBasedOnHeader();

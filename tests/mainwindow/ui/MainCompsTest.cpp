@@ -435,6 +435,48 @@ TEST_F(MainCompsTest, MoveModeTakesTheNextClickedRow) {
   EXPECT_EQ(Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Bibs());
 }
 
+TEST_F(MainCompsTest, OpeningAnotherRaceEndsMoveMode) {
+  Field(5);
+  const QString other = dir.filePath(QStringLiteral("Norrvik Other.xml"));
+  ASSERT_TRUE(SaveRace(QString(), other));
+  ClearRace(Race);
+  Field(10);
+  ASSERT_TRUE(SaveRace(QString(), dir.filePath(QStringLiteral("Norrvik Ten.xml"))));
+  Grid().SelectRows(3, 4);
+  form->MoveButton->click();
+  ASSERT_TRUE(MoveForm->isVisible());
+  DialogScript::ExpectFile(FileDialogRequest::Open, other);
+  form->Open1Click(form->Open1);
+  ASSERT_EQ(other, RaceOptions.FileNameLabel);
+  // The rows picked in the race before are not moved in this one.
+  EXPECT_FALSE(MoveForm->isVisible());
+  EXPECT_TRUE(form->MoveButton->isEnabled());
+  form->CompGridClick(1);
+  EXPECT_EQ(Numbers({1, 2, 3, 4, 5}), Bibs());
+}
+
+TEST_F(MainCompsTest, DeletingOrHidingRowsEndsMoveMode) {
+  Field(10);
+  // The grid's pop-up Delete: the rows below move up under the waiting move.
+  Grid().SelectRows(3, 4);
+  form->MoveButton->click();
+  ASSERT_TRUE(MoveForm->isVisible());
+  DialogScript::ExpectMessagePrefix(QStringLiteral("bib  3"), mrYes);
+  Action("Delete1")->trigger();
+  EXPECT_FALSE(MoveForm->isVisible());
+  form->CompGridClick(1);
+  EXPECT_EQ(Numbers({1, 2, 5, 6, 7, 8, 9, 10}), Bibs());
+
+  Grid().SelectRows(2, 3);
+  form->MoveButton->click();
+  ASSERT_TRUE(MoveForm->isVisible());
+  form->HideButton->click();
+  EXPECT_FALSE(MoveForm->isVisible());
+  form->CompGridClick(1);
+  EXPECT_EQ(Numbers({1, 6, 7, 8, 9, 10}), Bibs());
+  EXPECT_TRUE(form->MoveButton->isEnabled());
+}
+
 TEST_F(MainCompsTest, ManualTimeEntryInADualRace) {
   RaceOptions.RaceTypeRadio = kRaceTypeDual;
   RaceOptions.Course1Edit = QStringLiteral("Red");

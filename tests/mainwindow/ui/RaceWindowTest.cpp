@@ -508,6 +508,27 @@ TEST_F(RaceWindowTest, CopyToAFolderLeavesTheCurrentRaceWhereItIs) {
   EXPECT_EQ(3, Race.NumComps);
 }
 
+TEST_F(RaceWindowTest, ARecentRaceItemOpensTheRaceItNamesAfterACopyToAFolder) {
+  QTemporaryDir other;
+  const QString away = WriteRace(QStringLiteral("Norrvik Away.xml"), kRaceTypeXC, QStringLiteral("Away"));
+  ClearRace(Race);
+  const QString home = WriteRace(QStringLiteral("Norrvik Home.xml"), kRaceTypeDual, QStringLiteral("Home"));
+  form->RebuildRecentRaceMenu();
+  ASSERT_EQ(1, RecentItems().size());
+  QAction* item = RecentItems().last();
+  ASSERT_EQ(QStringLiteral("&1  ") + away, item->text());
+  DialogScript::ExpectFile(FileDialogRequest::Save, other.filePath(QStringLiteral("x.xml")));
+  form->Tospecify1Click();
+  ASSERT_TRUE(QFile::exists(other.filePath(QStringLiteral("Norrvik Home.xml"))));
+  // Whatever the copy did to the list, the item shown opens the race it shows.
+  for (QAction* a : RecentItems())
+    if (a->text() == QStringLiteral("&1  ") + away) item = a;
+  item->trigger();
+  EXPECT_EQ(away, RaceOptions.FileNameLabel);
+  EXPECT_EQ(QStringLiteral("Away"), H().HeaderLine1->text());
+  EXPECT_EQ(home, Defaults.RecentRace[2]);
+}
+
 TEST_F(RaceWindowTest, MappingButtonNeedsItsDialog) {
   EXPECT_FALSE(H().MappingButton->isEnabled());
   bool shown = false;
