@@ -16,6 +16,7 @@
 #include "core/RaceOptions.h"
 #include "core/ui/SoftwareUpdates.h"
 #include "mainwindow/EMailRaceFile.h"
+#include "online/KestruneHTTPS.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
 #include "platform/Dialogs.h"
@@ -104,7 +105,8 @@ void TEmailRaceFileForm::OKButtonClick() {
                                            Memo1->toPlainText(), QFileInfo(file).fileName(), text);
     QString reply;
     const QString relay = setting(kEmailRelaySetting);
-    if (!relay.isEmpty()) PostFormThreaded(relay, body, reply);
+    // The file holds the race key: it never travels in the clear.
+    if (IsHttpsUrl(relay)) PostFormThreaded(relay, body, reply);
     SendingPanel->hide();
     if (!reply.isEmpty())
       MessageDlg(reply, TMsgDlgType::mtInformation, mbOK);

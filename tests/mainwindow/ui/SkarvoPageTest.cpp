@@ -578,6 +578,25 @@ TEST_F(EmailRaceFileWindowTest, TheRaceFileGoesToTheRelay) {
   EXPECT_EQ(again.result(), QDialog::Accepted);
 }
 
+// The race file carries the race's key to the live-results service: a relay
+// address that is not HTTPS gets nothing, and the operator is told.
+TEST_F(EmailRaceFileWindowTest, APlainHttpRelayGetsNothing) {
+  LocalHttpServer plain;
+  ASSERT_TRUE(plain.listen());
+  Register();
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kEmailRelaySetting),
+               plain.url(QStringLiteral("/EmailFromSoftware.php")));
+  plain.replyBody = "Email sent";
+  TEmailRaceFileForm dlg;
+  dlg.FormShow();
+  dlg.ToEdit->setText(QStringLiteral("a@b.com"));
+  dlg.FromEdit->setText(QStringLiteral("me@club.org"));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
+  dlg.OKButton->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(plain.requests.isEmpty());
+}
+
 // Pictures of the page and its dialogs for a look by eye, written only when
 // NORRVIK_SCREENSHOT_DIR names a folder.
 TEST_F(SkarvoPageTest, Pictures) {
