@@ -100,6 +100,18 @@ TEST_F(HttpsRequestTest, EveryOtherOutcomeRaises) {
   }
   EXPECT_EQ(QStringLiteral("untouched"), response);
 
+  // A trusted certificate for another host fails as well: it names
+  // 127.0.0.1, the address asks for "localhost".
+  server.status = 200;
+  server.extraHeaders.clear();
+  server.requests.clear();
+  QString host = server.url(QStringLiteral("/x"));
+  host.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+  const QString why = Raised([&] { HttpsGet(host, response); });
+  EXPECT_TRUE(why.contains(QStringLiteral("host name"))) << why.toStdString();
+  EXPECT_TRUE(server.requests.isEmpty()) << "nothing goes over a channel to the wrong host";
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+
   // An untrusted certificate fails the handshake.
   QSslConfiguration::setDefaultConfiguration(saved);
   EXPECT_FALSE(Raised([&] { HttpsGet(server.url(QStringLiteral("/x")), response); }).isEmpty());
