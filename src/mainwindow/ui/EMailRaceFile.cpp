@@ -106,7 +106,10 @@ void TEmailRaceFileForm::OKButtonClick() {
     QString reply;
     const QString relay = setting(kEmailRelaySetting);
     // The file holds the race key: it never travels in the clear.
-    if (IsHttpsUrl(relay)) PostFormThreaded(relay, body, reply);
+    if (IsHttpsUrl(relay))
+      PostFormThreaded(relay, body, reply);
+    else if (!relay.isEmpty())
+      WriteErrorLog(kUnit, 2, QStringLiteral("Race file not mailed: the e-mail relay address is not HTTPS"));
     SendingPanel->hide();
     if (!reply.isEmpty())
       MessageDlg(reply, TMsgDlgType::mtInformation, mbOK);

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/Defaults.h"
+#include "core/ErrorLog.h"
 #include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
@@ -592,9 +593,14 @@ TEST_F(EmailRaceFileWindowTest, APlainHttpRelayGetsNothing) {
   dlg.ToEdit->setText(QStringLiteral("a@b.com"));
   dlg.FromEdit->setText(QStringLiteral("me@club.org"));
   DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
+  ErrorLogText.clear();
+  const bool logging = ErrorLogEnabled;
+  ErrorLogEnabled = true;
   dlg.OKButton->click();
   QApplication::processEvents();
+  ErrorLogEnabled = logging;
   EXPECT_TRUE(plain.requests.isEmpty());
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("relay address is not HTTPS"))) << ErrorLogText.toStdString();
 }
 
 // Pictures of the page and its dialogs for a look by eye, written only when
