@@ -100,6 +100,15 @@ TEST_F(HttpsRequestTest, EveryOtherOutcomeRaises) {
   }
   EXPECT_EQ(QStringLiteral("untouched"), response);
 
+  // An answer cut short is no answer, whatever its status line said.
+  server.status = 200;
+  server.extraHeaders.clear();
+  server.replyBody = "SKID~Smith~Anna";
+  server.claimedLength = 400;
+  EXPECT_FALSE(Raised([&] { HttpsGet(server.url(QStringLiteral("/cut")), response); }).isEmpty());
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+  server.claimedLength = -1;
+
   // A trusted certificate for another host fails as well: it names
   // 127.0.0.1, the address asks for "localhost".
   server.status = 200;
