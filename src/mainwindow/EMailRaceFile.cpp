@@ -19,6 +19,16 @@ const std::array<bool, 128>& keptCharacters() {
   return kept;
 }
 
+// What the relay writes into the mail's header lines (addresses, names,
+// subject, attachment name) keeps no control characters: a line break there
+// would open a header of its own. Each becomes a blank.
+QString headerValue(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+  return out;
+}
+
 bool lacksAtOrDot(const QString& s) { return !s.contains(QLatin1Char('@')) || !s.contains(QLatin1Char('.')); }
 }  // namespace
 
@@ -89,8 +99,9 @@ QString EmailFieldErrors(const QString& to, const QString& from, const QString& 
 
 QString EmailRaceFileBody(const QString& to, const QString& from, const QString& fromName, const QString& subject,
                           const QString& body, const QString& fileName, const QString& fileText) {
-  return QStringLiteral("&to=") + EmailMyEncode(to) + QStringLiteral("&From=") + EmailMyEncode(from) +
-         QStringLiteral("&FromName=") + EmailMyEncode(fromName) + QStringLiteral("&sendTo=") + EmailMyEncode(to) +
-         QStringLiteral("&Subject=") + EmailMyEncode(subject) + QStringLiteral("&Body=") + EmailMyEncode(body) +
-         QStringLiteral("&fileName=") + EmailMyEncode(fileName) + QStringLiteral("&file=") + EmailMyEncode(fileText);
+  const auto header = [](const QString& v) { return EmailMyEncode(headerValue(v)); };
+  return QStringLiteral("&to=") + header(to) + QStringLiteral("&From=") + header(from) + QStringLiteral("&FromName=") +
+         header(fromName) + QStringLiteral("&sendTo=") + header(to) + QStringLiteral("&Subject=") + header(subject) +
+         QStringLiteral("&Body=") + EmailMyEncode(body) + QStringLiteral("&fileName=") + header(fileName) +
+         QStringLiteral("&file=") + EmailMyEncode(fileText);
 }

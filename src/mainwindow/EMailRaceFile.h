@@ -22,6 +22,8 @@ bool EmailReadWholeFile(const QString& fileName, QString& text);
 // when everything may be sent.
 QString EmailFieldErrors(const QString& to, const QString& from, const QString& subject);
 
-// The relay's form body, every value encoded.
+// The relay's form body, every value encoded; in the values that end up in
+// the mail's header lines (all but the comment and the file) each control
+// character becomes a blank.
 QString EmailRaceFileBody(const QString& to, const QString& from, const QString& fromName, const QString& subject,
                           const QString& body, const QString& fileName, const QString& fileText);

@@ -105,6 +105,9 @@ class HttpsExchange {
     const int status = statusAttr.toInt();
     if (status < 200 || status > 299)
       throw EHttpsError(QStringLiteral("HTTPS request failed (HTTP %1)").arg(status).toStdString(), status);
+    // A 2xx status line over an answer that broke off (the connection closed
+    // before the length it announced) is no answer.
+    if (reply->error() != QNetworkReply::NoError) throw EHttpsError(reply->errorString().toStdString());
     response = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
   }
 };

@@ -65,6 +65,9 @@ class PostWorker : public QThread {
       QNetworkAccessManager nam;
       QNetworkRequest request{QUrl(job_->url)};
       request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+      // The form goes to the page that was set and nowhere else: a redirect
+      // is an answer outside 2xx, not a new destination.
+      request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
       // The worker never outlives a stuck server for long, so shutdown can join it.
       request.setTransferTimeout(PostFormTimeoutMs + 5000);
       QNetworkReply* r = nam.post(request, job_->params.toUtf8());

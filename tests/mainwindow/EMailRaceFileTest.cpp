@@ -62,3 +62,24 @@ TEST(EMailRaceFile, BodyHasEveryFieldEncoded) {
             QStringLiteral("&to=t@x.com&From=f@x.com&FromName=Al#20B&sendTo=t@x.com&Subject=Cup#20#26#20Race&Body=Hi"
                            "&fileName=Cup.xml&file=#3Cx#3E"));
 }
+
+// The relay puts the addresses, the sender's name, the subject and the file
+// name into the mail's header lines: a line break there would open a header
+// of its own. The comment and the file keep theirs.
+TEST(EMailRaceFile, HeaderFieldsCannotOpenAHeaderOfTheirOwn) {
+  const QString evil = QStringLiteral("\r\nBcc: x@y.example");
+  const QString body = EmailRaceFileBody(QStringLiteral("t@x.com") + evil, QStringLiteral("f@x.com") + evil,
+                                         QStringLiteral("Al") + evil, QStringLiteral("Cup\nRace\r") + evil,
+                                         QStringLiteral("Line 1\r\nLine 2"), QStringLiteral("Cup\t.xml") + evil,
+                                         QStringLiteral("<a>\r\n</a>"));
+  for (const QString& field : body.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+    const QString name = field.section(QLatin1Char('='), 0, 0);
+    const QString value = field.section(QLatin1Char('='), 1);
+    const bool keepsBreaks = name == QLatin1String("Body") || name == QLatin1String("file");
+    for (const char* code : {"#0D", "#0A", "#09"})
+      EXPECT_EQ(value.contains(QLatin1String(code)), keepsBreaks && QLatin1String(code) != QLatin1String("#09"))
+          << name.toStdString() << ": " << value.toStdString();
+  }
+  EXPECT_TRUE(body.contains(QStringLiteral("&Subject=Cup#20Race#20#20#20Bcc#3A#20x@y.example&")))
+      << body.toStdString();
+}

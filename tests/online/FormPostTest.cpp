@@ -54,6 +54,26 @@ TEST_F(FormPostTest, FailuresGiveAnEmptyReply) {
   EXPECT_TRUE(response.isEmpty());
 }
 
+// A plain page that answers with a redirect does not get to send the form
+// (the error log, the race file) on to another address.
+TEST_F(FormPostTest, APlainPostNeverFollowsARedirect) {
+  LocalHttpServer elsewhere;
+  ASSERT_TRUE(elsewhere.listen());
+  elsewhere.replyBody = "Taken";
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listen());
+  for (int status : {301, 302, 307, 308}) {
+    server.status = status;
+    server.extraHeaders = "Location: " + elsewhere.url(QStringLiteral("/other.php")).toLatin1() + "\r\n";
+    server.requests.clear();
+    QString response = QStringLiteral("old");
+    PostFormThreaded(server.url(QStringLiteral("/errlog.php")), QStringLiteral("log=secret"), response);
+    EXPECT_TRUE(response.isEmpty()) << status;
+    EXPECT_EQ(1, server.requests.size()) << status;
+    EXPECT_TRUE(elsewhere.requests.isEmpty()) << status;
+  }
+}
+
 TEST_F(FormPostTest, GivesUpAfterTheWaitAndALateReplyNeverReachesTheNextCall) {
   LocalHttpServer slow;
   ASSERT_TRUE(slow.listen());

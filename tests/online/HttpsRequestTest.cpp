@@ -100,6 +100,27 @@ TEST_F(HttpsRequestTest, EveryOtherOutcomeRaises) {
   }
   EXPECT_EQ(QStringLiteral("untouched"), response);
 
+  // An answer cut short is no answer, whatever its status line said.
+  server.status = 200;
+  server.extraHeaders.clear();
+  server.replyBody = "SKID~Smith~Anna";
+  server.claimedLength = 400;
+  EXPECT_FALSE(Raised([&] { HttpsGet(server.url(QStringLiteral("/cut")), response); }).isEmpty());
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+  server.claimedLength = -1;
+
+  // A trusted certificate for another host fails as well: it names
+  // 127.0.0.1, the address asks for "localhost".
+  server.status = 200;
+  server.extraHeaders.clear();
+  server.requests.clear();
+  QString host = server.url(QStringLiteral("/x"));
+  host.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+  const QString why = Raised([&] { HttpsGet(host, response); });
+  EXPECT_TRUE(why.contains(QStringLiteral("host name"))) << why.toStdString();
+  EXPECT_TRUE(server.requests.isEmpty()) << "nothing goes over a channel to the wrong host";
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+
   // An untrusted certificate fails the handshake.
   QSslConfiguration::setDefaultConfiguration(saved);
   EXPECT_FALSE(Raised([&] { HttpsGet(server.url(QStringLiteral("/x")), response); }).isEmpty());

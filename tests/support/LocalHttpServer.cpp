@@ -84,7 +84,7 @@ void LocalHttpServer::onData(QTcpSocket* socket) {
   if (responder) responder(req, answerStatus, answerBody);
   if (neverAnswer) return;
   const QByteArray reply = "HTTP/1.1 " + QByteArray::number(answerStatus) + " X\r\nContent-Type: text/plain\r\n" +
-                           "Content-Length: " + QByteArray::number(answerBody.size()) +
+                           "Content-Length: " + QByteArray::number(claimedLength >= 0 ? claimedLength : answerBody.size()) +
                            "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + answerBody;
   auto send = [socket, reply] {
     socket->write(reply);

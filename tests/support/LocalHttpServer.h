@@ -41,6 +41,7 @@ class LocalHttpServer : public QObject {
   int delayMs = 0;          // answer after this long
   bool neverAnswer = false;  // keep the connection open without a reply
   QByteArray extraHeaders;   // more header lines of the answer, each ending in CR LF
+  int claimedLength = -1;    // when >= 0, the Content-Length claimed (a cut answer)
   // When set, answers each request (after it is recorded): it may change
   // the status and body of this answer, or set neverAnswer.
   std::function<void(const RecordedRequest&, int& status, QByteArray& body)> responder;

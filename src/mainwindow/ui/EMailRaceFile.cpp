@@ -16,6 +16,7 @@
 #include "core/RaceOptions.h"
 #include "core/ui/SoftwareUpdates.h"
 #include "mainwindow/EMailRaceFile.h"
+#include "online/KestruneHTTPS.h"
 #include "online/MyHTTPPostThreaded.h"
 #include "online/ui/About.h"
 #include "platform/Dialogs.h"
@@ -104,7 +105,11 @@ void TEmailRaceFileForm::OKButtonClick() {
                                            Memo1->toPlainText(), QFileInfo(file).fileName(), text);
     QString reply;
     const QString relay = setting(kEmailRelaySetting);
-    if (!relay.isEmpty()) PostFormThreaded(relay, body, reply);
+    // The file holds the race key: it never travels in the clear.
+    if (IsHttpsUrl(relay))
+      PostFormThreaded(relay, body, reply);
+    else if (!relay.isEmpty())
+      WriteErrorLog(kUnit, 2, QStringLiteral("Race file not mailed: the e-mail relay address is not HTTPS"));
     SendingPanel->hide();
     if (!reply.isEmpty())
       MessageDlg(reply, TMsgDlgType::mtInformation, mbOK);

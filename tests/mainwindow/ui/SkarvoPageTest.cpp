@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/Defaults.h"
+#include "core/ErrorLog.h"
 #include "core/DefaultsFile.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
@@ -576,6 +577,30 @@ TEST_F(EmailRaceFileWindowTest, TheRaceFileGoesToTheRelay) {
   DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
   again.OKButton->click();
   EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+// The race file carries the race's key to the live-results service: a relay
+// address that is not HTTPS gets nothing, and the operator is told.
+TEST_F(EmailRaceFileWindowTest, APlainHttpRelayGetsNothing) {
+  LocalHttpServer plain;
+  ASSERT_TRUE(plain.listen());
+  Register();
+  WriteSetting(SettingsScope::Product, QString::fromLatin1(kEmailRelaySetting),
+               plain.url(QStringLiteral("/EmailFromSoftware.php")));
+  plain.replyBody = "Email sent";
+  TEmailRaceFileForm dlg;
+  dlg.FormShow();
+  dlg.ToEdit->setText(QStringLiteral("a@b.com"));
+  dlg.FromEdit->setText(QStringLiteral("me@club.org"));
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Error sending email\r\rProbably because not online"));
+  ErrorLogText.clear();
+  const bool logging = ErrorLogEnabled;
+  ErrorLogEnabled = true;
+  dlg.OKButton->click();
+  QApplication::processEvents();
+  ErrorLogEnabled = logging;
+  EXPECT_TRUE(plain.requests.isEmpty());
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("relay address is not HTTPS"))) << ErrorLogText.toStdString();
 }
 
 // Pictures of the page and its dialogs for a look by eye, written only when
