@@ -15,6 +15,13 @@ std::unique_ptr<QSettings> openStore(SettingsScope scope) {
   s->setFallbacksEnabled(false);
   return s;
 }
+
+// The store holds passwords (the USCSA transfer's among them): readable by
+// its owner only, whatever the umask made of it.
+void keepPrivate(const QSettings& s) {
+  if (QFileInfo::exists(s.fileName()))
+    QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 }  // namespace
 
 QVariant ReadSetting(SettingsScope scope, const QString& key, const QVariant& defaultValue) {
@@ -38,6 +45,7 @@ bool WriteSetting(SettingsScope scope, const QString& key, const QVariant& value
   auto s = openStore(scope);
   s->setValue(key, value);
   s->sync();
+  keepPrivate(*s);
   return s->status() == QSettings::NoError;
 }
 
@@ -50,6 +58,7 @@ void RemoveSetting(SettingsScope scope, const QString& key) {
   auto s = openStore(scope);
   s->remove(key);
   s->sync();
+  keepPrivate(*s);
 }
 
 bool SettingsKeyExists(SettingsScope scope) {

@@ -82,6 +82,15 @@ TEST(SettingsStore, LivesUnderTheTestRootAndKeepsMakerAndProductApart) {
   EXPECT_TRUE(QDir::homePath().startsWith(TestRootFolder()));
 }
 
+TEST(SettingsStore, TheFileHoldingPasswordsIsReadableByItsOwnerOnly) {
+  ASSERT_TRUE(WriteSetting(SettingsScope::Product, QStringLiteral("Endpoints/USCSAFtpPassword"), QStringLiteral("s3cret")));
+  const QString file = TestRootFolder() + QStringLiteral("/settings/Kestrune/Norrvik.ini");
+  ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_EQ(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  RemoveSetting(SettingsScope::Product, QStringLiteral("Endpoints/USCSAFtpPassword"));
+}
+
 TEST(Clock, TestClockDrivesWallAndMonotonicTime) {
   SetTestClock(QDateTime(QDate(2026, 12, 21), QTime(23, 59, 59, 500)));
   const int64_t m0 = ClockMonotonicMs();

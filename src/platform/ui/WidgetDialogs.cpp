@@ -57,6 +57,9 @@ int showMessage(const MessageRequest& r) {
   for (const auto& b : kButtons) {
     if (r.buttons & b.ours) box.addButton(b.qt);
   }
+  // Texts come from replies and files as well as from the program: a
+  // server's answer must show as the text it is, never as markup.
+  box.setTextFormat(Qt::PlainText);
   if (r.buttons == 0) box.addButton(QMessageBox::Ok);
   const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
   for (const auto& b : kButtons) {
