@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,8 @@ TDualCourseForm* DualCourseForm = nullptr;
 
 namespace {
 const QString kUnit = QStringLiteral("DualCourseForm");
+// What a header section needs around its text.
+constexpr int kHeadingMargin = 8;
 
 void Guarded(int location, const std::function<void()>& f) {
   try {
@@ -409,7 +412,14 @@ void TDualCourseForm::FormResize() {
         for (int col = 0; col < cols; ++col) v->setColumnWidth(col, widths[size_t(col)]);
     }
     ApplyGridDesign(TrashGrid, pt, rowHeight);
-    for (int col = 0; col < 3; ++col) TrashGrid->setColumnWidth(col, dc_.TrashGrid.ColWidth(col));
+    // The design's widths, but never narrower than a heading: the drag
+    // screen's "Number" does not fit the bib column's 25 pixels.
+    const QFontMetrics headingFont = TrashGrid->horizontalHeader()->fontMetrics();
+    for (int col = 0; col < 3; ++col) {
+      const QString heading = dc_.TrashGrid.Cell(col, 0);
+      const int needed = heading.isEmpty() ? 0 : headingFont.horizontalAdvance(heading) + kHeadingMargin;
+      TrashGrid->setColumnWidth(col, std::max(dc_.TrashGrid.ColWidth(col), needed));
+    }
 
     // The bottom panel: controls right of the middle move with it, the trash
     // box and its help label twice as far.

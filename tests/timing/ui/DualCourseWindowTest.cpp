@@ -161,6 +161,8 @@ TEST_F(DualCourseWindowTest, TheWindowShowsBothCoursesInTheirColours) {
   int total = 0;
   for (int c = 0; c < 8; ++c) total += f->LeftStartGrid->columnWidth(c);
   EXPECT_EQ(total, 25 + 95 + 30 + 30 + 15 + 45 + 45 + 45 + 30 + 104);
+  // "Bib" fits the trash grid's design widths, which stay as they are.
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(f->TrashGrid->columnWidth(c), (std::array<int, 3>{10, 25, 80})[size_t(c)]) << c;
 
   // Wider than 1200 pixels the larger text shows; narrower it never does.
   f->resize(1300, 800);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,6 +115,18 @@ TEST_F(DualDragCourseWindowTest, OpensWithSixColumnsThatFitAndTheCopiesToPrint) 
   EXPECT_FALSE(entries.contains(QStringLiteral("Digital Scoreboard / Display Image instead of Rankings")));
   EXPECT_EQ(f->LeftStartGrid->model()->columnCount(), 3);
   EXPECT_EQ(f->TrashGrid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Driver"));
+  // The trash headings are never cut: "Number" is wider than the bib
+  // column's 25 pixels, the other columns keep theirs.
+  const QFontMetrics heading = f->TrashGrid->horizontalHeader()->fontMetrics();
+  EXPECT_EQ(f->TrashGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Number"));
+  for (int c = 1; c < 3; ++c) {
+    const QString text = f->TrashGrid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(f->TrashGrid->columnWidth(c), heading.horizontalAdvance(text) + 6) << c;
+  }
+  EXPECT_GT(f->TrashGrid->columnWidth(1), 25);
+  EXPECT_EQ(f->TrashGrid->columnWidth(0), 10);
+  EXPECT_EQ(f->TrashGrid->columnWidth(2), 80);
+  EXPECT_FALSE(f->TrashGrid->horizontalScrollBar()->isVisible());
   f->close();
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualDragCourse));
   EXPECT_FALSE(bool(TimingHub.hooks.LeftSpeedTrapStartReceived));
