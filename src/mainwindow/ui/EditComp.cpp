@@ -315,7 +315,7 @@ void TEditCompForm::CompFromEditForm(CompType& comp) {
     // while the racer is on course now, belong to the timing screen.
     std::vector<int32_t> timed;
     if (timedRun_ >= 0) timed.push_back(timedRun_);
-    if (!OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib) && !comp.Results.empty())
+    if (originalBibOnCourse() && !comp.Results.empty())
       timed.push_back(int32_t(comp.Results.size()) - 1);
     comp.Results = TimeData.MergeInto(comp.Results, timed);
   });
@@ -381,9 +381,13 @@ void TEditCompForm::FormShow() {
 }
 
 bool TEditCompForm::bibOnCourseNow(const QString& bib) const {
+  // The two-lane screens' test asks whichever of them shows.
   return (TimingScreenShowing(TimingScreen::SingleCourse) && SingleCourse.BibOnCourse(bib)) ||
-         ((TimingScreenShowing(TimingScreen::DualCourse) || TimingScreenShowing(TimingScreen::DualDragCourse)) &&
-          DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
+         (DualCourseBibOnCourse && DualCourseBibOnCourse(bib));
+}
+
+bool TEditCompForm::originalBibOnCourse() const {
+  return !OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib);
 }
 
 void TEditCompForm::showOnCourse(bool onCourse) {
@@ -398,8 +402,8 @@ bool TEditCompForm::keepBibOfRacerOnCourse() {
   // started while the editor was open (or a locked bib that Clear emptied)
   // would otherwise finish under a bib that no longer exists, and that
   // time cannot be taken again.
+  if (!originalBibOnCourse()) return true;
   const QString original = OriginalBib.trimmed();
-  if (original.isEmpty() || !bibOnCourseNow(OriginalBib)) return true;
   const bool changed = BibEdit->text().trimmed().compare(original, Qt::CaseInsensitive) != 0;
   if (!changed && !BibEdit->isEnabled()) return true;
   BibEdit->setText(OriginalBib);
@@ -443,7 +447,7 @@ bool TEditCompForm::FormCloseQuery(int result) {
     // as the last run on its course (dual): a run added now would move the
     // finish onto another run. The operator keeps the new run in the editor
     // and can take it out, or wait here for the finish.
-    if (TimeData.HasAddedRuns() && !OriginalBib.trimmed().isEmpty() && bibOnCourseNow(OriginalBib)) {
+    if (TimeData.HasAddedRuns() && originalBibOnCourse()) {
       MessageBeep();
       MessageDlg(QString::fromUtf8(kOnCourseText), TMsgDlgType::mtWarning, mbOK);
       ok = false;

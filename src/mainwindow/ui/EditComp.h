@@ -38,7 +38,8 @@ namespace Ui {
 class TEditCompForm;
 }
 
-// The dual-course screen's on-course test, installed by that screen.
+// The two-lane screens' on-course test (false while neither shows),
+// installed by their windows.
 extern std::function<bool(const QString& bib)> DualCourseBibOnCourse;
 
 class TEditCompForm : public QDialog {
@@ -159,8 +160,10 @@ class TEditCompForm : public QDialog {
   void pageButton(QWidget* field, bool down);
   bool fieldKey(QWidget* field, QKeyEvent* key);
   bool uscsa() const;
-  // Whether the single- or dual-course screen has this bib on course now.
+  // Whether a showing single-course or two-lane screen has this bib on course now.
   bool bibOnCourseNow(const QString& bib) const;
+  // The bib the editor opened with stands on a timing screen's course now.
+  bool originalBibOnCourse() const;
   // The on-course lock: the label, the bib field and its caption.
   void showOnCourse(bool onCourse);
   // On an accepting close: the bib of a racer now on course goes back to

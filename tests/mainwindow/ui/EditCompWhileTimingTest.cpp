@@ -16,6 +16,7 @@
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/TimeOptions.h"
 #include "timing/DualCourse.h"
+#include "timing/DualDragCourse.h"
 #include "timing/SingleCourseFixture.h"
 #include "timing/XCTiming.h"
 
@@ -84,7 +85,7 @@ class EditCompWhileTimingTest : public SingleCourseFixture {
     RaceOptions.RaceTypeRadio = kRaceTypeDual;
     DualCourse.FormShow();
     // As the dual window installs it for the editor.
-    DualCourseBibOnCourse = [](const QString& b) { return DualCourse.BibOnCourse(b); };
+    DualCourseBibOnCourse = DualScreensBibOnCourse;
     ClearLog();
   }
   static void AtSingleStart(const QString& bib) {
