@@ -314,6 +314,7 @@ class TMainForm : public QMainWindow {
   void PopulateCustomReportMenus();
   // The same lists in a timing screen's own "&Print" and "Edit" submenus.
   void PopulateScreenCustomReportMenus(QMenu* print, QMenu* edit);
+  void RefillCustomReportMenus(const QStringList& names);
   void AddCustomReportItems(QMenu* print, QMenu* edit, const QStringList& names);
   bool LoadCustomReportNamed(const QString& name);
   void PrintCustomReport(const QString& name);

@@ -188,20 +188,20 @@ void TMainForm::PrintMenuPopup() {
 void TMainForm::Print1Click() { PopulateCustomReportMenus(); }
 
 void TMainForm::PopulateCustomReportMenus() {
-  RunLogged(kUnit, 2706, [&] {
-    for (QMenu* m : {CustomReportPrint, CustomReportEdit, CustomReportPrint2, CustomReportEdit2}) {
-      const QList<QAction*> items = m->actions();
-      for (qsizetype k = 1; k < items.size(); ++k) {
-        m->removeAction(items[k]);
-        items[k]->deleteLater();
-      }
+  RunLogged(kUnit, 2706, [&] { RefillCustomReportMenus(CustomReportNames(DataFolder)); });
+}
+
+void TMainForm::RefillCustomReportMenus(const QStringList& names) {
+  for (QMenu* m : {CustomReportPrint, CustomReportEdit, CustomReportPrint2, CustomReportEdit2}) {
+    const QList<QAction*> items = m->actions();
+    for (qsizetype k = 1; k < items.size(); ++k) {
+      m->removeAction(items[k]);
+      items[k]->deleteLater();
     }
-    const QStringList names = CustomReportNames(DataFolder);
-    for (QMenu* m : {CustomReportPrint, CustomReportEdit, CustomReportPrint2, CustomReportEdit2})
-      m->actions().first()->setVisible(names.isEmpty());
-    AddCustomReportItems(CustomReportPrint, CustomReportEdit, names);
-    AddCustomReportItems(CustomReportPrint2, CustomReportEdit2, names);
-  });
+    m->actions().first()->setVisible(names.isEmpty());
+  }
+  AddCustomReportItems(CustomReportPrint, CustomReportEdit, names);
+  AddCustomReportItems(CustomReportPrint2, CustomReportEdit2, names);
 }
 
 void TMainForm::AddCustomReportItems(QMenu* print, QMenu* edit, const QStringList& names) {
@@ -215,8 +215,10 @@ void TMainForm::AddCustomReportItems(QMenu* print, QMenu* edit, const QStringLis
 
 void TMainForm::PopulateScreenCustomReportMenus(QMenu* print, QMenu* edit) {
   RunLogged(kUnit, 2710, [&] {
-    PopulateCustomReportMenus();
-    AddCustomReportItems(print, edit, CustomReportNames(DataFolder));
+    // One look at the data folder for the main menus and the screen's.
+    const QStringList names = CustomReportNames(DataFolder);
+    RefillCustomReportMenus(names);
+    AddCustomReportItems(print, edit, names);
   });
 }
 
