@@ -49,6 +49,16 @@ int main(int argc, char* argv[]) {
                TMsgDlgType::mtError, mbOK);
     return 0;
   }
+  if (!instance.UnguardedReason().isEmpty()) {
+    // Better a second copy than no timing at all; the log says why the
+    // guard is missing. The log is not switched on yet, so this entry is
+    // written as start-up's own failures are.
+    const bool enabled = ErrorLogEnabled;
+    ErrorLogEnabled = true;
+    WriteErrorLog(QStringLiteral("SingleInstance"), 1, instance.UnguardedReason());
+    ErrorLogEnabled = enabled;
+    qWarning("%s", qPrintable(instance.UnguardedReason()));
+  }
   EnsureInstallationID();
 
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QSysInfo>
 #include <functional>
 #include <memory>
+
+#include "OrdinaryUser.h"
 
 namespace {
 const QString kAlreadyRunning =
@@ -43,18 +47,25 @@ class ProgramStartTest : public ::testing::Test {
 
   QString home() const { return root.filePath(QStringLiteral("home")); }
   QString dataFolder() const { return home() + QStringLiteral("/Documents/Kestrune/Norrvik/"); }
-  QString lockFile() const { return root.filePath(QStringLiteral("tmp/Norrvik")); }
+  // The lock lives in the user's own runtime folder, never in the shared
+  // temporary folder.
+  QString lockFile() const { return root.filePath(QStringLiteral("runtime/Norrvik")); }
+  QString homeLockFile() const { return home() + QStringLiteral("/.local/state/Kestrune/Norrvik"); }
   QString makerStore() const { return root.filePath(QStringLiteral("config/Kestrune.ini")); }
   QString productStore() const { return root.filePath(QStringLiteral("config/Kestrune/Norrvik.ini")); }
   QString transcript(int run) const { return root.filePath(QStringLiteral("dialogs%1.txt").arg(run)); }
 
-  QProcess* start(int run) {
+  QProcess* start(int run, bool withRuntimeFolder = true) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home() + QStringLiteral("/Documents"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    env.remove(QStringLiteral("XDG_STATE_HOME"));
+    if (withRuntimeFolder)
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    else
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("NORRVIK_DIALOG_TRANSCRIPT"), transcript(run));
@@ -78,9 +89,9 @@ class ProgramStartTest : public ::testing::Test {
 
   // Up: the lock is its own and its main window's start-up has shown what
   // it had to show.
-  bool runningUp(QProcess* p, int run, const QStringList& messages) const {
+  bool runningUp(QProcess* p, int run, const QStringList& messages, const QString& lockName = QString()) const {
     return eventually([&] {
-      QFile lock(lockFile());
+      QFile lock(lockName.isEmpty() ? lockFile() : lockName);
       return p->state() == QProcess::Running && lock.open(QIODevice::ReadOnly) &&
              lock.readLine().trimmed() == QByteArray::number(p->processId()) && shown(run) == messages;
     });
@@ -141,6 +152,46 @@ TEST_F(ProgramStartTest, TheLockOfAKilledRunIsTakenOverByTheNextStart) {
   ASSERT_TRUE(runningUp(next, 2, {noRaceFile(QStringLiteral("No such file or directory"))}))
       << shown(2).join('\n').toStdString();
   EXPECT_EQ(maker, contents(makerStore()));
+}
+
+// Another account's program (or a file planted under the lock's old name)
+// in the shared temporary folder is none of this user's business.
+TEST_F(ProgramStartTest, AnotherAccountsLockInTheSharedTemporaryFolderDoesNotBlockTheStart) {
+  const QString shared = root.filePath(QStringLiteral("tmp/Norrvik"));
+  {
+    QFile planted(shared);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    // The owner named in it is alive: this test.
+    planted.write(QByteArray::number(QCoreApplication::applicationPid()) + "\nnorrvik\n" +
+                  QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  if (RunningAsRoot()) {
+    ASSERT_EQ(0, ::chown(QFile::encodeName(shared).constData(), kOtherUser, kOtherUser));
+  }
+  const QByteArray before = contents(shared);
+  QProcess* program = start(1);
+  ASSERT_TRUE(runningUp(program, 1, {kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))}))
+      << shown(1).join('\n').toStdString();
+  EXPECT_EQ(before, contents(shared));
+}
+
+// Without a runtime folder from the session the lock goes to a folder under
+// the home that only the user can write; it guards as well there.
+TEST_F(ProgramStartTest, WithoutARuntimeFolderTheLockIsInTheHomeAndStillRefusesASecondStart) {
+  QProcess* first = start(1, false);
+  const QStringList firstRun{kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))};
+  ASSERT_TRUE(runningUp(first, 1, firstRun, homeLockFile())) << shown(1).join('\n').toStdString();
+  EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                QFile::ExeUser,
+            QFileInfo(QFileInfo(homeLockFile()).absolutePath()).permissions());
+  EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("tmp/Norrvik"))));
+  EXPECT_FALSE(QFileInfo::exists(lockFile()));
+
+  QProcess* second = start(2, false);
+  ASSERT_TRUE(second->waitForFinished(30000));
+  EXPECT_EQ(0, second->exitCode());
+  EXPECT_EQ(QStringList{kAlreadyRunning}, shown(2));
+  EXPECT_EQ(QProcess::Running, first->state());
 }
 
 TEST_F(ProgramStartTest, ADataFolderThatCannotBeWrittenEndsTheProgramAfterTheMessages) {

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "OrdinaryUser.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
@@ -163,6 +167,97 @@ TEST(SingleInstanceTest, OneHolderAtATimeAndTheLockIsFreedWithItsHolder) {
   EXPECT_TRUE(otherName.TryAcquire());
   first.reset();
   EXPECT_TRUE(second.TryAcquire());
+}
+
+// The session's variables for one test, put back afterwards.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const QString& value) {
+    remember(name);
+    qputenv(name, QFile::encodeName(value));
+  }
+  void Unset(const char* name) {
+    remember(name);
+    qunsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value.has_value())
+        qputenv(name.constData(), *value);
+      else
+        qunsetenv(name.constData());
+    }
+  }
+
+ private:
+  void remember(const char* name) {
+    for (const auto& entry : saved_)
+      if (entry.first == name) return;
+    saved_.emplace_back(QByteArray(name), qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+  }
+  std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+// Where the lock may live: only a folder that this user alone can write.
+TEST(SingleInstanceTest, TheLockFolderIsTheUsersOwn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString runtime = dir.filePath(QStringLiteral("runtime"));
+  const QString home = dir.filePath(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_TRUE(QDir().mkpath(home));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(runtime).constData(), 0700));
+  const QString homeFolder = home + QStringLiteral("/.local/state/Kestrune");
+  ScopedEnvironment env;
+  env.Set("HOME", home);
+  env.Unset("XDG_STATE_HOME");
+
+  env.Set("XDG_RUNTIME_DIR", runtime);
+  EXPECT_EQ(runtime, UserLockFolder());
+  EXPECT_EQ(runtime + QStringLiteral("/Norrvik"), TSingleInstance().FileName());
+
+  // No runtime folder: one under the home, made owner-only.
+  env.Unset("XDG_RUNTIME_DIR");
+  ::umask(022);
+  EXPECT_EQ(homeFolder, UserLockFolder());
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(homeFolder).constData(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+
+  // A runtime folder that is not this user's is no guard: the home's
+  // folder stands in.
+  env.Set("XDG_RUNTIME_DIR", runtime);
+  if (RunningAsRoot()) {
+    ASSERT_EQ(0, ::chown(QFile::encodeName(runtime).constData(), kOtherUser, kOtherUser));
+    EXPECT_EQ(homeFolder, UserLockFolder());
+  }
+
+  // Nor is a folder under the home that another account made.
+  if (RunningAsRoot()) {
+    ASSERT_EQ(0, ::chown(QFile::encodeName(homeFolder).constData(), kOtherUser, kOtherUser));
+    QString why;
+    EXPECT_EQ(QString(), UserLockFolder(&why));
+    EXPECT_TRUE(why.contains(QStringLiteral("belongs to another account"))) << why.toStdString();
+  }
+}
+
+// Where no folder of the user's own can be had the program still starts,
+// and says why it cannot refuse a second copy.
+TEST(SingleInstanceTest, WithNoFolderOfTheUsersOwnTheProgramStartsUnguarded) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString notAFolder = dir.filePath(QStringLiteral("home"));
+  ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
+  ScopedEnvironment env;
+  env.Unset("XDG_RUNTIME_DIR");
+  env.Unset("XDG_STATE_HOME");
+  env.Set("HOME", notAFolder);
+  TSingleInstance instance;
+  EXPECT_TRUE(instance.TryAcquire());
+  EXPECT_EQ(QString(), instance.FileName());
+  EXPECT_TRUE(instance.UnguardedReason().startsWith(
+      QStringLiteral("No folder of the user's own for the single-instance lock: the folder ")))
+      << instance.UnguardedReason().toStdString();
 }
 
 // A run that crashed while it made its lock leaves an empty file behind;
