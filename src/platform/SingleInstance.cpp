@@ -39,11 +39,10 @@ bool ownFolder(const QString& folder, QString* why) {
 #endif
 }
 
-// The runtime folder exactly as the session gives it. Without one, Qt would
-// offer a folder it makes in the shared temporary folder, which is the very
-// place the lock must not be.
-// It is checked before Qt is asked, since Qt answers a folder it refuses
-// with one of its own making in the temporary folder.
+// The runtime folder exactly as the session gives it. Without one, or with
+// one it refuses, Qt would answer a folder of its own making in the shared
+// temporary folder, the very place the lock must not be; so the session's
+// folder is checked first and Qt's answer must be that folder.
 QString runtimeFolder(QString* why) {
   const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (given.isEmpty() || !QDir::isAbsolutePath(given) || !ownFolder(given, why)) return QString();
