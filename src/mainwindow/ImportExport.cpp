@@ -256,7 +256,12 @@ QChar ExportDelimiter(const ExportType& settings) {
 
 QString QuoteExportText(const ExportType& settings, const QString& text) {
   const QString v = text == S(" ") ? QString() : text;
-  return settings.QuotedTextFields ? QLatin1Char('"') + v + QLatin1Char('"') : v;
+  if (!settings.QuotedTextFields) return v;
+  // A quote inside is written twice, as spreadsheets and our import read it;
+  // a single one would end the field there.
+  QString doubled = v;
+  doubled.replace(QLatin1Char('"'), S("\"\""));
+  return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 QString BuildExportLine(const ExportType& settings, int32_t slot) {
@@ -279,10 +284,13 @@ void WriteExportFile(const ExportType& settings, int32_t start, int32_t fini, co
 
 // --- Import -----------------------------------------------------------
 
-QStringList SplitImportLine(const QString& line, int32_t delimiter) {
-  const QChar d = delimiter == 0 ? QLatin1Char(',') : QLatin1Char('\t');
+namespace {
+
+// The reading older lists were made for: every double quote is dropped and
+// none protects a delimiter. A line whose quoted field never closes is read
+// this way whole, so a stray quote splits as it always has.
+QStringList SplitIgnoringQuotes(QStringView rest, QChar d) {
   QStringList fields;
-  QStringView rest(line);
   while (fields.size() < kMaxImportFields && !rest.trimmed().isEmpty()) {
     const qsizetype at = rest.indexOf(d);
     QString field = (at < 0 ? rest : rest.left(at)).toString();
@@ -291,6 +299,50 @@ QStringList SplitImportLine(const QString& line, int32_t delimiter) {
     rest = at < 0 ? QStringView() : rest.mid(at + 1, 9999);
   }
   return fields;
+}
+
+}  // namespace
+
+QStringList SplitImportLine(const QString& line, int32_t delimiter) {
+  const QChar d = delimiter == 0 ? QLatin1Char(',') : QLatin1Char('\t');
+  const QChar quote = QLatin1Char('"');
+  QStringList fields;
+  QStringView rest(line);
+  while (fields.size() < kMaxImportFields && !rest.trimmed().isEmpty()) {
+    QString field;
+    qsizetype from = 0;  // where the text outside any quotes begins
+    if (rest.front() == quote) {
+      // Spreadsheets quote a cell that holds the delimiter and write a quote
+      // inside it as two; our own export does the same.
+      qsizetype i = 1;
+      for (;;) {
+        const qsizetype q = rest.indexOf(quote, i);
+        if (q < 0) return SplitIgnoringQuotes(line, d);
+        field += rest.mid(i, q - i);
+        if (q + 1 < rest.size() && rest[q + 1] == quote) {
+          field += quote;
+          i = q + 2;
+          continue;
+        }
+        from = q + 1;
+        break;
+      }
+    }
+    // Text after the closing quote still belongs to the field, as in a cell
+    // typed  "Smith" Jr ; its own quotes are dropped as in an unquoted field.
+    const qsizetype at = rest.indexOf(d, from);
+    QString tail = (at < 0 ? rest.mid(from) : rest.mid(from, at - from)).toString();
+    tail.remove(quote);
+    fields << field + tail;
+    rest = at < 0 ? QStringView() : rest.mid(at + 1, 9999);
+  }
+  return fields;
+}
+
+bool ImportLineHasData(const QStringList& fields) {
+  for (const QString& f : fields)
+    if (!f.trimmed().isEmpty()) return true;
+  return false;
 }
 
 bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* error) {
@@ -314,8 +366,10 @@ bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* e
 
 int32_t ScanImportColumns(const QStringList& lines, int32_t linesToIgnore, int32_t delimiter) {
   int32_t columns = 0;
-  for (qsizetype k = qMax<qsizetype>(0, linesToIgnore); k < lines.size(); ++k)
-    columns = qMax(columns, int32_t(SplitImportLine(lines[k], delimiter).size()));
+  for (qsizetype k = qMax<qsizetype>(0, linesToIgnore); k < lines.size(); ++k) {
+    const QStringList fields = SplitImportLine(lines[k], delimiter);
+    if (ImportLineHasData(fields)) columns = qMax(columns, int32_t(fields.size()));
+  }
   return columns;
 }
 
@@ -461,8 +515,10 @@ ImportOutcome RunCompetitorImport(const QStringList& lines, const ImportType& se
                    TMsgDlgType::mtInformation, mbOKCancel) != mrOk)
       return out;
     for (qsizetype k = qMax<qsizetype>(0, settings.LinesToIgnore); k < lines.size(); ++k) {
-      if (lines[k].trimmed().isEmpty()) continue;
       const QStringList fields = SplitImportLine(lines[k], settings.Delimiter);
+      // Spreadsheets write ",,," rows below the last entry; each would
+      // otherwise become a competitor without a bib.
+      if (!ImportLineHasData(fields)) continue;
       const QString bib = bibColumn >= 0 && bibColumn < fields.size() ? fields[bibColumn].trimmed() : QString();
       int32_t slot = 0;
       if (bibColumn >= 0 && !bib.isEmpty() && FindCompetitorByBib(bib, slot)) {

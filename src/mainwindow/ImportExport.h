@@ -31,12 +31,18 @@ void WriteExportFile(const ExportType& settings, int32_t start, int32_t fini, co
 
 // --- Import -----------------------------------------------------------
 inline constexpr int32_t kMaxImportFields = 500;
-// Splits at "," (delimiter 0) or tab; double quotes are removed and never
-// protect a delimiter; trailing empty fields are dropped. At most 500.
+// Splits at "," (delimiter 0) or tab, at most 500 fields, trailing empty
+// fields dropped, nothing trimmed. A field that begins with a double quote
+// runs to its closing quote, delimiters included, and "" inside it is one
+// quote; elsewhere quotes are dropped. A line whose quoted field never
+// closes has all its quotes dropped and protects no delimiter.
 QStringList SplitImportLine(const QString& line, int32_t delimiter);
+// False for a line whose fields are all blank (",,," below a spreadsheet's
+// last row): the scan and the import pass over it.
+bool ImportLineHasData(const QStringList& fields);
 // The file's lines: code page 1252, or UTF-8 after a byte-order mark.
 bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* error = nullptr);
-// The largest field count of the lines after the ignored ones.
+// The largest field count of the lines after the ignored ones that hold data.
 int32_t ScanImportColumns(const QStringList& lines, int32_t linesToIgnore, int32_t delimiter);
 // The uses offered for a column under the current race options, in order.
 QStringList ImportColumnPickList();

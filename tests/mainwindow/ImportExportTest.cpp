@@ -59,22 +59,42 @@ class ImportExportTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(ImportExportTest, SplitRemovesQuotesWithoutHonouringThem) {
+TEST_F(ImportExportTest, SplitReadsQuotedFieldsAsSpreadsheetsWriteThem) {
   struct Case {
     const char* line;
     int32_t delimiter;
     QStringList fields;
   } cases[] = {
-      {"12,\"Smith, Jr\",Al", 0, {"12", "Smith", " Jr", "Al"}},
+      // A field that begins with a quote keeps its delimiters and reads "" as ".
+      {"2,\"Smith, Jr\",Jose,\"Club, B\"", 0, {"2", "Smith, Jr", "Jose", "Club, B"}},
+      {"\"O\"\"Neil\",x", 0, {"O\"Neil", "x"}},
+      {"\"\"\"\",\"a\"\"\"", 0, {"\"", "a\""}},
+      {"\",\",\",\"", 0, {",", ","}},
+      {"a,\"\"", 0, {"a", ""}},
+      {"\"\",\"\",b", 0, {"", "", "b"}},
+      {"\"Smith\" Jr,x", 0, {"Smith Jr", "x"}},
+      {"\"a\tb\"\tc", 1, {"a\tb", "c"}},
+      {"\"a,b\"\tc", 1, {"a,b", "c"}},
+      // Elsewhere a quote is dropped, as always.
+      {"O\"\"Neil,x", 0, {"ONeil", "x"}},
+      {"a\"b,c", 0, {"ab", "c"}},
+      {" \"a,b\"", 0, {" a", "b"}},
+      // A quote that never closes: the whole line is read the old way.
+      {"1,\"Smith, Jr,Al", 0, {"1", "Smith", " Jr", "Al"}},
+      {"\"a,b\",\"c,d", 0, {"a", "b", "c", "d"}},
+      // Plain lines as they always were.
+      {"12,Smith,Al", 0, {"12", "Smith", "Al"}},
       {"a,,b,,", 0, {"a", "", "b", ""}},
       {"  x ,y", 0, {"  x ", "y"}},
       {"a\tb,c", 1, {"a", "b,c"}},
+      {",,,", 0, {"", "", ""}},
       {"   ", 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.fields, SplitImportLine(QString::fromLatin1(c.line), c.delimiter)) << c.line;
   QString wide;
-  for (int k = 0; k < 600; ++k) wide += QStringLiteral("f,");
+  for (int k = 0; k < 600; ++k) wide += QStringLiteral("\"f,\",");
   EXPECT_EQ(kMaxImportFields, SplitImportLine(wide, 0).size());
+  EXPECT_EQ(QStringLiteral("f,"), SplitImportLine(wide, 0).last());
 }
 
 TEST_F(ImportExportTest, ExportQuotingAndTimeFormats) {
@@ -98,6 +118,100 @@ TEST_F(ImportExportTest, ExportQuotingAndTimeFormats) {
             Read(Path("out.txt")));
   EXPECT_THROW(WriteExportFile(e, 1, 2, Path("bad.txt")), std::runtime_error);
   EXPECT_FALSE(QFile::exists(Path("bad.txt")));
+}
+
+TEST_F(ImportExportTest, QuotedExportWritesInnerQuotesTwice) {
+  struct Case {
+    const char* text;
+    bool quoted;
+    const char* written;
+  } cases[] = {
+      {"O\"Neil", true, "\"O\"\"Neil\""}, {"O\"Neil", false, "O\"Neil"}, {"\"", true, "\"\"\"\""},
+      {"Smith, Jr", true, "\"Smith, Jr\""}, {"Smith, Jr", false, "Smith, Jr"}, {" ", true, "\"\""},
+      {" ", false, ""},
+  };
+  for (const Case& c : cases) {
+    ExportType e;
+    e.QuotedTextFields = c.quoted;
+    EXPECT_EQ(QString::fromLatin1(c.written), QuoteExportText(e, QString::fromLatin1(c.text))) << c.text;
+  }
+}
+
+// Names, teams and custom texts of the kind real entry lists carry come back
+// whole from a quoted export, with either delimiter.
+TEST_F(ImportExportTest, QuotedExportImportedIntoAnEmptyRaceGivesEveryFieldBack) {
+  struct Entry {
+    const char *first, *last, *team, *klass, *city, *custom;
+  } entries[] = {
+      {"Jose", "Smith, Jr", "Club, B", "U16 \"A\"", "\"Quoted\"", "a\"\"b"},
+      {"O\"Neil", ",", "\"", "M,\tF", "St. Paul", "x\",\"y"},
+      {"Ann Lee", "Ek", "Pine", "", "", "\"\""},
+  };
+  for (int32_t delimiter : {0, 1}) {
+    ClearRace(Race);
+    RaceOptions = RaceOptionsType{};
+    RaceOptions.RaceTypeRadio = 0;
+    RaceOptions.TeamUsed = RaceOptions.ClassUsed = RaceOptions.CityUsed = RaceOptions.Custom1Used = true;
+    RaceOptions.Custom1Edit = QStringLiteral("Club \"Nr\"");
+    int32_t bib = 0;
+    for (const Entry& en : entries) {
+      const int32_t s = Add(QString::number(++bib), QString::fromLatin1(en.first), QString::fromLatin1(en.last));
+      CompType& c = Race.Comps[s];
+      c.Team = QString::fromLatin1(en.team);
+      c.Class = QString::fromLatin1(en.klass);
+      c.Address.City = QString::fromLatin1(en.city);
+      c.Custom1 = QString::fromLatin1(en.custom);
+      AddTime(s, 36000000, 36061230 + bib * 10);
+    }
+    ExportType e;
+    e.Delimiter = delimiter;
+    e.QuotedTextFields = true;
+    e.IncludeHeaderLine = true;
+    e.ExportColumn = QStringList{"Bib", "First", "Last", "Team", "Class", "City", "Custom 1", "Crs 1"};
+    WriteExportFile(e, 1, Race.NumComps, Path("quoted.csv"));
+    const std::vector<CompType> before(Race.Comps + 1, Race.Comps + 1 + Race.NumComps);
+
+    ClearRace(Race);
+    QStringList lines;
+    ASSERT_TRUE(LoadImportFileLines(Path("quoted.csv"), lines));
+    // The heading's own quotes read back too.
+    EXPECT_EQ(QStringLiteral("Custom 1 (Club \"Nr\")"), SplitImportLine(lines[0], delimiter).value(6));
+    ImportType s = Uses({"Bib", "First", "Last", "Team", "Class", "City", "Custom 1", "Result"});
+    s.Delimiter = delimiter;
+    s.LinesToIgnore = 1;
+    EXPECT_EQ(8, ScanImportColumns(lines, 1, delimiter));
+    const ImportOutcome out = RunCompetitorImport(lines, s);
+    ASSERT_TRUE(out.Completed);
+    EXPECT_EQ(QStringLiteral("3 competitors imported\r0 duplicates not imported"), out.Summary);
+    ASSERT_EQ(3, Race.NumComps) << delimiter;
+    for (int i = 1; i <= 3; ++i) {
+      const CompType &was = before[size_t(i - 1)], &c = Race.Comps[i];
+      EXPECT_EQ(was.Bib, c.Bib) << delimiter;
+      EXPECT_EQ(was.FirstName, c.FirstName) << delimiter;
+      EXPECT_EQ(was.LastName, c.LastName) << delimiter;
+      EXPECT_EQ(was.Team, c.Team) << delimiter;
+      EXPECT_EQ(was.Class, c.Class) << delimiter;
+      EXPECT_EQ(was.Address.City, c.Address.City) << delimiter;
+      EXPECT_EQ(was.Custom1, c.Custom1) << delimiter;
+      EXPECT_EQ(CalcResultTime(was, 1), CalcResultTime(c, 1)) << delimiter;
+    }
+  }
+}
+
+TEST_F(ImportExportTest, RowsOfEmptyFieldsAddNobodyAndWidenNoScan) {
+  Write(Path("tail.csv"), QByteArray("1,Ann\r\n,,,\r\n2,Bo\r\n , ,\t\r\n\"\",\"\"\r\n,Cy\r\n\r\n,,,,,,,,\r\n"));
+  QStringList lines;
+  ASSERT_TRUE(LoadImportFileLines(Path("tail.csv"), lines));
+  EXPECT_EQ(2, ScanImportColumns(lines, 0, 0));
+  EXPECT_EQ(0, ScanImportColumns(QStringList{",,,", "\t,\t"}, 0, 0));
+  const ImportOutcome out = RunCompetitorImport(lines, Uses({"Bib", "First"}));
+  ASSERT_TRUE(out.Completed);
+  EXPECT_EQ(QStringLiteral("3 competitors imported\r0 duplicates not imported"), out.Summary);
+  ASSERT_EQ(3, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("2"), Race.Comps[2].Bib);
+  // A line with a name but no bib is still an entry of its own.
+  EXPECT_EQ(QString(), Race.Comps[3].Bib);
+  EXPECT_EQ(QStringLiteral("Cy"), Race.Comps[3].FirstName);
 }
 
 TEST_F(ImportExportTest, KeysAndCaptionsConvertBothWays) {

@@ -167,6 +167,88 @@ TEST_F(ImportExportFormTest, ImportDialogScansPicksAndImports) {
   EXPECT_EQ(QStringList{"Bib"}, form.ColumnUses);
 }
 
+TEST_F(ImportExportFormTest, ImportDialogReadsQuotedFieldsAndPassesOverEmptyRows) {
+  Write(Path("entries.csv"), QByteArray("Bib,Last,First,Team\r\n"
+                                        "2,\"Smith, Jr\",Jose,\"Club, B\"\r\n"
+                                        "3,\"O\"\"Neil\",Ann,Pine\r\n"
+                                        "4,\"Open, Al,Bo\r\n"
+                                        ",,,\r\n"
+                                        ",,,,,,\r\n"));
+  ImportSettings.LinesToIgnore = 1;
+  ImportSettings.ColumnUse = QStringList{"Bib", "Last", "First", "Team"};
+  RaceOptions.TeamUsed = true;
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, Path("entries.csv"));
+  form.FormShow();
+  ASSERT_EQ(4, form.NumColumns);
+  struct Cell {
+    int row, column;
+    const char* text;
+  } cells[] = {
+      {2, 1, "Smith, Jr"}, {2, 2, "Jose"}, {2, 3, "Club, B"}, {3, 1, "O\"Neil"},
+      // The quote that never closes splits as it always did, and shows so.
+      {4, 1, "Open"}, {4, 2, " Al"}, {4, 3, "Bo"}, {5, 0, ""}, {6, 0, ""},
+  };
+  for (const Cell& c : cells) {
+    const QTableWidgetItem* item = form.Preview->item(c.row, c.column);
+    EXPECT_EQ(QString::fromLatin1(c.text), item ? item->text() : QString()) << c.row << "," << c.column;
+  }
+  form.show();
+  Shot(form, "ImportQuoted.png");
+  DialogScript::ExpectMessage(QStringLiteral("3 competitors imported\r0 duplicates not imported"));
+  form.OKButtonClick();
+  ASSERT_EQ(3, Race.NumComps);
+  EXPECT_EQ(QStringLiteral("Smith, Jr"), Race.Comps[1].LastName);
+  EXPECT_EQ(QStringLiteral("Jose"), Race.Comps[1].FirstName);
+  EXPECT_EQ(QStringLiteral("Club, B"), Race.Comps[1].Team);
+  EXPECT_EQ(QStringLiteral("O\"Neil"), Race.Comps[2].LastName);
+  EXPECT_EQ(QStringLiteral("Open"), Race.Comps[3].LastName);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
+// What the export dialog writes with quoting on, the import dialog reads
+// back into an empty race field for field.
+TEST_F(ImportExportFormTest, QuotedExportThroughTheDialogsComesBackWhole) {
+  RaceOptions.TeamUsed = true;
+  const char* const names[][3] = {{"Jose", "Smith, Jr", "Club, \"B\""}, {"Ann", "O\"Neil", "Pine"}, {"Bo", "\"", ","}};
+  for (int i = 0; i < 3; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(i + 1), slot);
+    Race.Comps[slot].FirstName = QString::fromLatin1(names[i][0]);
+    Race.Comps[slot].LastName = QString::fromLatin1(names[i][1]);
+    Race.Comps[slot].Team = QString::fromLatin1(names[i][2]);
+  }
+  ExportSettings.QuotedTextFields = true;
+  ExportSettings.IncludeHeaderLine = true;
+  ExportSettings.ExportColumn = QStringList{"Bib", "First", "Last", "Team"};
+  {
+    TExportForm form;
+    form.Start = 1;
+    form.Fini = 3;
+    form.show();
+    DialogScript::ExpectFile(FileDialogRequest::Save, Path("round.csv"));
+    DialogScript::ExpectMessage(QStringLiteral("3 competitors written to:\r\r") + Path("round.csv"));
+    form.OKButtonClick();
+  }
+  ClearRace(Race);
+  ImportSettings.LinesToIgnore = 1;
+  ImportSettings.ColumnUse = QStringList{"Bib", "First", "Last", "Team"};
+  TImportForm form;
+  DialogScript::ExpectFile(FileDialogRequest::Open, Path("round.csv"));
+  form.FormShow();
+  EXPECT_EQ(4, form.NumColumns);
+  DialogScript::ExpectMessage(QStringLiteral("3 competitors imported\r0 duplicates not imported"));
+  form.OKButtonClick();
+  ASSERT_EQ(3, Race.NumComps);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(QString::number(i + 1), Race.Comps[i + 1].Bib);
+    EXPECT_EQ(QString::fromLatin1(names[i][0]), Race.Comps[i + 1].FirstName);
+    EXPECT_EQ(QString::fromLatin1(names[i][1]), Race.Comps[i + 1].LastName);
+    EXPECT_EQ(QString::fromLatin1(names[i][2]), Race.Comps[i + 1].Team);
+  }
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
 TEST_F(ImportExportFormTest, ImportClosesOnACancelledFileChoice) {
   TImportForm form;
   DialogScript::ExpectFile(FileDialogRequest::Open, std::nullopt);
