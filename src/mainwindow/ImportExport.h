@@ -34,7 +34,8 @@ inline constexpr int32_t kMaxImportFields = 500;
 // Splits at "," (delimiter 0) or tab; double quotes are removed and never
 // protect a delimiter; trailing empty fields are dropped. At most 500.
 QStringList SplitImportLine(const QString& line, int32_t delimiter);
-// The file's lines: code page 1252, or UTF-8 after a byte-order mark.
+// The file's lines: UTF-8 after a byte-order mark or when its bytes are
+// UTF-8 with multi-byte sequences, code page 1252 otherwise.
 bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* error = nullptr);
 // The largest field count of the lines after the ignored ones.
 int32_t ScanImportColumns(const QStringList& lines, int32_t linesToIgnore, int32_t delimiter);
