@@ -75,9 +75,12 @@ QString ToCp1252Text(const QString& text) { return FromCp1252(ToCp1252(text)); }
 QString CharsOutsideCp1252(QStringView text) {
   QString out;
   const qsizetype n = text.size();
+  const char16_t* u = text.utf16();
   for (qsizetype i = 0; i < n; ++i) {
+    // Latin-1 letters are the common case of every name: passed at once.
+    if (u[i] < 0x80 || (u[i] >= 0xA0 && u[i] <= 0xFF)) continue;
     const QChar ch = text[i];
-    if (ToCp1252Char(ch) != '?' || ch == QLatin1Char('?')) continue;
+    if (ToCp1252Char(ch) != '?') continue;
     const qsizetype len = ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
     const QStringView one = text.mid(i, len);
     if (!out.contains(one)) out += one;
