@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <stdexcept>
 
+#include "core/CodePageCheck.h"
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
@@ -357,8 +359,13 @@ bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* e
     return false;
   }
   const QByteArray bytes = f.readAll();
+  // Lists saved on Linux and by today's spreadsheets are UTF-8, mostly
+  // without a byte-order mark; read as code page 1252 their umlauts would
+  // become two letters each and stay so in the race.
   if (bytes.startsWith("\xEF\xBB\xBF"))
     lines = SplitTextLines(QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3));
+  else if (IsMultiByteUtf8(bytes))
+    lines = SplitTextLines(QString::fromUtf8(bytes));
   else
     lines = SplitCp1252Lines(bytes);
   return true;
@@ -509,6 +516,11 @@ ImportOutcome RunCompetitorImport(const QStringList& lines, const ImportType& se
     uses.reserve(settings.ColumnUse.size());
     for (const QString& u : settings.ColumnUse) uses << ImportUseStored(u);
     const qsizetype bibColumn = uses.lastIndexOf(S("Bib"));
+    // Competitors whose imported text a save would not keep, told in the
+    // summary by count and the first few names.
+    constexpr qsizetype kLostNamesShown = 3;
+    QSet<int32_t> lostSlots;
+    QStringList lostNames;
     if (bibColumn < 0 &&
         MessageDlg(S("A column for 'Bib' was not defined.\r\rA new entry will be created for all entries in the "
                      "import file"),
@@ -553,12 +565,23 @@ ImportOutcome RunCompetitorImport(const QStringList& lines, const ImportType& se
         out.New += 1;
       }
       CompType& comp = Race.Comps[size_t(slot)];
-      for (qsizetype c = 0; c < uses.size(); ++c) ApplyUse(comp, uses[c], c < fields.size() ? fields[c] : QString());
+      bool losesChars = false;
+      for (qsizetype c = 0; c < uses.size(); ++c) {
+        const QString field = c < fields.size() ? fields[c] : QString();
+        ApplyUse(comp, uses[c], field);
+        if (uses[c] != S("--") && !CharsOutsideCp1252(field).isEmpty()) losesChars = true;
+      }
       if (RaceOptions.USCSACheckBox && comp.Member.isEmpty()) LookupUSCSANumber(comp.LastName, comp.FirstName, comp.Team, comp.Member);
       StampCompetitor(comp);
+      if (losesChars && !lostSlots.contains(slot)) {
+        lostSlots.insert(slot);
+        if (lostNames.size() < kLostNamesShown) lostNames << LostCharsCompName(comp);
+      }
     }
     out.Completed = true;
     out.Summary = ImportSummaryText(settings.Overwrite, out.New, out.Duplicates);
+    const QString lost = LostCharsImportLine(int32_t(lostSlots.size()), lostNames);
+    if (!lost.isEmpty()) out.Summary += S("\r\r") + lost;
   } catch (...) {
     LogCurrentException(kUnit, 1);
     out.Completed = false;

@@ -40,7 +40,8 @@ QStringList SplitImportLine(const QString& line, int32_t delimiter);
 // False for a line whose fields are all blank (",,," below a spreadsheet's
 // last row): the scan and the import pass over it.
 bool ImportLineHasData(const QStringList& fields);
-// The file's lines: code page 1252, or UTF-8 after a byte-order mark.
+// The file's lines: UTF-8 after a byte-order mark or when its bytes are
+// UTF-8 with multi-byte sequences, code page 1252 otherwise.
 bool LoadImportFileLines(const QString& fileName, QStringList& lines, QString* error = nullptr);
 // The largest field count of the lines after the ignored ones that hold data.
 int32_t ScanImportColumns(const QStringList& lines, int32_t linesToIgnore, int32_t delimiter);

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -70,3 +71,34 @@ QString FromCp1252(const char* bytes, qsizetype size) {
 QString FromCp1252(const QByteArray& bytes) { return FromCp1252(bytes.constData(), bytes.size()); }
 
 QString ToCp1252Text(const QString& text) { return FromCp1252(ToCp1252(text)); }
+
+QString CharsOutsideCp1252(QStringView text) {
+  QString out;
+  const qsizetype n = text.size();
+  const char16_t* u = text.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    // Latin-1 letters are the common case of every name: passed at once.
+    if (u[i] < 0x80 || (u[i] >= 0xA0 && u[i] <= 0xFF)) continue;
+    const QChar ch = text[i];
+    if (ToCp1252Char(ch) != '?') continue;
+    const qsizetype len = ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
+    const QStringView one = text.mid(i, len);
+    if (!out.contains(one)) out += one;
+    i += len - 1;
+  }
+  return out;
+}
+
+bool IsMultiByteUtf8(const QByteArray& bytes) {
+  bool high = false;
+  for (const char b : bytes)
+    if (static_cast<unsigned char>(b) >= 0x80) {
+      high = true;
+      break;
+    }
+  if (!high) return false;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // Decoding is what finds a broken or cut-off sequence.
+  static_cast<void>(QString(utf8.decode(bytes)));
+  return !utf8.hasError();
+}

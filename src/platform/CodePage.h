@@ -19,3 +19,11 @@ void AppendCp1252(QByteArray& out, QStringView text);
 // One character; "?" when it has no single-byte form.
 char ToCp1252Char(QChar ch);
 QChar FromCp1252Char(char byte);
+// The characters of text that code page 1252 cannot hold, each once, in the
+// order they first appear; a character beyond 16 bits stays whole. Empty
+// when the text survives a save unchanged.
+QString CharsOutsideCp1252(QStringView text);
+// Whether bytes are UTF-8 that holds at least one multi-byte sequence: such
+// a file cannot be meant as code page 1252 text, while plain ASCII reads the
+// same either way.
+bool IsMultiByteUtf8(const QByteArray& bytes);

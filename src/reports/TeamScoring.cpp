@@ -13,6 +13,7 @@
 #include "reports/PACRATPoints.h"
 #include "reports/PointsSystem.h"
 #include "reports/PrintReport.h"
+#include "reports/USCSALib.h"
 
 int32_t USCSASlowestTime = 0;
 int32_t USCSAGhostTime = 0;
@@ -39,21 +40,6 @@ struct TeamDataType {
   int32_t USCSAPlacePoints = 0;
   std::vector<int32_t> Members;  // list slots, best score first
 };
-
-// USCSA results want "M" or "F"; the usual ways of writing either are
-// brought to that letter. A text that names neither is left alone rather
-// than guessed: the USCSA export's own check then shows it to the operator.
-QString uscsaGender(const QString& gender) {
-  const QString g = gender.trimmed().toUpper();
-  static const QStringList male = {QStringLiteral("M"), QStringLiteral("MALE"), QStringLiteral("MEN"),
-                                   QStringLiteral("MAN"), QStringLiteral("BOY"), QStringLiteral("BOYS")};
-  static const QStringList female = {QStringLiteral("F"),     QStringLiteral("FEMALE"), QStringLiteral("WOMEN"),
-                                     QStringLiteral("WOMAN"), QStringLiteral("W"),      QStringLiteral("GIRL"),
-                                     QStringLiteral("GIRLS"), QStringLiteral("LADIES")};
-  if (male.contains(g)) return QStringLiteral("M");
-  if (female.contains(g)) return QStringLiteral("F");
-  return gender;
-}
 
 bool classMatchesText(const QString& cls, const QString& u, const QString& condition) {
   const QString c = cls.toUpper();
@@ -127,7 +113,7 @@ void Pass::Run() {
   if (o_.USCSACheckBox) {
     for (int32_t i = B1_; i <= B2_; ++i) {
       CompType& c = comp(i);
-      const QString g = uscsaGender(c.Gender);
+      const QString g = USCSAGender(c.Gender);
       if (g != c.Gender) {
         c.Gender = g;
         StampCompetitor(c);

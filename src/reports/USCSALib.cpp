@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <functional>
 
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
@@ -225,22 +226,57 @@ const char* const kUSCSADownloadHelp =
     "membership.\r\rYou should always use an up-to-date Competitor List, so\rbe sure to download again before a "
     "new event.";
 
-QStringList InvalidUSCSAClassBibs() {
+namespace {
+// The checks before sending: the bibs, in list order, of the competitors
+// whose field the association cannot take, and the message that lists them.
+QStringList bibsWhere(const std::function<bool(const CompType&)>& invalid) {
   QStringList bibs;
-  static const QStringList valid{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Individual"),
-                                 QStringLiteral("Unscored/Guest")};
   for (int32_t i = 1; i <= Race.NumComps; ++i)
-    if (!valid.contains(Race.Comps[i].Class)) bibs << Race.Comps[i].Bib;
+    if (invalid(Race.Comps[i])) bibs << Race.Comps[i].Bib;
   return bibs;
 }
 
+QString invalidSettingMessage(const QString& field, const QStringList& bibs, const QString& acceptable) {
+  return QStringLiteral("The following competitors don't have a valid setting\rfor '") + field +
+         QStringLiteral("' for processing by USCSA. This must be\rcorrected before sending.\r\rBibs: ") +
+         bibs.join(QStringLiteral(", ")) + QStringLiteral("\r\r") + QStringLiteral("Acceptable values for ") + field +
+         QStringLiteral(" are:") + QStringLiteral("\r") + acceptable;
+}
+}  // namespace
+
+QStringList InvalidUSCSAClassBibs() {
+  static const QStringList valid{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Individual"),
+                                 QStringLiteral("Unscored/Guest")};
+  return bibsWhere([](const CompType& c) { return !valid.contains(c.Class); });
+}
+
 QString InvalidUSCSAClassMessage(const QStringList& bibs) {
-  return QStringLiteral(
-             "The following competitors don't have a valid setting\rfor 'Class' for processing by USCSA. This "
-             "must be\rcorrected before sending.\r\rBibs: ") +
-         bibs.join(QStringLiteral(", ")) + QStringLiteral("\r\r") +
-         QStringLiteral("Acceptable values for Class are:") + QStringLiteral("\r") +
-         QStringLiteral("'A'  'B'  'Individual'  'Unscored/Guest'");
+  return invalidSettingMessage(QStringLiteral("Class"), bibs, QStringLiteral("'A'  'B'  'Individual'  'Unscored/Guest'"));
+}
+
+// A text that names neither is left alone rather than guessed: the check
+// before sending shows it to the operator.
+QString USCSAGender(const QString& gender) {
+  const QString g = gender.trimmed().toUpper();
+  static const QStringList male = {QStringLiteral("M"), QStringLiteral("MALE"), QStringLiteral("MEN"),
+                                   QStringLiteral("MAN"), QStringLiteral("BOY"), QStringLiteral("BOYS")};
+  static const QStringList female = {QStringLiteral("F"),     QStringLiteral("FEMALE"), QStringLiteral("WOMEN"),
+                                     QStringLiteral("WOMAN"), QStringLiteral("W"),      QStringLiteral("GIRL"),
+                                     QStringLiteral("GIRLS"), QStringLiteral("LADIES")};
+  if (male.contains(g)) return QStringLiteral("M");
+  if (female.contains(g)) return QStringLiteral("F");
+  return gender;
+}
+
+QStringList InvalidUSCSAGenderBibs() {
+  return bibsWhere([](const CompType& c) {
+    const QString g = USCSAGender(c.Gender);
+    return g != QLatin1String("M") && g != QLatin1String("F");
+  });
+}
+
+QString InvalidUSCSAGenderMessage(const QStringList& bibs) {
+  return invalidSettingMessage(QStringLiteral("Gender"), bibs, QStringLiteral("'M'  'F'"));
 }
 
 QByteArray USCSAXmlEscape(const QString& text) {
@@ -328,7 +364,7 @@ QByteArray USCSAResultsDocument(const USCSASenderType& sender) {
     w.Element(2, "Bib", c.Bib);
     w.Element(2, "FirstName", c.FirstName);
     w.Element(2, "LastName", c.LastName);
-    w.Element(2, "Gender", c.Gender);
+    w.Element(2, "Gender", USCSAGender(c.Gender));
     w.ElementIfAny(2, "Address", c.Address.Address);
     w.ElementIfAny(2, "City", c.Address.City);
     w.ElementIfAny(2, "State", c.Address.State);

@@ -85,6 +85,13 @@ extern const char* const kUSCSADownloadHelp;
 // one of the association's four; empty when all are fine.
 QStringList InvalidUSCSAClassBibs();
 QString InvalidUSCSAClassMessage(const QStringList& bibs);
+// USCSA results want "M" or "F": the usual ways of writing either become
+// that letter; a text that names neither is returned as it stands.
+QString USCSAGender(const QString& gender);
+// The gender check that follows: the bibs (list order) whose gender reads
+// as neither "M" nor "F"; empty when all are fine.
+QStringList InvalidUSCSAGenderBibs();
+QString InvalidUSCSAGenderMessage(const QStringList& bibs);
 
 // What the results document carries besides the race.
 struct USCSASenderType {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/CodePageCheck.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -615,6 +616,7 @@ void TDualCourse::StartGridExit(int32_t course) {
     TextGrid& g = StartGrid(course);
     const QString typed = TrimText(g.Cell(0, 1));
     int32_t slot = 0;
+    WarnLostCharsOfNewBib(typed);
     if (!typed.isEmpty()) AddCompetitor(typed, slot);
     if (typed.isEmpty() || slot == 0)
       g.SetCell(0, 1, StartBibKeep(course));

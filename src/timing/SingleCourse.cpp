@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/CodePageCheck.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -774,6 +775,7 @@ void TSingleCourse::StartGridExit() {
     StartEditing = false;
     const QString typed = TrimText(StartGrid.Cell(0, 1));
     int32_t slot = 0;
+    WarnLostCharsOfNewBib(typed);
     if (!typed.isEmpty()) AddCompetitor(typed, slot);
     if (typed.isEmpty() || slot == 0)
       StartGrid.SetCell(0, 1, StartBibKeep);

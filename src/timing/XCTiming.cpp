@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/CodePageCheck.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
@@ -476,6 +477,7 @@ void TXCTiming::bibEditExit(const QString& text, bool start) {
     const QString bib = TrimText(text);
     if (bib.isEmpty()) return;
     int32_t slot = 0;
+    WarnLostCharsOfNewBib(bib);
     if (FindOrAddComp(bib, slot) == nullptr) return;
     if (start)
       AddBibToStartQueue(bib);

@@ -266,14 +266,73 @@ TEST_F(ImportExportTest, ExportAndReimportGiveTheSameCompetitors) {
   }
 }
 
-TEST_F(ImportExportTest, ImportReadsCp1252AndUtf8WithBom) {
-  Write(Path("a.csv"), QByteArray("1,\xD6" "berg\r\n"));
-  Write(Path("b.csv"), QByteArray("\xEF\xBB\xBF" "1,\xC3\x96" "berg\n"));
-  for (const char* name : {"a.csv", "b.csv"}) {
+TEST_F(ImportExportTest, ImportReadsEachFileInTheCodeItsBytesShow) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char16_t* line;
+  } cases[] = {
+      {"cp1252.csv", "1,\xD6" "berg\r\n", u"1,\u00D6berg"},
+      {"bom.csv", "\xEF\xBB\xBF" "1,\xC3\x96" "berg\n", u"1,\u00D6berg"},
+      {"utf8.csv", "1,\xC3\x96" "berg\r\n", u"1,\u00D6berg"},
+      // Letters the race file cannot keep still arrive whole, to be named.
+      {"utf8-pl.csv", "1,\xC5\x81ukasz\n", u"1,\u0141ukasz"},
+      // One byte that UTF-8 cannot hold: the whole file is code page 1252.
+      {"mixed.csv", "1,\xC3\x96" "berg \xE9\r\n", u"1,\u00C3\u2013berg \u00E9"},
+      {"ascii.csv", "1,Berg\r\n", u"1,Berg"},
+  };
+  for (const auto& c : cases) {
+    Write(Path(c.name), c.bytes);
+    QStringList lines;
+    ASSERT_TRUE(LoadImportFileLines(Path(c.name), lines));
+    EXPECT_EQ(QStringList{QString::fromUtf16(c.line)}, lines) << c.name;
+  }
+}
+
+TEST_F(ImportExportTest, AUtf8ListAndACp1252ListGiveTheSameCompetitors) {
+  const QString names = QStringLiteral("1,Fr\u00e4nzi,SSV-S\u00fcd\r\n2,\u00c5sa,\u00d6rebro SK\r\n");
+  Write(Path("utf8.csv"), names.toUtf8());
+  Write(Path("cp1252.csv"), ToCp1252(names));
+  RaceOptions.TeamUsed = true;
+  for (const char* name : {"utf8.csv", "cp1252.csv"}) {
+    ClearRace(Race);
     QStringList lines;
     ASSERT_TRUE(LoadImportFileLines(Path(name), lines));
-    EXPECT_EQ(QStringList{QStringLiteral("1,Öberg")}, lines) << name;
+    ASSERT_TRUE(RunCompetitorImport(lines, Uses({"Bib", "First", "Team"})).Completed) << name;
+    ASSERT_EQ(2, Race.NumComps) << name;
+    EXPECT_EQ(QStringLiteral("Fr\u00e4nzi"), Race.Comps[1].FirstName) << name;
+    EXPECT_EQ(QStringLiteral("SSV-S\u00fcd"), Race.Comps[1].Team) << name;
+    EXPECT_EQ(QStringLiteral("\u00c5sa"), Race.Comps[2].FirstName) << name;
+    EXPECT_EQ(QStringLiteral("\u00d6rebro SK"), Race.Comps[2].Team) << name;
   }
+}
+
+TEST_F(ImportExportTest, TheSummaryCountsAndNamesTheCompetitorsWithLettersTheRaceFileCannotKeep) {
+  RaceOptions.TeamUsed = true;
+  const struct {
+    QStringList lines;
+    const char16_t* line;  // the summary's added line; empty: none
+  } cases[] = {
+      {{QStringLiteral("1,J\u00f6rg,SSV-S\u00fcd"), QStringLiteral("2,Anna,\u20ac Team")}, u""},
+      {{QStringLiteral("1,\u0141ukasz,Ko\u0142o"), QStringLiteral("2,Anna,Valley")},
+       u"1 competitor has characters the race file cannot keep (saved as \"?\"): \u0141ukasz"},
+      // Counted once per competitor, named in file order, the first three.
+      {{QStringLiteral("1,\u0141ukasz,"), QStringLiteral("2,Ji\u0159\u00ed,"), QStringLiteral("1,\u0141ukasz,\u0141\u00f3d\u017a"),
+        QStringLiteral("3,Anna,\U0001F3BF"), QStringLiteral("4,\u0150d\u00f6n,")},
+       u"4 competitors have characters the race file cannot keep (saved as \"?\"): \u0141ukasz, Ji\u0159\u00ed, Anna, ..."},
+      // A column the import leaves alone takes nothing.
+      {{QStringLiteral("1,Anna,Valley,\u0141")}, u""},
+  };
+  for (const auto& c : cases) {
+    ClearRace(Race);
+    const ImportOutcome out = RunCompetitorImport(c.lines, Uses({"Bib", "First", "Team", "--"}, 1));
+    ASSERT_TRUE(out.Completed);
+    const QString first = ImportSummaryText(1, out.New, out.Duplicates);
+    const QString want = QString::fromUtf16(c.line);
+    EXPECT_EQ(want.isEmpty() ? first : first + QStringLiteral("\r\r") + want, out.Summary) << c.lines.join(' ').toStdString();
+  }
+  // The letters stay whole in the race until it is saved.
+  EXPECT_EQ(QStringLiteral("Anna"), Race.Comps[1].FirstName);
 }
 
 TEST_F(ImportExportTest, DuplicateModesAndTheirSummaries) {

@@ -33,6 +33,43 @@ TEST(CodePage1252, MapsTheWindowsRangeAndReplacesTheRest) {
   EXPECT_EQ('?', ToCp1252Char(QChar(0x0100)));
 }
 
+TEST(CodePage1252, NamesTheCharactersASaveWouldTurnIntoQuestionMarks) {
+  const struct {
+    const char16_t* text;
+    const char16_t* lost;
+  } cases[] = {
+      {u"Fränzi Sälen € Škoda Ÿ", u""},  // all in the code page
+      {u"What?", u""},                                          // a real "?" is kept
+      {u"Łukasz Kołodziej", u"Łł"},         // each once, in order
+      {u"Jiří Dvořák", u"ř"},
+      {u"Ődön ő", u"Őő"},
+      {u"Ski 🎿🎿 and 😀", u"🎿😀"},  // a pair stays whole
+      {u"", u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromUtf16(c.lost), CharsOutsideCp1252(QString::fromUtf16(c.text)))
+        << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(CodePage1252, TellsUtf8WithMultiByteSequencesFromOtherBytes) {
+  const struct {
+    QByteArray bytes;
+    bool utf8;
+  } cases[] = {
+      {"Fr\xC3\xA4nzi,SSV-S\xC3\xBC" "d", true},
+      {"\xE2\x82\xAC 5", true},                   // three bytes
+      {"\xF0\x9F\x98\x80", true},                // four bytes
+      {"Fr\xE4nzi,SSV-S\xFC" "d", false},          // code page 1252
+      {"plain ASCII, no doubt", false},           // reads the same either way
+      {"", false},
+      {"Fr\xC3\xA4nzi \xE4", false},              // one stray 1252 byte spoils it
+      {"cut off \xC3", false},                   // a sequence cut at the end
+      {"\xC0\xAF", false},                        // an overlong form
+      {"\xED\xA0\x80", false},                    // a surrogate written as UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.utf8, IsMultiByteUtf8(c.bytes)) << c.bytes.toStdString();
+}
+
 TEST(Dialogs, TheScriptAnswersInOrderAndRecordsWhatWasShown) {
   DialogScript::ExpectMessage(QStringLiteral("Save changes?"), mrYes);
   DialogScript::ExpectInput(QStringLiteral("Bib"), QStringLiteral("12"));

@@ -167,6 +167,26 @@ TEST_F(USCSALibTest, ClassCheckListsTheBibsOutsideTheFourCategories) {
   EXPECT_TRUE(InvalidUSCSAClassMessage(bibs).contains(QStringLiteral("\r\rBibs: 2, 4\r\rAcceptable values")));
 }
 
+TEST_F(USCSALibTest, GenderCheckListsWhatReadsAsNeitherMNorFAndTheDocumentWritesTheLetter) {
+  const struct {
+    const char* gender;
+    const char* written;  // empty: listed by the check
+  } cases[] = {{"M", "M"}, {"f", "F"},       {" Female ", "F"}, {"Boys", "M"}, {"W", "F"},
+               {"", ""},   {"X", ""},        {"Mixed", ""},     {"?", ""}};
+  QStringList listed;
+  for (const auto& c : cases) {
+    const int32_t s = Add(QString::number(Race.NumComps + 1), QStringLiteral("A"), QString::fromUtf8(c.gender));
+    if (*c.written == 0) listed << Race.Comps[s].Bib;
+    EXPECT_EQ(QString::fromUtf8(*c.written ? c.written : c.gender), USCSAGender(QString::fromUtf8(c.gender)))
+        << c.gender;
+  }
+  EXPECT_EQ(listed, InvalidUSCSAGenderBibs());
+  EXPECT_TRUE(InvalidUSCSAGenderMessage(listed).contains(QStringLiteral("\r\rBibs: 6, 7, 8, 9\r\r")));
+  const QByteArray doc = USCSAResultsDocument(USCSASenderType{});
+  EXPECT_TRUE(doc.contains("<Bib>3</Bib>\r\n    <FirstName></FirstName>\r\n    <LastName></LastName>\r\n"
+                           "    <Gender>F</Gender>"));
+}
+
 TEST_F(USCSALibTest, ResultsDocument) {
   RaceOptions.HeaderLine1 = QStringLiteral("Valley Cup");
   RaceOptions.HeaderLine2 = QString();

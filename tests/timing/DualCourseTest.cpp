@@ -160,6 +160,15 @@ TEST_F(DualCourseTest, RefusalsAreLoggedAndChangeNothing) {
   EXPECT_EQ(Comp(QStringLiteral("6")).Results[0].Finish, k10h + 39'000);
 }
 
+TEST_F(DualCourseTest, ANewBibTypedWithALetterTheRaceFileCannotKeepIsNamed) {
+  Open();
+  DialogScript::ExpectMessage(QStringLiteral(
+      "These characters cannot be kept in the race file\rand will be saved as \"?\":\r\rBib: \U0001F3BF"));
+  StartAt(2, QStringLiteral("\U0001F3BF1"), k10h);
+  EXPECT_EQ(Row(2, 7), QStringLiteral("\U0001F3BF1"));
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
 TEST_F(DualCourseTest, ChannelTableAndCommonStart) {
   Open();
   TimingHub.CommonStart = true;

@@ -8,6 +8,7 @@
 #include "core/Lib.h"
 #include "core/TextGrid.h"
 #include "devices/TimerLines.h"
+#include "support/DialogScript.h"
 
 namespace {
 
@@ -162,6 +163,21 @@ TEST_F(SingleCourseTest, ARunIsTakenAtTheTimersPrecisionWhereBothStampsAreThere)
 }
 
 // A TAG line carries microseconds: its runs are taken at that precision too.
+TEST_F(SingleCourseTest, ANewBibTypedWithALetterTheRaceFileCannotKeepIsNamedOnce) {
+  Open();
+  DialogScript::ExpectMessage(QStringLiteral(
+      "These characters cannot be kept in the race file\rand will be saved as \"?\":\r\rBib: \u0141"));
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("\u01417"));
+  screen->StartGridExit();
+  EXPECT_EQ(0, DialogScript::PendingCount());
+  // The racer is at the start all the same, and typed again it is known.
+  EXPECT_EQ(QStringLiteral("\u01417"), screen->StartBibKeep);
+  screen->StartGrid.SetCell(0, 1, QStringLiteral("\u01417"));
+  screen->StartGridExit();
+  StartAt(QStringLiteral("2"), 36'000'000);
+  EXPECT_EQ(1u, Comp(QStringLiteral("2")).Results.size());
+}
+
 TEST_F(SingleCourseTest, ATAGTimersMicrosecondsReachTheRun) {
   UseTimer(1, 3);
   Open();

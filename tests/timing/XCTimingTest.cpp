@@ -43,6 +43,16 @@ TEST_F(XCTimingTest, WithoutATimerThePracticeButtonsFeedWholeSeconds) {
   EXPECT_EQ(Log(), QStringList({QStringLiteral("Start  10:00:01.000 assigned to Bib 12")}));
 }
 
+TEST_F(XCTimingTest, ANewBibTypedAtALineWithALetterTheRaceFileCannotKeepIsNamed) {
+  Open();
+  DialogScript::ExpectMessage(QStringLiteral(
+      "These characters cannot be kept in the race file\rand will be saved as \"?\":\r\rBib: \u0158"));
+  screen->StartBibEditExit(QStringLiteral("\u01589"));
+  EXPECT_EQ(Column(screen->StartQueueGrid, 1), QStringList({QStringLiteral("\u01589")}));
+  screen->FinishBibEditExit(QStringLiteral("\u01589"));  // known by now: not named again
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
 TEST_F(XCTimingTest, BibsTypedFirstTakeTheImpulsesInTheOrderTheyWereTyped) {
   Open();
   for (const char* bib : {"12", "15", "17"}) screen->StartBibEditExit(QString::fromLatin1(bib));

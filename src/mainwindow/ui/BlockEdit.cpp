@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/CodePageCheck.h"
 #include "core/ErrorLog.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
@@ -192,7 +193,20 @@ bool TBlockEditForm::OKButtonClick() {
         return;
       }
     }
-    ApplyBlockEdit(Values(), blockStart_, blockFinish_, RaceOptions.USCSACheckBox);
+    const BlockEditValuesType v = Values();
+    // The texts go to every competitor of the block: asked once, here.
+    CompType typed;
+    typed.Class = v.Class;
+    typed.Team = v.Team;
+    typed.Address.Zip = v.Zip;
+    typed.Address.City = v.City;
+    typed.Address.State = v.State;
+    typed.Address.Country = v.Country;
+    typed.Gender = v.Gender;
+    typed.Distance = v.Distance;
+    for (int n = 1; n <= 6; ++n) typed.Custom(n) = v.Custom[n];
+    if (!ConfirmLostChars(CompetitorLostChars(typed), QStringLiteral("Change the competitors anyway?"))) return;
+    ApplyBlockEdit(v, blockStart_, blockFinish_, RaceOptions.USCSACheckBox);
     done = true;
   });
   return done;

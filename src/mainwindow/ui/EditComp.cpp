@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "core/CodePageCheck.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
@@ -459,7 +460,13 @@ bool TEditCompForm::FormCloseQuery(int result) {
       MessageDlg(BibExistsMessage(BibEdit->text()), TMsgDlgType::mtWarning, mbOK);
       BibEdit->setFocus();
       ok = false;
+      return;
     }
+    // Only what was typed here: a name that came in whole from a list was
+    // named when it was imported.
+    CompType typed;
+    WriteChangedFields(loaded_, Fields(), typed);
+    ok = ConfirmLostChars(CompetitorLostChars(typed), QStringLiteral("Save the competitor anyway?"));
   });
   return ok;
 }

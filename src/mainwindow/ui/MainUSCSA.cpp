@@ -120,6 +120,13 @@ void TMainForm::SendUSCSAButtonClick() {
       MessageDlg(InvalidUSCSAClassMessage(bibs), TMsgDlgType::mtError, mbOK);
       return;
     }
+    // A gender the association cannot score would go into its results as
+    // it stands: the operator corrects it first, as a class.
+    const QStringList genderBibs = InvalidUSCSAGenderBibs();
+    if (!genderBibs.isEmpty()) {
+      MessageDlg(InvalidUSCSAGenderMessage(genderBibs), TMsgDlgType::mtError, mbOK);
+      return;
+    }
     if (ShowConnectToUSCSAForm) ShowConnectToUSCSAForm();
   } catch (...) {
     LogCurrentException(kUnit, 4);

@@ -163,6 +163,35 @@ TEST_F(EditCompFormTest, BibChecksOnLeavingAndOnOk) {
   EXPECT_EQ(mrCancel, editor->result());
 }
 
+TEST_F(EditCompFormTest, OkNamesTheTypedLettersTheRaceFileCannotKeep) {
+  Open(QStringLiteral("K9"));
+  editor->setResult(0);
+  editor->LastNameEdit->setText(QStringLiteral("Ko\u0142odziej"));
+  editor->FirstNameEdit->setText(QStringLiteral("\u0141ukasz \U0001F3BF"));
+  const QString warning = QStringLiteral(
+      "These characters cannot be kept in the race file\rand will be saved as \"?\":\r"
+      "\rLast Name: \u0142\rFirst Name: \u0141 \U0001F3BF\r\rSave the competitor anyway?");
+  // Cancel goes back to the editor with the text as typed.
+  DialogScript::ExpectMessage(warning, mrCancel);
+  editor->OKButton->click();
+  EXPECT_EQ(0, editor->result());
+  EXPECT_EQ(QStringLiteral("Ko\u0142odziej"), editor->LastNameEdit->text());
+  DialogScript::ExpectMessage(warning, mrOk);
+  editor->OKButton->click();
+  EXPECT_EQ(mrOk, editor->result());
+  editor->CompFromEditForm(Comp(QStringLiteral("K9")));
+  EXPECT_EQ(QStringLiteral("Ko\u0142odziej"), Comp(QStringLiteral("K9")).LastName);
+
+  // A name already in the race is not asked about again when other fields
+  // change; letters of the code page are never asked about.
+  Open(QStringLiteral("K9"));
+  editor->setResult(0);
+  editor->FirstNameEdit->setText(QStringLiteral("J\u00f6rg"));
+  editor->OKButton->click();
+  EXPECT_EQ(mrOk, editor->result());
+  EXPECT_EQ(0, DialogScript::PendingCount());
+}
+
 TEST_F(EditCompFormTest, FieldRules) {
   RaceOptions.StateUsed = RaceOptions.CountryUsed = RaceOptions.EMailUsed = true;
   Open(QStringLiteral("1"));

@@ -249,6 +249,35 @@ TEST_F(ImportExportFormTest, QuotedExportThroughTheDialogsComesBackWhole) {
   EXPECT_EQ(0, DialogScript::PendingCount());
 }
 
+TEST_F(ImportExportFormTest, AUtf8ListShowsAndImportsItsLettersAndNamesThoseTheRaceFileCannotKeep) {
+  const QString list = QStringLiteral("1,Fr\u00e4nzi,SSV-S\u00fcd\r\n2,\u0141ukasz,Ko\u0142o\r\n");
+  Write(Path("utf8.csv"), list.toUtf8());
+  Write(Path("cp1252.csv"), QByteArray("1,Fr\xE4nzi,SSV-S\xFC" "d\r\n"));
+  RaceOptions.TeamUsed = true;
+  ImportSettings.ColumnUse = QStringList{"Bib", "First", "Team"};
+  for (const char* name : {"cp1252.csv", "utf8.csv"}) {
+    ClearRace(Race);
+    TImportForm form;
+    DialogScript::ExpectFile(FileDialogRequest::Open, Path(name));
+    form.FormShow();
+    EXPECT_EQ(QStringLiteral("Fr\u00e4nzi"), form.Preview->item(2, 1)->text()) << name;
+    EXPECT_EQ(QStringLiteral("SSV-S\u00fcd"), form.Preview->item(2, 2)->text()) << name;
+    const bool utf8 = QByteArray(name) == "utf8.csv";
+    if (utf8) {
+      form.show();
+      Shot(form, "Import-utf8.png");
+    }
+    DialogScript::ExpectMessage(
+        utf8 ? QStringLiteral("2 competitors imported\r0 duplicates not imported\r\r1 competitor has characters the "
+                              "race file cannot keep (saved as \"?\"): \u0141ukasz")
+             : QStringLiteral("1 competitor imported\r0 duplicates not imported"));
+    form.OKButtonClick();
+    EXPECT_EQ(QStringLiteral("Fr\u00e4nzi"), Race.Comps[1].FirstName) << name;
+    EXPECT_EQ(QStringLiteral("SSV-S\u00fcd"), Race.Comps[1].Team) << name;
+    EXPECT_EQ(0, DialogScript::PendingCount()) << name;
+  }
+}
+
 TEST_F(ImportExportFormTest, ImportClosesOnACancelledFileChoice) {
   TImportForm form;
   DialogScript::ExpectFile(FileDialogRequest::Open, std::nullopt);

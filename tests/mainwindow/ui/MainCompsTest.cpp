@@ -385,6 +385,32 @@ TEST_F(MainCompsTest, BlockEditOfTheSelectedRows) {
   EXPECT_TRUE(Race.Comps[1].Results.empty());
 }
 
+TEST_F(MainCompsTest, BlockEditNamesTheLettersTheRaceFileCannotKeepBeforeChangingTheBlock) {
+  Field(3);
+  RaceOptions.CityUsed = true;
+  form->SetStuffBasedOnHeader();
+  Grid().SelectRows(1, 2);
+  const QString warning = QStringLiteral(
+      "These characters cannot be kept in the race file\rand will be saved as \"?\":\r"
+      "\rCity: \u0141 \u017a\rTeam: \u0150\r\rChange the competitors anyway?");
+  for (const int answer : {mrCancel, mrOk}) {
+    Answer<TBlockEditForm>([&](TBlockEditForm* b) {
+      b->ClassCombo->setEditText(QString());
+      b->TeamCombo->setEditText(QStringLiteral("\u0150rs\u00e9g"));
+      b->CityEdit->setText(QStringLiteral("\u0141\u00f3d\u017a"));
+      DialogScript::ExpectMessage(warning, answer);
+      b->OKButton->click();
+      if (answer == mrOk) return;
+      EXPECT_TRUE(b->isVisible());  // back to the texts
+      b->CancelButton->click();
+    });
+    form->EditComp->click();
+    EXPECT_EQ(answer == mrOk ? QStringLiteral("\u0150rs\u00e9g") : QString(), Race.Comps[1].Team);
+    EXPECT_EQ(answer == mrOk ? QStringLiteral("\u0141\u00f3d\u017a") : QString(), Race.Comps[2].Address.City);
+    EXPECT_TRUE(Race.Comps[3].Team.isEmpty());
+  }
+}
+
 TEST_F(MainCompsTest, MoveModeTakesTheNextClickedRow) {
   Field(10);
   Grid().SelectRows(3, 4);

@@ -184,6 +184,7 @@ TEST_F(USCSAWindowTest, SendChecksTheClassesFirst) {
     int32_t slot = 0;
     AddCompetitor(QString::number(Race.NumComps + 1), slot);
     Race.Comps[slot].Class = QString::fromUtf8(cls);
+    Race.Comps[slot].Gender = QStringLiteral("F");
   }
   DialogScript::ExpectMessagePrefix(
       QStringLiteral("The following competitors don't have a valid setting\rfor 'Class' for processing by USCSA. "
@@ -192,6 +193,39 @@ TEST_F(USCSAWindowTest, SendChecksTheClassesFirst) {
   EXPECT_EQ(0, opened);
   Race.Comps[2].Class = QStringLiteral("B");
   Race.Comps[4].Class = QStringLiteral("Individual");
+  form->SendUSCSAButtonClick();
+  EXPECT_EQ(1, opened);
+}
+
+TEST_F(USCSAWindowTest, SendChecksTheGendersAfterTheClassesAndSendsNothing) {
+  int opened = 0;
+  form->ShowConnectToUSCSAForm = [&] { ++opened; };
+  // What team scoring reads as M or F passes; the rest is listed by bib.
+  const char* genders[] = {"M", "x", "Female", "", "w", "Mixed"};
+  for (const char* g : genders) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(Race.NumComps + 1), slot);
+    Race.Comps[slot].Class = QStringLiteral("A");
+    Race.Comps[slot].Gender = QString::fromUtf8(g);
+  }
+  Race.Comps[1].Class = QStringLiteral("Junior");
+  DialogScript::ExpectMessagePrefix(QStringLiteral("The following competitors don't have a valid setting\rfor 'Class'"));
+  form->SendUSCSAButtonClick();
+  EXPECT_EQ(0, opened);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+
+  Race.Comps[1].Class = QStringLiteral("B");
+  DialogScript::ExpectMessage(
+      QStringLiteral("The following competitors don't have a valid setting\rfor 'Gender' for processing by USCSA. "
+                     "This must be\rcorrected before sending.\r\rBibs: 2, 4, 6\r\r"
+                     "Acceptable values for Gender are:\r'M'  'F'"));
+  form->SendUSCSAButtonClick();
+  EXPECT_EQ(0, opened);
+  EXPECT_EQ(0, DialogScript::PendingCount());
+
+  Race.Comps[2].Gender = QStringLiteral("m");
+  Race.Comps[4].Gender = QStringLiteral("F");
+  Race.Comps[6].Gender = QStringLiteral("Men");
   form->SendUSCSAButtonClick();
   EXPECT_EQ(1, opened);
 }
