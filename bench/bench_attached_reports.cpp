@@ -22,7 +22,8 @@ QString reportReply() {
 QString listReply() {
   QString list = QStringLiteral("**\n");
   for (int i = 1; i <= 70000; ++i)
-    list += QString::number(i) + QStringLiteral(",Results of day ") + QString::number(i) + QStringLiteral(" with a name\n");
+    list +=
+        QString::number(i) + QStringLiteral(",Results of day ") + QString::number(i) + QStringLiteral(" with a name\n");
   return list;  // about 2.5 MB
 }
 }  // namespace

@@ -78,7 +78,7 @@ int createExclusive(const QString& fileName, mode_t mode) {
 // umask. A save that replaces a file keeps the rights the file had, so a
 // file the operator narrowed stays narrow; it never gains any.
 struct FileRights {
-  bool exact;   // mode as it stands; otherwise 0666 under the umask
+  bool exact;  // mode as it stands; otherwise 0666 under the umask
   mode_t mode;
 };
 
@@ -100,8 +100,8 @@ int createWithRights(const QString& fileName, FileRights rights) {
     // File systems without owner rights (a FAT stick) refuse any change;
     // the file is then as narrow as they can make it.
     if (errno != EPERM && errno != EOPNOTSUPP)
-      WriteErrorLog(kUnit, 16, QStringLiteral("File rights not set: ") + fileName + QStringLiteral(" | ") +
-                                   systemText(errno));
+      WriteErrorLog(kUnit, 16,
+                    QStringLiteral("File rights not set: ") + fileName + QStringLiteral(" | ") + systemText(errno));
   }
   return fd;
 }
@@ -472,11 +472,11 @@ bool MakeOwnerOnlyFolder(const QString& Folder) {
       const QByteArray name = nativeName(step);
       if (::mkdir(name.constData(), 0700) == 0) {
         if (::chmod(name.constData(), 0700) != 0 && errno != EPERM && errno != EOPNOTSUPP)
-          WriteErrorLog(kUnit, 41, QStringLiteral("Folder rights not set: ") + step + QStringLiteral(" | ") +
-                                       systemText(errno));
+          WriteErrorLog(kUnit, 41,
+                        QStringLiteral("Folder rights not set: ") + step + QStringLiteral(" | ") + systemText(errno));
       } else if (errno != EEXIST) {
-        WriteErrorLog(kUnit, 40, QStringLiteral("Folder not created: ") + step + QStringLiteral(" | ") +
-                                     systemText(errno));
+        WriteErrorLog(kUnit, 40,
+                      QStringLiteral("Folder not created: ") + step + QStringLiteral(" | ") + systemText(errno));
         return false;
       }
       if (slash < 0) break;

@@ -402,11 +402,21 @@ TEST_F(SafeSaveTest, SavesGiveSecretFilesToTheirOwnerAloneAndNeverWidenAFile) {
     {
       WithUmask mask(c.umask);
       switch (c.save) {
-        case RacePurpose: SaveWithPurpose(kRaceLines, target, fpRaceFile); break;
-        case DefaultsPurpose: SaveWithPurpose(kRaceLines, target, fpDefaults); break;
-        case Plain: SaveStringsAtomic(kRaceLines, target); break;
-        case PlainCopy: CopyFileAtomic(source, target); break;
-        case OwnerOnlyCopy: CopyFileAtomic(source, target, true); break;
+        case RacePurpose:
+          SaveWithPurpose(kRaceLines, target, fpRaceFile);
+          break;
+        case DefaultsPurpose:
+          SaveWithPurpose(kRaceLines, target, fpDefaults);
+          break;
+        case Plain:
+          SaveStringsAtomic(kRaceLines, target);
+          break;
+        case PlainCopy:
+          CopyFileAtomic(source, target);
+          break;
+        case OwnerOnlyCopy:
+          CopyFileAtomic(source, target, true);
+          break;
       }
     }
     EXPECT_EQ(kRaceBytes, ReadFileBytes(target));
@@ -453,7 +463,8 @@ TEST_F(SafeSaveTest, OwnerOnlyFoldersAreMadeOwnerOnlyAndFoldersThatExistKeepThei
   ASSERT_TRUE(WriteFileBytes(path(QStringLiteral("file")), "in the way"));
   EXPECT_FALSE(MakeOwnerOnlyFolder(path(QStringLiteral("file/Backups"))));
   EXPECT_FALSE(MakeOwnerOnlyFolder(QString()));
-  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("FileToolsLibOxby 40 Folder not created: ") + path(QStringLiteral("file/Backups"))))
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("FileToolsLibOxby 40 Folder not created: ") +
+                                    path(QStringLiteral("file/Backups"))))
       << ErrorLogText.toStdString();
 }
 

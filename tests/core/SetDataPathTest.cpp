@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "OrdinaryUser.h"
 #include "core/FileToolsLibOxby.h"
@@ -118,9 +118,9 @@ TEST_F(DataFolderTest, FoldersMadeAndTheSettingsCarriedOverAreTheOwnersAlone) {
   ASSERT_TRUE(WriteFileBytes(settings, "<NorrvikDefaults>\r\n"));
   ASSERT_EQ(0, ::chmod(QFile::encodeName(settings).constData(), 0644));
 
-  const QString copied =
-      QStringLiteral("Defaults file has been copied to the new data location\r\rChange will take effect once software is "
-                     "restarted");
+  const QString copied = QStringLiteral(
+      "Defaults file has been copied to the new data location\r\rChange will take effect once software is "
+      "restarted");
   const QString fresh = documents + QStringLiteral("/Club/Races");
   DialogScript::ExpectMessage(copied);
   ChangeDataFolder(fresh);

@@ -71,7 +71,9 @@ TEST(AttachedReportsTest, ABigReportComesBackWhole) {
   EXPECT_EQ(sent + QStringList{QString()}, AttachedReportLines(reply));
 
   QString list = QStringLiteral("**\n");
-  for (int i = 1; i <= 60000; ++i) list += QString::number(i) + QStringLiteral(",Results of day ") + QString::number(i) + QStringLiteral(" with a name\n");
+  for (int i = 1; i <= 60000; ++i)
+    list +=
+        QString::number(i) + QStringLiteral(",Results of day ") + QString::number(i) + QStringLiteral(" with a name\n");
   ASSERT_GT(list.size(), 2'000'000);
   const auto rows = ParseAttachedReportList(list);
   ASSERT_EQ(60000, rows.size());
