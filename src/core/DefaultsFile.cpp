@@ -324,8 +324,9 @@ QStringList BuildDefaultsLines() {
 bool SaveDefaultsFile() {
   if (FileBusy || DefaultsReadFailed) return false;
   try {
-    // It holds the live-results password and the association's contact data.
-    SaveWithPurpose(BuildDefaultsLines(), defaultsPath(), kDefaultsPurpose, true);
+    // Owner-only by its purpose: it holds the live-results password and the
+    // association's contact data.
+    SaveWithPurpose(BuildDefaultsLines(), defaultsPath(), kDefaultsPurpose);
     return true;
   } catch (...) {
     LogCurrentException(QStringLiteral("XMLFiles"), 1222);

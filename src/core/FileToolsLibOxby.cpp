@@ -62,12 +62,47 @@ class FileHandle {
   int fd_;
 };
 
+// O_EXCL refuses any existing name, a planted link among them, so a new
+// file is always one we made ourselves.
 int createExclusive(const QString& fileName, mode_t mode) {
   int fd;
   do {
-    fd = ::open(nativeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = ::open(nativeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw SystemCallFailed(errno);
+  return fd;
+}
+
+// The rights a new file gets. The race and settings files hold the
+// live-results key and password: they are their owner's alone whatever the
+// umask. A save that replaces a file keeps the rights the file had, so a
+// file the operator narrowed stays narrow; it never gains any.
+struct FileRights {
+  bool exact;  // mode as it stands; otherwise 0666 under the umask
+  mode_t mode;
+};
+
+constexpr FileRights kUsualRights{false, 0666};
+constexpr FileRights kOwnerOnlyRights{true, 0600};
+
+FileRights rightsReplacing(const QString& target, bool ownerOnly) {
+  struct stat st {};
+  if (::stat(nativeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    return {true, mode_t(st.st_mode & (ownerOnly ? 0600 : 0777))};
+  return ownerOnly ? kOwnerOnlyRights : kUsualRights;
+}
+
+// Created no wider than its owner when the rights are exact, then given
+// them before the first byte is written.
+int createWithRights(const QString& fileName, FileRights rights) {
+  const int fd = createExclusive(fileName, rights.exact ? 0600 : rights.mode);
+  if (rights.exact && ::fchmod(fd, rights.mode) != 0) {
+    // File systems without owner rights (a FAT stick) refuse any change;
+    // the file is then as narrow as they can make it.
+    if (errno != EPERM && errno != EOPNOTSUPP)
+      WriteErrorLog(kUnit, 16,
+                    QStringLiteral("File rights not set: ") + fileName + QStringLiteral(" | ") + systemText(errno));
+  }
   return fd;
 }
 
@@ -89,8 +124,8 @@ void writeAll(int fd, const QByteArray& bytes) {
 // A file that could not be written whole is removed again: a part of a
 // file is no copy of anything, and left behind on a full disk it keeps the
 // disk full, so that every later save fails too.
-void writeNewFileDurably(const QString& fileName, const QByteArray& bytes, mode_t mode = 0666) {
-  FileHandle file(createExclusive(fileName, mode));
+void writeNewFileDurably(const QString& fileName, const QByteArray& bytes, FileRights rights) {
+  FileHandle file(createWithRights(fileName, rights));
   try {
     writeAll(file.get(), bytes);
     if (::fsync(file.get()) != 0) throw SystemCallFailed(errno);
@@ -165,7 +200,7 @@ QString keepAsRecoveryFile(const QString& tempName) {
   return tempName;
 }
 
-void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t mode = 0666) {
+void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, bool ownerOnly) {
   const QString tempName = fileName + TempFileSuffix();
   const auto failed = [&](const std::exception& e, const QString& recovery) {
     QString message = QStringLiteral("Unable to save ") + fileName + QStringLiteral(": ") + ExceptionMessage(e) +
@@ -174,7 +209,7 @@ void writeBytesAtomic(const QByteArray& bytes, const QString& fileName, mode_t m
     return EWriteError(message);
   };
   try {
-    writeNewFileDurably(tempName, bytes, mode);
+    writeNewFileDurably(tempName, bytes, rightsReplacing(fileName, ownerOnly));
   } catch (const std::exception& e) {
     throw failed(e, QString());
   }
@@ -292,7 +327,7 @@ QString MatchFileNameNoCase(const QString& FileName) {
 void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly) {
   // The temporary file is made with the final rights, so a file holding
   // secrets is never readable by others, not even for a moment.
-  writeBytesAtomic(Bytes, FileName, OwnerOnly ? 0600 : 0666);
+  writeBytesAtomic(Bytes, FileName, OwnerOnly);
 }
 
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly) {
@@ -307,13 +342,13 @@ void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool O
   SaveBytesAtomic(bytes, FileName, OwnerOnly);
 }
 
-void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile) {
-  writeBytesAtomic(readWholeFile(SourceFile), TargetFile);
+void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile, bool OwnerOnly) {
+  writeBytesAtomic(readWholeFile(SourceFile), TargetFile, OwnerOnly);
 }
 
 namespace {
 template <class Text>
-void saveWithPurpose(const Text& text, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
+void saveWithPurpose(const Text& text, const QString& FileName, int32_t Purpose) {
   if (Purpose < fpDefaults || Purpose > fpRaceFile) throw std::out_of_range("Invalid file purpose.");
   if (FileSaveInProgress[Purpose]) throw EWriteError(QStringLiteral("A file save is already in progress."));
   FileSaveInProgress[Purpose] = true;
@@ -321,23 +356,25 @@ void saveWithPurpose(const Text& text, const QString& FileName, int32_t Purpose,
     bool& lock;
     ~Unlock() { lock = false; }
   } unlock{FileSaveInProgress[Purpose]};
+  // Both purposes are files that hold secrets: the settings file the
+  // live-results password, the race file the race's key.
   if constexpr (std::is_same_v<Text, QByteArray>)
-    SaveBytesAtomic(text, FileName, OwnerOnly);
+    SaveBytesAtomic(text, FileName, true);
   else
-    SaveStringsAtomic(text, FileName, OwnerOnly);
+    SaveStringsAtomic(text, FileName, true);
 }
 }  // namespace
 
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
-  saveWithPurpose(Lines, FileName, Purpose, OwnerOnly);
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose) {
+  saveWithPurpose(Lines, FileName, Purpose);
 }
 
-void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly) {
-  saveWithPurpose(Bytes, FileName, Purpose, OwnerOnly);
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose) {
+  saveWithPurpose(Bytes, FileName, Purpose);
 }
 
 void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount) {
-  if (!QDir().mkpath(BackupFolder)) throw EWriteError(QStringLiteral("Cannot create backup folder."));
+  if (!MakeOwnerOnlyFolder(BackupFolder)) throw EWriteError(QStringLiteral("Cannot create backup folder."));
   const QString base = QFileInfo(SourceFile).completeBaseName();
 
   // "nnnnn|name" sorts by number because the numbers have a fixed width.
@@ -366,7 +403,8 @@ void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int3
 
   const QByteArray bytes = readWholeFile(SourceFile);
   try {
-    writeNewFileDurably(temp, bytes);
+    // A backup is a copy of the race file and holds the same key.
+    writeNewFileDurably(temp, bytes, kOwnerOnlyRights);
   } catch (const SystemCallFailed& e) {
     throw EOSError(e.code(), temp);
   }
@@ -384,11 +422,23 @@ void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int3
 }
 
 bool CheckWritePermission(const QString& Folder) {
-  const QString probe = JoinPath(Folder, QStringLiteral("testfile.tmp"));
+  // A name of our own, made exclusively: whatever lies under any other
+  // name in the folder (a link planted in a shared club folder among them)
+  // is never opened, emptied or removed.
+  QString probe;
+  struct stat made {};
   try {
-    const int fd = ::open(nativeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw EOSError(errno, probe);
-    ::close(fd);
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+      probe = JoinPath(Folder, QStringLiteral("testfile") + TempFileSuffix());
+      try {
+        fd = createExclusive(probe, 0600);
+      } catch (const SystemCallFailed& e) {
+        if (e.code() != EEXIST || attempt == 2) throw EOSError(e.code(), probe);
+      }
+    }
+    FileHandle file(fd);
+    if (::fstat(fd, &made) != 0) throw EOSError(errno, probe);
   } catch (const std::exception& e) {
     WriteErrorLog(kUnit, 20, QStringLiteral("Write permission check failed: ") + ExceptionClassName(e));
     return false;
@@ -397,10 +447,44 @@ bool CheckWritePermission(const QString& Folder) {
     return false;
   }
   try {
+    // Only the file made above: a name swapped meanwhile is left alone.
+    struct stat now {};
+    if (::lstat(nativeName(probe).constData(), &now) != 0) throw EOSError(errno, probe);
+    if (now.st_dev != made.st_dev || now.st_ino != made.st_ino) throw EOSError(EEXIST, probe);
     if (::unlink(nativeName(probe).constData()) != 0) throw EOSError(errno, probe);
   } catch (const std::exception& e) {
     WriteErrorLog(kUnit, 21,
                   QStringLiteral("Failed to delete test file: ") + probe + QStringLiteral(" | ") + ExceptionClassName(e));
   }
   return true;
+}
+
+bool MakeOwnerOnlyFolder(const QString& Folder) {
+  try {
+    if (Folder.isEmpty()) return false;
+    const QString clean = QDir::cleanPath(QDir(Folder).absolutePath());
+    // Each missing folder from the top down; those that exist keep their
+    // rights, those made here are their owner's alone whatever the umask.
+    qsizetype from = 1;
+    for (;;) {
+      const qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
+      const QString step = slash < 0 ? clean : clean.left(slash);
+      const QByteArray name = nativeName(step);
+      if (::mkdir(name.constData(), 0700) == 0) {
+        if (::chmod(name.constData(), 0700) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+          WriteErrorLog(kUnit, 41,
+                        QStringLiteral("Folder rights not set: ") + step + QStringLiteral(" | ") + systemText(errno));
+      } else if (errno != EEXIST) {
+        WriteErrorLog(kUnit, 40,
+                      QStringLiteral("Folder not created: ") + step + QStringLiteral(" | ") + systemText(errno));
+        return false;
+      }
+      if (slash < 0) break;
+      from = slash + 1;
+    }
+    return QFileInfo(clean).isDir();
+  } catch (...) {
+    LogCurrentException(kUnit, 42);
+    return false;
+  }
 }

@@ -50,30 +50,41 @@ extern bool FileSaveInProgress[3];
 // replace the target, stays as the recovery file that the message names:
 // renamed to FileName + "." + "{GUID}" + ".recovery", or, where the folder
 // refuses that too, under its temporary name made read-only.
-// OwnerOnly: the file is readable by its owner only (it holds secrets).
+// OwnerOnly: a new file is readable and writable by its owner only (0600)
+// whatever the umask; otherwise it gets 0666 under the umask. A file that
+// is replaced keeps its rights (within 0600 when OwnerOnly): a save never
+// widens them.
 void SaveStringsAtomic(const QStringList& Lines, const QString& FileName, bool OwnerOnly = false);
 
 // The same for a file's bytes built whole by the caller.
 void SaveBytesAtomic(const QByteArray& Bytes, const QString& FileName, bool OwnerOnly = false);
 
-// SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile).
-// Raises std::out_of_range "Invalid file purpose." for any other purpose and
-// EWriteError "A file save is already in progress." while one runs.
-void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
-void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose, bool OwnerOnly = false);
+// SaveStringsAtomic under the lock of the purpose (fpDefaults, fpRaceFile),
+// owner-only: both files hold secrets. Raises std::out_of_range "Invalid
+// file purpose." for any other purpose and EWriteError "A file save is
+// already in progress." while one runs.
+void SaveWithPurpose(const QStringList& Lines, const QString& FileName, int32_t Purpose);
+void SaveWithPurpose(const QByteArray& Bytes, const QString& FileName, int32_t Purpose);
 
 // Copies SourceFile to the next numbered backup in BackupFolder
 // (Base + "%.5d" + ".xml") and keeps the newest KeepCount backups of that
-// base name (0 and 999 keep all). Raises EWriteError or EOSError.
+// base name (0 and 999 keep all). Backups and a backup folder made here are
+// owner-only (0600, 0700). Raises EWriteError or EOSError.
 void MakeRaceBackup(const QString& SourceFile, const QString& BackupFolder, int32_t KeepCount);
 
-// True when a file can be created in Folder (the probe "testfile.tmp",
-// removed again).
+// True when a file can be created in Folder. The probe is a new file of a
+// unique name ("testfile" + TempFileSuffix()), made exclusively and removed
+// again; no other name in the folder is touched.
 bool CheckWritePermission(const QString& Folder);
 
-// Copies a file whole onto Target with the same guarantees as
+// Creates Folder and its missing parents, each made here owner-only (0700)
+// whatever the umask; folders that exist keep their rights. True when
+// Folder is a folder afterwards; a failure is logged.
+bool MakeOwnerOnlyFolder(const QString& Folder);
+
+// Copies a file whole onto Target with the same guarantees and rights as
 // SaveStringsAtomic (the old Target stays intact when anything fails).
-void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile);
+void CopyFileAtomic(const QString& SourceFile, const QString& TargetFile, bool OwnerOnly = false);
 
 // The one way of putting a file or folder name under a folder: a folder
 // stored with or without a trailing separator gives the same path.

@@ -558,7 +558,7 @@ void InitDataFolderAndDefaults() {
     CurrentDataFolder = DataFolder;
     // A folder that cannot be made is reported and start-up goes on: the
     // write probe below decides whether the program can work at all.
-    if (!QFileInfo(CurrentDataFolder).isDir() && !QDir().mkpath(CurrentDataFolder))
+    if (!QFileInfo(CurrentDataFolder).isDir() && !MakeOwnerOnlyFolder(CurrentDataFolder))
       MessageDlg(QStringLiteral("Unable to create Default Data Path : ") + CurrentDataFolder, TMsgDlgType::mtError,
                  mbOK);
     const QString logos = DSLogosFolder();

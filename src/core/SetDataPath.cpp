@@ -68,7 +68,8 @@ void WriteDataFolder(const QString& Path) {
     if (!MyDocumentsPath.isEmpty()) {
       const QString folder = ExpandMyDocuments(Path);
       // A folder that cannot be made is reported by the start-up's checks.
-      if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+      // It will hold the race and settings files: its owner's alone.
+      if (!QFileInfo(folder).isDir()) MakeOwnerOnlyFolder(folder);
     }
   } catch (...) {
     LogCurrentException(kUnit, 4);
@@ -96,8 +97,9 @@ void ChangeDataFolder(const QString& NewFolder) {
       try {
         // A folder typed in the dialog may not exist yet; the settings must
         // not be lost for that.
-        QDir().mkpath(NewFolder);
-        CopyFileAtomic(oldDefaults, JoinPath(NewFolder, QStringLiteral("Defaults.xml")));
+        // The copy holds the live-results password, as the file does.
+        MakeOwnerOnlyFolder(NewFolder);
+        CopyFileAtomic(oldDefaults, JoinPath(NewFolder, QStringLiteral("Defaults.xml")), true);
         MessageDlg(QStringLiteral("Defaults file has been copied to the new data location\r\r"
                                   "Change will take effect once software is restarted"),
                    TMsgDlgType::mtInformation, mbOK);

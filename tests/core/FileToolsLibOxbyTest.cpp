@@ -329,6 +329,145 @@ TEST_F(SafeSaveTest, WritePermissionProbeLeavesNothingBehind) {
   EXPECT_FALSE(CheckWritePermission(path(QStringLiteral("missing"))));
 }
 
+// A link planted under the name the probe once had, in a folder others may
+// write to: the start-up check must neither empty nor create its target,
+// and must leave the link itself where it is.
+TEST_F(SafeSaveTest, WritePermissionProbeFollowsNoLinkAndRemovesOnlyItsOwnFile) {
+  const QByteArray precious = "<NorrvikRace>the only copy</NorrvikRace>\r\n";
+  const struct {
+    const char* what;
+    bool targetExists;
+  } cases[] = {{"link to a file", true}, {"link to a name that does not exist", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir data, elsewhere;
+    ASSERT_TRUE(data.isValid() && elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("Race.xml"));
+    if (c.targetExists) {
+      ASSERT_TRUE(WriteFileBytes(target, precious));
+    }
+    const QString planted = data.filePath(QStringLiteral("testfile.tmp"));
+    ASSERT_EQ(0, ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(planted).constData()));
+
+    EXPECT_TRUE(CheckWritePermission(data.path()));
+
+    EXPECT_EQ(QStringList{QStringLiteral("testfile.tmp")}, folderEntries(data.path()));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    if (c.targetExists)
+      EXPECT_EQ(precious, ReadFileBytes(target));
+    else
+      EXPECT_FALSE(QFileInfo::exists(target)) << "the probe created the link's target";
+  }
+  EXPECT_TRUE(ErrorLogText.isEmpty()) << ErrorLogText.toStdString();
+}
+
+// The race and settings files hold the live-results key and password: they
+// are their owner's alone whatever the umask, and no save widens a file's
+// rights; what the operator writes for others keeps the usual rights.
+TEST_F(SafeSaveTest, SavesGiveSecretFilesToTheirOwnerAloneAndNeverWidenAFile) {
+  enum Save { RacePurpose, DefaultsPurpose, Plain, PlainCopy, OwnerOnlyCopy };
+  const struct {
+    const char* what;
+    Save save;
+    mode_t umask;
+    int before;  // the target's rights before the save; -1: no target yet
+    int after;
+  } cases[] = {
+      {"race file, first save", RacePurpose, 022, -1, 0600},
+      {"race file saved again", RacePurpose, 022, 0600, 0600},
+      {"race file an older save left readable to all", RacePurpose, 022, 0644, 0600},
+      {"race file the operator made read-only", RacePurpose, 022, 0400, 0400},
+      {"race file under no umask", RacePurpose, 0, -1, 0600},
+      {"race file under a umask that takes the owner's write", RacePurpose, 0277, -1, 0600},
+      {"settings file, first save", DefaultsPurpose, 022, -1, 0600},
+      {"settings file readable to the group", DefaultsPurpose, 022, 0640, 0600},
+      {"settings file copied", OwnerOnlyCopy, 022, -1, 0600},
+      {"settings file copied over one readable to all", OwnerOnlyCopy, 022, 0644, 0600},
+      {"report, first save", Plain, 022, -1, 0644},
+      {"report under a private umask", Plain, 077, -1, 0600},
+      {"report the operator narrowed", Plain, 022, 0600, 0600},
+      {"report shared with the club's group", Plain, 022, 0664, 0664},
+      {"picture copied", PlainCopy, 022, -1, 0644},
+  };
+  const QString source = path(QStringLiteral("source.xml"));
+  ASSERT_TRUE(WriteFileBytes(source, kRaceBytes));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = path(QStringLiteral("target.xml"));
+    QFile::remove(target);
+    if (c.before >= 0) {
+      ASSERT_TRUE(WriteFileBytes(target, kOldBytes));
+      ASSERT_EQ(0, ::chmod(QFile::encodeName(target).constData(), mode_t(c.before)));
+    }
+    {
+      WithUmask mask(c.umask);
+      switch (c.save) {
+        case RacePurpose:
+          SaveWithPurpose(kRaceLines, target, fpRaceFile);
+          break;
+        case DefaultsPurpose:
+          SaveWithPurpose(kRaceLines, target, fpDefaults);
+          break;
+        case Plain:
+          SaveStringsAtomic(kRaceLines, target);
+          break;
+        case PlainCopy:
+          CopyFileAtomic(source, target);
+          break;
+        case OwnerOnlyCopy:
+          CopyFileAtomic(source, target, true);
+          break;
+      }
+    }
+    EXPECT_EQ(kRaceBytes, ReadFileBytes(target));
+    EXPECT_EQ(c.after, FileMode(target)) << std::oct << FileMode(target);
+  }
+  EXPECT_EQ((QStringList{QStringLiteral("source.xml"), QStringLiteral("target.xml")}), folderEntries(dir.path()));
+}
+
+// The complete copy a refused race save keeps holds the key just the same.
+TEST_F(SafeSaveTest, RecoveryFileOfARaceSaveIsItsOwnersAlone) {
+  WithUmask mask(022);
+  const QString target = path(QStringLiteral("Race.xml"));
+  ASSERT_TRUE(QDir().mkdir(target));  // a folder: the replace is refused
+  EXPECT_THROW(SaveWithPurpose(kRaceLines, target, fpRaceFile), EWriteError);
+  const QStringList entries = folderEntries(dir.path());
+  ASSERT_EQ(2, entries.size()) << entries.join(QLatin1Char(' ')).toStdString();
+  const QString recovery = path(entries[0] == QLatin1String("Race.xml") ? entries[1] : entries[0]);
+  EXPECT_EQ(kRaceBytes, ReadFileBytes(recovery));
+  EXPECT_EQ(0600, FileMode(recovery)) << std::oct << FileMode(recovery);
+}
+
+TEST_F(SafeSaveTest, OwnerOnlyFoldersAreMadeOwnerOnlyAndFoldersThatExistKeepTheirRights) {
+  WithUmask mask(022);
+  const QString existing = path(QStringLiteral("club"));
+  ASSERT_TRUE(QDir().mkdir(existing));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(existing).constData(), 0775));
+
+  const QString made = existing + QStringLiteral("/Kestrune/Norrvik");
+  EXPECT_TRUE(MakeOwnerOnlyFolder(made + QLatin1Char('/')));
+  EXPECT_EQ(0775, FileMode(existing));
+  EXPECT_EQ(0700, FileMode(existing + QStringLiteral("/Kestrune")));
+  EXPECT_EQ(0700, FileMode(made));
+  // A folder that is already there, made by the program or not, is left.
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(made).constData(), 0750));
+  EXPECT_TRUE(MakeOwnerOnlyFolder(made));
+  EXPECT_EQ(0750, FileMode(made));
+
+  {
+    WithUmask odd(0277);
+    EXPECT_TRUE(MakeOwnerOnlyFolder(path(QStringLiteral("odd"))));
+  }
+  EXPECT_EQ(0700, FileMode(path(QStringLiteral("odd"))));
+
+  ASSERT_TRUE(WriteFileBytes(path(QStringLiteral("file")), "in the way"));
+  EXPECT_FALSE(MakeOwnerOnlyFolder(path(QStringLiteral("file/Backups"))));
+  EXPECT_FALSE(MakeOwnerOnlyFolder(QString()));
+  EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("FileToolsLibOxby 40 Folder not created: ") +
+                                    path(QStringLiteral("file/Backups"))))
+      << ErrorLogText.toStdString();
+}
+
 TEST(JoinPathTest, AFolderWithOrWithoutTrailingSeparatorGivesTheSamePath) {
   EXPECT_EQ("/data/Norrvik/Backups", JoinPath(QStringLiteral("/data/Norrvik"), QStringLiteral("Backups")).toStdString());
   EXPECT_EQ("/data/Norrvik/Backups", JoinPath(QStringLiteral("/data/Norrvik/"), QStringLiteral("Backups")).toStdString());
@@ -440,6 +579,20 @@ TEST_F(BackupTest, AnExistingNextNameIsNeverReplaced) {
   ASSERT_EQ(3, names.size());
   EXPECT_TRUE(names.contains(QStringLiteral("Race00001.xml"))) << "pruned although the copy failed";
   EXPECT_TRUE(tempNamePattern(QStringLiteral("Race00002.xml")).match(names[2]).hasMatch()) << names[2].toStdString();
+}
+
+// A backup is a copy of the race file and holds its key; an older race
+// file readable to all does not make its backups so.
+TEST_F(BackupTest, BackupsAndTheFoldersMadeForThemAreTheOwnersAlone) {
+  WithUmask mask(022);
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(source).constData(), 0644));
+  MakeRaceBackup(source, backups, 10);
+  MakeRaceBackup(source, backups, 10);
+  EXPECT_EQ(0700, FileMode(path(QStringLiteral("Data"))));
+  EXPECT_EQ(0700, FileMode(backups));
+  for (const QString& name : {QStringLiteral("Race00001.xml"), QStringLiteral("Race00002.xml")})
+    EXPECT_EQ(0600, FileMode(backups + QLatin1Char('/') + name)) << name.toStdString();
+  EXPECT_EQ(0644, FileMode(source)) << "the backup changed the race file's rights";
 }
 
 TEST_F(BackupTest, FolderThatCannotBeCreatedIsReported) {

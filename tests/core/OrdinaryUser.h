@@ -6,6 +6,7 @@
 // checks rights exactly as for an ordinary user.
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -50,4 +51,25 @@ inline bool WriteFileBytes(const QString& fileName, const QByteArray& bytes) {
   QFile f(fileName);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(bytes) == bytes.size();
+}
+
+// The umask of an ordinary session (022 on most systems) while it lives:
+// what the program's own files get must not depend on it.
+class WithUmask {
+ public:
+  explicit WithUmask(mode_t mask) : saved_(::umask(mask)) {}
+  ~WithUmask() { ::umask(saved_); }
+  WithUmask(const WithUmask&) = delete;
+  WithUmask& operator=(const WithUmask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+// The rights of a file or folder itself (a link is not followed); -1 when
+// it does not exist.
+inline int FileMode(const QString& fileName) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
 }

@@ -139,6 +139,27 @@ TEST_F(ProgramStartTest, ASecondStartIsRefusedAndChangesNothing) {
   EXPECT_EQ(firstRun, shown(1));
 }
 
+// A first start from a session with the usual umask: the data folder it
+// makes and the settings file it writes there are the user's own, the
+// documents folder keeps its rights.
+TEST_F(ProgramStartTest, AFirstStartUnderTheUsualUmaskKeepsTheDataFolderToTheUser) {
+  const int documents = FileMode(home() + QStringLiteral("/Documents"));
+  QProcess* program = nullptr;
+  {
+    WithUmask mask(022);  // the program inherits it
+    program = start(1);
+  }
+  ASSERT_TRUE(runningUp(program, 1, {kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))}))
+      << shown(1).join('\n').toStdString();
+  EXPECT_EQ(documents, FileMode(home() + QStringLiteral("/Documents")));
+  EXPECT_EQ(0700, FileMode(home() + QStringLiteral("/Documents/Kestrune")));
+  EXPECT_EQ(0700, FileMode(dataFolder()));
+  EXPECT_EQ(0600, FileMode(dataFolder() + QStringLiteral("Defaults.xml")));
+  // Nothing of the write check is left in the folder.
+  const QStringList names = QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(names.filter(QStringLiteral("testfile")).isEmpty()) << names.join(' ').toStdString();
+}
+
 TEST_F(ProgramStartTest, TheLockOfAKilledRunIsTakenOverByTheNextStart) {
   QProcess* first = start(1);
   ASSERT_TRUE(runningUp(first, 1, {kNoMakerKey, noRaceFile(QStringLiteral("No such file or directory"))}));

@@ -542,6 +542,39 @@ TEST_F(RaceFileTest, RecentRacesAndTheBackupTakenOncePerChange) {
   EXPECT_EQ(2, QDir(Path(QStringLiteral("Backups"))).entryList(QDir::Files).size());
 }
 
+// The race file holds the race's live-results key and the settings file the
+// password: under an ordinary umask neither they nor the backups may be
+// readable to other accounts, and no later save makes them so again.
+TEST_F(RaceFileTest, TheRaceItsBackupsAndTheSettingsAreTheOwnersAloneUnderAnOrdinaryUmask) {
+  WithUmask mask(022);
+  Race.SKRaceKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+  StampCompetitor(Race.Comps[Add(QStringLiteral("1"))]);
+  const QString race = Path(QStringLiteral("race.xml"));
+  const QString settings = Path(QStringLiteral("Defaults.xml"));
+  ASSERT_TRUE(SaveRace(QString(), race));
+  EXPECT_EQ(0600, FileMode(race));
+  EXPECT_EQ(0600, FileMode(settings));
+
+  // What the earlier program left behind: readable to all.
+  for (const QString& f : {race, settings}) ASSERT_EQ(0, ::chmod(QFile::encodeName(f).constData(), 0644));
+  ASSERT_TRUE(SaveRace(QString(), QString()));
+  EXPECT_EQ(0600, FileMode(race));
+  EXPECT_EQ(0600, FileMode(settings));
+
+  LastBackupStamp = 0;
+  BackupRaceIfChanged();
+  const QString backups = Path(QStringLiteral("Backups"));
+  EXPECT_EQ(0700, FileMode(backups));
+  const QStringList made = QDir(backups).entryList(QDir::Files);
+  ASSERT_EQ(QStringList{QStringLiteral("race00001.xml")}, made);
+  EXPECT_EQ(0600, FileMode(backups + QStringLiteral("/race00001.xml")));
+
+  const QString copy = Path(QStringLiteral("copy.xml"));
+  ASSERT_TRUE(SaveRaceAs(copy, true, true));
+  EXPECT_EQ(0600, FileMode(copy));
+  EXPECT_TRUE(ReadFileBytes(copy).contains("0123456789abcdef0123456789abcdef"));
+}
+
 // A year typed wrong in the date box (1826 for 2026) is a date the box
 // accepts; the file written with it must still open, or the next autosave
 // replaces the last readable race with one nobody can open.

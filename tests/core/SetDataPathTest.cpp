@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "OrdinaryUser.h"
+#include "core/FileToolsLibOxby.h"
 #include "core/SetDataPath.h"
 #include "platform/SettingsStore.h"
 #include "support/DialogScript.h"
@@ -102,6 +103,41 @@ TEST_F(DataFolderTest, ChangingTheFolderCarriesTheSettingsAndStoresThePlaceholde
   ChangeDataFolder(fresh);
   EXPECT_EQ("<NorrvikDefaults>\r\n", ReadFileBytes(fresh + QStringLiteral("/Defaults.xml")));
   EXPECT_EQ(QStringLiteral("<my documents>/New/Races"), stored());
+}
+
+// The data folder holds the race and settings files, the settings file the
+// live-results password: what the program makes for them is the user's
+// own under an ordinary umask, and folders that exist keep their rights.
+TEST_F(DataFolderTest, FoldersMadeAndTheSettingsCarriedOverAreTheOwnersAlone) {
+  WithUmask mask(022);
+  InitDataPath();
+  EXPECT_EQ(0700, FileMode(documents + QStringLiteral("/Kestrune")));
+  EXPECT_EQ(0700, FileMode(documents + QStringLiteral("/Kestrune/Norrvik")));
+  // What an older run left readable to all.
+  const QString settings = JoinPath(DataFolder, QStringLiteral("Defaults.xml"));
+  ASSERT_TRUE(WriteFileBytes(settings, "<NorrvikDefaults>\r\n"));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(settings).constData(), 0644));
+
+  const QString copied = QStringLiteral(
+      "Defaults file has been copied to the new data location\r\rChange will take effect once software is "
+      "restarted");
+  const QString fresh = documents + QStringLiteral("/Club/Races");
+  DialogScript::ExpectMessage(copied);
+  ChangeDataFolder(fresh);
+  EXPECT_EQ(0700, FileMode(documents + QStringLiteral("/Club")));
+  EXPECT_EQ(0700, FileMode(fresh));
+  EXPECT_EQ(0600, FileMode(fresh + QStringLiteral("/Defaults.xml")));
+  EXPECT_EQ("<NorrvikDefaults>\r\n", ReadFileBytes(fresh + QStringLiteral("/Defaults.xml")));
+
+  // A club folder shared on purpose stays shared; the password does not.
+  const QString shared = documents + QStringLiteral("/Shared");
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(shared).constData(), 0775));
+  DialogScript::ExpectMessage(copied);
+  ChangeDataFolder(shared);
+  EXPECT_EQ(0775, FileMode(shared));
+  EXPECT_EQ(0600, FileMode(shared + QStringLiteral("/Defaults.xml")));
+  EXPECT_EQ(0700, FileMode(documents + QStringLiteral("/Club")));
 }
 
 TEST_F(DataFolderTest, AStoreThatCannotBeUsedIsShownAndTheDefaultIsUsedInMemory) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include <optional>
 #include <utility>
@@ -13,6 +13,7 @@
 #include "OrdinaryUser.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
+#include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
@@ -85,6 +86,43 @@ TEST_F(StartUpTest, AFirstStartMakesTheFoldersAndTheSettingsFile) {
   EXPECT_EQ((QStringList{QStringLiteral("Defaults.xml"), QStringLiteral("Digital Scoreboard Logos")}), entries(DataFolder));
   EXPECT_EQ(1, hubCopies);
   expectClearedAndHeld();
+}
+
+// A first start under an ordinary umask: the folders made for the race and
+// settings files are the user's own, the scoreboard logos folder is not
+// secret.
+TEST_F(StartUpTest, AFirstStartMakesTheDataFolderAndTheSettingsTheUsersOwn) {
+  WithUmask mask(022);
+  DataFolder = dir.filePath(QStringLiteral("Documents/Kestrune/Norrvik/"));
+  DialogScript::ExpectMessage(openFailed(QStringLiteral("No such file or directory")));
+  InitDataFolderAndDefaults();
+  EXPECT_FALSE(ApplicationTerminated());
+  for (const char* folder : {"Documents", "Documents/Kestrune", "Documents/Kestrune/Norrvik"})
+    EXPECT_EQ(0700, FileMode(dir.filePath(QString::fromLatin1(folder)))) << folder;
+  EXPECT_EQ(0600, FileMode(JoinPath(DataFolder, QStringLiteral("Defaults.xml"))));
+  EXPECT_EQ(0755, FileMode(DSLogosFolder()));
+}
+
+// A club's shared data folder where someone planted a link under the name
+// the write check once used: the start goes on, and the link's target, a
+// race file elsewhere, is neither emptied nor removed.
+TEST_F(StartUpTest, TheWriteCheckLeavesALinkPlantedInTheDataFolderAndItsTargetAlone) {
+  const QString club = dir.filePath(QStringLiteral("club"));
+  ASSERT_TRUE(QDir().mkpath(club));
+  const QString victim = dir.filePath(QStringLiteral("Final.xml"));
+  const QByteArray race = "<NorrvikRace>final results</NorrvikRace>\r\n";
+  ASSERT_TRUE(WriteFileBytes(victim, race));
+  const QString planted = club + QStringLiteral("/testfile.tmp");
+  ASSERT_EQ(0, ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(planted).constData()));
+  DataFolder = club;
+  DialogScript::ExpectMessage(openFailed(QStringLiteral("No such file or directory")));
+  InitDataFolderAndDefaults();
+  EXPECT_FALSE(ApplicationTerminated());
+  EXPECT_EQ(race, ReadFileBytes(victim));
+  EXPECT_TRUE(QFileInfo(planted).isSymLink());
+  EXPECT_EQ((QStringList{QStringLiteral("Defaults.xml"), QStringLiteral("Digital Scoreboard Logos"),
+                         QStringLiteral("testfile.tmp")}),
+            entries(club));
 }
 
 TEST_F(StartUpTest, TheNextStartOpensTheRaceSavedInTheLastRun) {

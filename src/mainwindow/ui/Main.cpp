@@ -531,7 +531,7 @@ const QList<QPair<QString, QStringList>>& TMainForm::SampleCustomReports() {
 
 void TMainForm::WriteSampleCustomReports() {
   try {
-    if (!QDir().mkpath(DataFolder)) {
+    if (!MakeOwnerOnlyFolder(DataFolder)) {
       MessageDlg(QStringLiteral("Unable to create Default Data Path : ") + DataFolder, TMsgDlgType::mtError, mbOK);
       return;
     }
