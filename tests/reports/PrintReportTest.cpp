@@ -142,7 +142,8 @@ TEST_F(Report, InclusionByThePrintOptions) {
     int32_t include;
     QStringList bibs;
   };
-  for (const Case& c : {Case{kIncludeAll, {"1", "2", "3"}}, Case{kIncludeAnyResult, {"1", "3"}}}) {
+  for (const Case& c : {Case{kIncludeAll, {"1", "2", "3"}}, Case{kIncludeAnyResult, {"1", "3"}},
+                        Case{kIncludeFinalResult, {"1"}}}) {
     for (const bool allRuns : {false, true}) {
       PrintReport = TPrintReport{};
       PrintReport.PrintIncludeRadio = c.include;
@@ -151,6 +152,19 @@ TEST_F(Report, InclusionByThePrintOptions) {
       QStringList bibs;
       for (const QString& l : PrintedLines()) bibs << l.mid(4, 5).trimmed();
       EXPECT_EQ(bibs, c.bibs) << c.include << allRuns;
+      // The graphics rows take the same competitors (the all-runs report
+      // gives each one row per run and a spacer).
+      GraphicsReportMode = true;
+      ClearReportRows();
+      PrintReport = TPrintReport{};
+      PrintReport.PrintIncludeRadio = c.include;
+      if (allRuns) PrintReport.RaceResultsUnlimited(1, Race.NumComps, false);
+      else PrintReport.RaceResults(1, Race.NumComps, false);
+      GraphicsReportMode = false;
+      QStringList rowBibs;
+      for (int32_t r = 1; r <= ReportRows.Count; ++r)
+        if (!ReportRows.Rows[size_t(r)].Field[2].isEmpty()) rowBibs << ReportRows.Rows[size_t(r)].Field[2];
+      EXPECT_EQ(rowBibs, c.bibs) << c.include << allRuns;
     }
   }
   // The all-runs report gives one line to a competitor without runs, blank
@@ -163,6 +177,27 @@ TEST_F(Report, InclusionByThePrintOptions) {
   EXPECT_TRUE(printed[0].mid(47).trimmed().isEmpty());
   const int at = int(PrintReport.Lines.indexOf(printed[0]));
   EXPECT_TRUE(PrintReport.Lines[at + 1].isEmpty());
+}
+
+// In a cross-country race the two-run report asks for a text in run 1 (a
+// DNF counts), the all-runs report for a final result.
+TEST_F(Report, CrossCountryFinalResultChoiceLooksAtRunOneInTheTwoRunReport) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const int32_t finished = Racer(1);
+  const int32_t firstOnly = Add(QStringLiteral("2"));
+  SetRuns(firstOnly, {DNF()});
+  ASSERT_FALSE(FormatResult(Race.Comps[firstOnly], 1).trimmed().isEmpty());
+  ASSERT_TRUE(FormatResult(Race.Comps[firstOnly], kFinalRun).trimmed().isEmpty());
+  ASSERT_FALSE(FormatResult(Race.Comps[finished], kFinalRun).trimmed().isEmpty());
+  for (const bool allRuns : {false, true}) {
+    PrintReport = TPrintReport{};
+    PrintReport.PrintIncludeRadio = kIncludeFinalResult;
+    if (allRuns) PrintReport.RaceResultsUnlimited(1, Race.NumComps, false);
+    else PrintReport.RaceResults(1, Race.NumComps, false);
+    QStringList bibs;
+    for (const QString& l : PrintedLines()) bibs << l.mid(4, 5).trimmed();
+    EXPECT_EQ(bibs, allRuns ? QStringList{"1"} : (QStringList{"1", "2"})) << allRuns;
+  }
 }
 
 TEST_F(Report, ClassesRestartPlacesAndBreakPages) {

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "reports/ui/GraphicsReportProgress.h"
 #include "reports/ui/Print.h"
 #include "reports/ui/PrintGraphicsNew.h"
+#include "reports/ui/PrintOptions.h"
 #include "reports/ui/ReportEngine.h"
 #include "reports/ui/StartListOptions.h"
 #include "support/DialogScript.h"
@@ -434,6 +437,40 @@ TEST_F(GraphicsReports, SaveAsDefaultSaysSavedOnlyWhenTheSettingsWereWritten) {
   int saved = 0;
   for (const MessageRequest& m : DialogScript::ShownMessages()) saved += m.text == QStringLiteral("Saved.") ? 1 : 0;
   EXPECT_EQ(saved, 1);
+}
+
+TEST_F(ReportWindows, PrintOptionsAskTheSortAndWhomToInclude) {
+  TPrintOptionsForm form;
+  form.show();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Options"));
+  EXPECT_EQ(form.SortCheckBox->text(), QStringLiteral("Sort by Final Result  before printing"));
+  EXPECT_TRUE(form.SortCheckBox->isChecked());
+  EXPECT_EQ(form.PrintIncludeRadio->title(), QStringLiteral("Include: "));
+  QStringList items;
+  for (QRadioButton* b : form.PrintIncludeItems) {
+    items << b->text();
+    EXPECT_TRUE(form.PrintIncludeRadio->geometry().contains(b->geometry().translated(form.PrintIncludeRadio->pos())));
+  }
+  EXPECT_EQ(items, (QStringList{"Only competitors with a final result", "Only competitors with any result",
+                                "All Competitors"}));
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeAll);
+  // One choice at a time, and the index follows it.
+  form.PrintIncludeItems[0]->click();
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeFinalResult);
+  EXPECT_FALSE(form.PrintIncludeItems[2]->isChecked());
+  form.SetPrintIncludeIndex(kIncludeAnyResult);
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeAnyResult);
+  // Nothing overlaps and everything lies inside the window.
+  const QList<QWidget*> parts{form.SortCheckBox, form.PrintIncludeRadio, form.OKButton, form.CancelButton};
+  for (QWidget* a : parts) {
+    EXPECT_TRUE(form.rect().contains(a->geometry())) << a->objectName().toStdString();
+    for (QWidget* b : parts)
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << a->objectName().toStdString();
+      }
+  }
+  form.SetPrintIncludeIndex(kIncludeAll);
+  Grab(form, "PrintOptions");
 }
 
 TEST_F(ReportWindows, StartListOptionsCountTheWidth) {
