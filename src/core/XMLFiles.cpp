@@ -1,6 +1,7 @@
 #include "core/XMLFiles.h"
 
 #include <QFile>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -287,8 +288,49 @@ bool SaveCustomReportFile(const QString& Folder, const QString& ReportName) {
 }
 
 namespace {
+// A definition from another club is input: each count is held to the range
+// the editor offers. A number outside it is brought in, with one error-log
+// line naming the element; a text that is no number at all has no value to
+// bring in, and the file is refused. Empty stays 0, as it always read.
+struct CustomReportReading {
+  QString fileName;
+  QString refusal;  // why the file cannot be used; empty while it can
+};
+
+bool wholeNumberText(const QString& t) {
+  const qsizetype from = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (t.size() == from) return false;
+  for (qsizetype i = from; i < t.size(); ++i)
+    if (!t[i].isDigit() || t[i].unicode() > 127) return false;
+  return true;
+}
+
+void readCustomReportCount(CustomReportType& R, const CustomReportCountType& count, const QString& value,
+                           CustomReportReading& reading) {
+  const QString t = value.trimmed();
+  if (!t.isEmpty() && !wholeNumberText(t)) {
+    reading.refusal = QString::fromLatin1(count.Element) + QStringLiteral(" is not a number: ") + t.left(40);
+    return;
+  }
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  QString digits = negative ? t.mid(1) : t;
+  while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits.remove(0, 1);
+  // Longer than any count could be: past the end of the range on its side.
+  int64_t n = 0;
+  if (digits.size() > 12) n = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  else if (!digits.isEmpty()) n = (negative ? -1 : 1) * digits.toLongLong();
+  const int32_t held = int32_t(std::clamp<int64_t>(n, count.Min, count.Max));
+  if (held != n)
+    WriteErrorLog(kUnit, 12,
+                  QString::fromLatin1(count.Element) + QStringLiteral(" ") + t.left(40) + QStringLiteral(" outside ") +
+                      QString::number(count.Min) + QStringLiteral("..") + QString::number(count.Max) +
+                      QStringLiteral(", read as ") + QString::number(held) + QStringLiteral(" in ") + reading.fileName);
+  R.*count.Field = held;
+}
+
 // One element of a definition into the record; unknown tags are ignored.
-void readCustomReportElement(CustomReportType& R, const QString& tag, const QString& value, int64_t number) {
+void readCustomReportElement(CustomReportType& R, const QString& tag, const QString& value, int64_t number,
+                             CustomReportReading& reading) {
   struct TextField {
     const char* tag;
     QString CustomReportType::*field;
@@ -299,12 +341,7 @@ void readCustomReportElement(CustomReportType& R, const QString& tag, const QStr
   };
   static const IntField ints[] = {
       {"ToPTopOfFirst", &CustomReportType::ToPTopOfFirst},
-      {"ToPNumLines", &CustomReportType::ToPNumLines},
       {"NClassInsertClassTeam", &CustomReportType::NClassInsertClassTeam},
-      {"NClassNumLines", &CustomReportType::NClassNumLines},
-      {"HeaderNumLines", &CustomReportType::HeaderNumLines},
-      {"CompNumLines", &CustomReportType::CompNumLines},
-      {"OtherLinesPerPage", &CustomReportType::OtherLinesPerPage},
   };
   static const TextField texts[] = {
       {"ToPLine1", &CustomReportType::ToPLine1},       {"ToPLine2", &CustomReportType::ToPLine2},
@@ -321,6 +358,12 @@ void readCustomReportElement(CustomReportType& R, const QString& tag, const QStr
       {"Sort3", &CustomReportType::Sort3},             {"ISelection1", &CustomReportType::ISelection1},
       {"ISelection2", &CustomReportType::ISelection2}, {"ISelection3", &CustomReportType::ISelection3},
   };
+  for (const CustomReportCountType& c : CustomReportCounts()) {
+    if (tag == QLatin1String(c.Element)) {
+      readCustomReportCount(R, c, value, reading);
+      return;
+    }
+  }
   for (const IntField& f : ints) {
     if (tag == QLatin1String(f.tag)) {
       R.*f.field = int32Value(number, tag);
@@ -354,17 +397,19 @@ bool LoadCustomReportFile(const QString& FileName) {
     return false;
   }
   bool ok = true;
+  CustomReportReading reading;
+  reading.fileName = FileName;
   try {
     QString tag, value;
     int64_t number = 0;
-    while (!XmlSourceAtEnd()) {
+    while (!XmlSourceAtEnd() && reading.refusal.isEmpty()) {
       ReadXmlTagLine(tag, value, number);
       if (tag != kRoot) continue;
       InitCustomReport(CustomReport);
-      while (!XmlSourceAtEnd()) {
+      while (!XmlSourceAtEnd() && reading.refusal.isEmpty()) {
         ReadXmlTagLine(tag, value, number);
         if (tag == QLatin1Char('/') + kRoot) break;
-        readCustomReportElement(CustomReport, tag, value, number);
+        readCustomReportElement(CustomReport, tag, value, number, reading);
       }
     }
   } catch (...) {
@@ -372,5 +417,12 @@ bool LoadCustomReportFile(const QString& FileName) {
     ok = false;
   }
   CloseXmlFileSource();
+  if (!reading.refusal.isEmpty()) {
+    // Nothing of a refused file is used.
+    InitCustomReport(CustomReport);
+    MessageDlg(QStringLiteral("Custom Report Not Valid\r\r") + FileName + QStringLiteral("\r\r") + reading.refusal,
+               TMsgDlgType::mtError, mbOK);
+    return false;
+  }
   return ok;
 }

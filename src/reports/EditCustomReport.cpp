@@ -1,6 +1,7 @@
 #include "reports/EditCustomReport.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
@@ -27,6 +28,17 @@ void InitCustomReport(CustomReportType& report) {
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }
+}
+
+const std::vector<CustomReportCountType>& CustomReportCounts() {
+  static const std::vector<CustomReportCountType> counts{
+      {"ToPNumLines", &CustomReportType::ToPNumLines, 0, 5},
+      {"NClassNumLines", &CustomReportType::NClassNumLines, 0, 5},
+      {"HeaderNumLines", &CustomReportType::HeaderNumLines, 0, 5},
+      {"CompNumLines", &CustomReportType::CompNumLines, 0, 5},
+      {"OtherLinesPerPage", &CustomReportType::OtherLinesPerPage, 12, 100},
+  };
+  return counts;
 }
 
 QString CustomReportFooterText() { return QStringLiteral("Norrvik Velbrand! Software from ") + TimingLogCreditAddress(); }
@@ -124,7 +136,9 @@ constexpr int32_t kSectionLines = 5;
 
 class CustomReportRun {
  public:
-  CustomReportRun(const CustomReportType& r, QStringList& out) : R(r), Out(out) {}
+  // A definition set up in code gets the loader's ranges too: a page length
+  // beyond them would pad millions of blank lines, or overflow its margins.
+  CustomReportRun(const CustomReportType& r, QStringList& out) : R(inRange(r)), Out(out) {}
 
   void Run() {
     PagePadded = false;
@@ -145,7 +159,12 @@ class CustomReportRun {
   }
 
  private:
-  const CustomReportType& R;
+  static CustomReportType inRange(CustomReportType r) {
+    for (const CustomReportCountType& c : CustomReportCounts()) r.*c.Field = std::clamp(r.*c.Field, c.Min, c.Max);
+    return r;
+  }
+
+  const CustomReportType R;
   QStringList& Out;
   int32_t LinesOnPage = 0;
   int32_t WidestLine = 0;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct CustomReportType {
   // Top of page: 0 on the first page only, 1 on every page.
@@ -36,6 +37,17 @@ extern CustomReportType CustomReport;
 // Every field zero or empty, then the line counts 3, 3, 3, 1 and 64 lines
 // per page.
 void InitCustomReport(CustomReportType& report);
+
+// The counts of a definition, by the element that stores each, with the
+// range the editor offers: 0 to 5 lines a section, 12 to 100 lines a page.
+// A definition from elsewhere is held to the same ranges before it is used.
+struct CustomReportCountType {
+  const char* Element;
+  int32_t CustomReportType::*Field;
+  int32_t Min;
+  int32_t Max;
+};
+const std::vector<CustomReportCountType>& CustomReportCounts();
 
 // ---- Generation
 

@@ -9,6 +9,7 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "devices/TimingLog.h"
+#include "mainwindow/HeaderLayout.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "reports/GraphicsReport.h"
@@ -251,9 +252,9 @@ void TPrintReport::AddColumnHeadings() {
           header(item, left, 40, 10, L, QStringLiteral("Class"));
           header(item, left, 40, 10, L, QStringLiteral("Team"));
           header(item, left, 140, 10, L, QStringLiteral("Name"));
-          header(item, left, 50, 10, R, Spaces(5) + o.Course1Edit);
+          header(item, left, 50, 10, R, Spaces(5) + CourseName(1));
           header(item, left, 20, 10, R, QStringLiteral("Rank"));
-          header(item, left, 50, 10, R, Spaces(5) + o.Course2Edit);
+          header(item, left, 50, 10, R, Spaces(5) + CourseName(2));
           header(item, left, 20, 10, R, QStringLiteral("Rank"));
         }
         header(item, left, 60, 10, R, QStringLiteral("        Result"));
@@ -262,8 +263,8 @@ void TPrintReport::AddColumnHeadings() {
       }
       classHeading();
       const bool blankCourses = oneRunRace();
-      AddLine(lead + PadCentre(blankCourses ? QString() : o.Course1Edit, 14) +
-              PadCentre(blankCourses ? QString() : o.Course2Edit, 14) + QStringLiteral("  ") +
+      AddLine(lead + PadCentre(blankCourses ? QString() : CourseName(1), 14) +
+              PadCentre(blankCourses ? QString() : CourseName(2), 14) + QStringLiteral("  ") +
               PadCentre(QStringLiteral("Result"), 8));
       AddLine(rule);
     } else if (ReportType == kReportResultsAllRuns) {
@@ -412,11 +413,11 @@ void TPrintReport::teamHeadings(int32_t method) {
   const bool points = scoring.contains(QLatin1String("Points"));
   QString line;
   if (method == 3)
-    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(o.Course1Edit, 15) + PadCentre(o.Course2Edit, 15) +
-           QStringLiteral("   ") + PadCentre(QStringLiteral("Result"), 8);
+    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(CourseName(1), 15) +
+           PadCentre(CourseName(2), 15) + QStringLiteral("   ") + PadCentre(QStringLiteral("Result"), 8);
   else
-    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(o.Course1Edit, 13) + PadCentre(o.Course2Edit, 13) +
-           QStringLiteral("  ") + PadCentre(QStringLiteral("Result"), 8);
+    line = QStringLiteral("Bib  Class     Name              ") + PadCentre(CourseName(1), 13) +
+           PadCentre(CourseName(2), 13) + QStringLiteral("  ") + PadCentre(QStringLiteral("Result"), 8);
   if (method == 4) line += QStringLiteral("      Used");
   else if (method != 3) {
     line += method != 0 || points ? QStringLiteral("  Points") : Spaces(5);

@@ -7,6 +7,7 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/Sort.h"
+#include "mainwindow/HeaderLayout.h"
 #include "platform/Dialogs.h"
 #include "reports/PrintReport.h"
 #include "reports/TeamScoring.h"
@@ -236,7 +237,7 @@ void TPrintReport::AddUssaTeamLine(int32_t slot, int32_t first) {
     else
       AddLine(OrdinalText(QString::number(c.USSATeamRank)) + QStringLiteral("    ") + team + QStringLiteral("    Total of ") +
               QString::number(c.USSATeamTotal));
-    AddLine(QStringLiteral("Bib  Class  Name             ") + PadCentre(o.Course1Edit, 14) + PadCentre(o.Course2Edit, 14) +
+    AddLine(QStringLiteral("Bib  Class  Name             ") + PadCentre(CourseName(1), 14) + PadCentre(CourseName(2), 14) +
             QStringLiteral("   Result   Points Used"));
     AddLine(RepeatChar(QLatin1Char('_'), 80));
   }

@@ -290,11 +290,13 @@ TEST_F(CustomReportFileTest, ASecondRootStartsAgainFromTheStartValues) {
   EXPECT_EQ(QStringLiteral("Random"), CustomReport.Sort3);
 }
 
+// The counts are held to their ranges instead (the report tests); the two
+// choices keep the rule.
 TEST_F(CustomReportFileTest, ANumberBeyond32BitsEndsTheReading) {
   const QString file = path(QStringLiteral("Big.NorrvikReport"));
   ASSERT_TRUE(WriteFileBytes(file,
                              "<NorrvikReport>\r\n<ToPTopOfFirst>1</ToPTopOfFirst>\r\n"
-                             "<OtherLinesPerPage>4294967296</OtherLinesPerPage>\r\n<Sort1>late</Sort1>\r\n"
+                             "<NClassInsertClassTeam>4294967296</NClassInsertClassTeam>\r\n<Sort1>late</Sort1>\r\n"
                              "</NorrvikReport>\r\n"));
   EXPECT_FALSE(LoadCustomReportFile(file));
   EXPECT_EQ(1, CustomReport.ToPTopOfFirst);

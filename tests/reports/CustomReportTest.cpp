@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "ReportsFixture.h"
+#include "core/ErrorLog.h"
+#include "core/FileToolsLibOxby.h"
+#include "core/OrdinaryUser.h"
+#include "core/XMLFiles.h"
 #include "devices/TimingLog.h"
 #include "reports/EditCustomReport.h"
 #include "reports/ReportFields.h"
@@ -297,4 +303,102 @@ TEST_F(Custom, MoreLinesThanASectionHoldsPrintsItsFiveForEveryone) {
     EXPECT_EQ(lines.count(PageMarker()), 1) << c.what;
   }
 }
+
+// A definition from another club is input. Each count outside what the
+// editor offers opens brought into range, with one error-log line naming its
+// element, and prints a report of bounded pages; a count that is no number
+// refuses the file.
+TEST_F(Custom, DamagedDefinitionsOpenInRangeAndPrintBoundedPages) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Racers(3);
+  struct Case {
+    const char* element;
+    const char* text;
+    int32_t held;  // -1: refused
+  };
+  const Case cases[] = {
+      {"OtherLinesPerPage", "2000000000", 100},
+      {"OtherLinesPerPage", "47483648", 100},
+      {"OtherLinesPerPage", "-2147483648", 12},
+      {"OtherLinesPerPage", "4294967296", 100},
+      {"OtherLinesPerPage", "99999999999999999999999999", 100},
+      {"OtherLinesPerPage", "-99999999999999999999999999", 12},
+      {"OtherLinesPerPage", "0", 12},
+      {"OtherLinesPerPage", "11", 12},
+      {"OtherLinesPerPage", "101", 100},
+      {"NClassNumLines", "2147483647", 5},
+      {"NClassNumLines", "-1", 0},
+      {"ToPNumLines", "6", 5},
+      {"HeaderNumLines", "-2147483648", 0},
+      {"CompNumLines", "1000000", 5},
+      {"OtherLinesPerPage", "sixty", -1},
+      {"CompNumLines", "2x", -1},
+      {"ToPNumLines", "1e3", -1},
+  };
+  const QString file = dir.filePath(QStringLiteral("Club.NorrvikReport"));
+  for (const Case& c : cases) {
+    const QByteArray element(c.element);
+    ASSERT_TRUE(WriteFileBytes(file, "<?xml version='1.0' ?>\r\n<NorrvikReport>\r\n<ToPTopOfFirst>1</ToPTopOfFirst>\r\n"
+                                     "<NClassInsertClassTeam>1</NClassInsertClassTeam>\r\n<CompLine1>Bib</CompLine1>\r\n<" +
+                                         element + ">" + c.text + "</" + element + ">\r\n<Sort1>Bib Ascending</Sort1>\r\n"
+                                         "</NorrvikReport>\r\n"));
+    ErrorLogEnabled = true;
+    ErrorLogText.clear();
+    ErrorCount = 0;
+    if (c.held < 0)
+      DialogScript::ExpectMessage(QStringLiteral("Custom Report Not Valid\r\r") + file + QStringLiteral("\r\r") +
+                                  QLatin1String(c.element) + QStringLiteral(" is not a number: ") + QLatin1String(c.text));
+    const bool opened = LoadCustomReportFile(file);
+    ErrorLogEnabled = false;
+    if (c.held < 0) {
+      EXPECT_FALSE(opened) << c.text;
+      // Nothing of the refused file is used.
+      EXPECT_EQ(WriteCustomReportXml(CustomReport), WriteCustomReportXml(CustomReportType())) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(opened) << c.element << " " << c.text;
+    int32_t value = 0;
+    for (const CustomReportCountType& count : CustomReportCounts())
+      if (QLatin1String(count.Element) == QLatin1String(c.element)) value = CustomReport.*count.Field;
+    EXPECT_EQ(value, c.held) << c.element << " " << c.text;
+    // (A number past 64 bits is also logged by the line reader.)
+    EXPECT_EQ(ErrorLogText.count(QStringLiteral("XMLFiles 12 ")), 1) << S(ErrorLogText);
+    EXPECT_TRUE(ErrorLogText.contains(QStringLiteral("XMLFiles 12 ") + QLatin1String(c.element) + QLatin1Char(' ') +
+                                      QLatin1String(c.text)))
+        << S(ErrorLogText);
+    EXPECT_EQ(CustomReport.ToPTopOfFirst, 1);  // the rest of the file is read
+    EXPECT_EQ(CustomReport.Sort1, QStringLiteral("Bib Ascending"));
+
+    const QStringList lines = Build();
+    const QList<QStringList> pages = Pages(lines);
+    ASSERT_FALSE(pages.isEmpty()) << c.text;
+    EXPECT_LE(pages.size(), 3) << c.text;
+    for (const QStringList& page : pages) EXPECT_LE(page.size(), 100) << c.element << " " << c.text;
+    for (const char* bib : {"1", "2", "3"}) EXPECT_TRUE(lines.contains(QLatin1String(bib))) << c.text;
+  }
+}
+
+// Every choice the editor offers reads back as it is, without a log line.
+TEST_F(Custom, TheEditorsOwnCountsReadBackUnchanged) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("Own.NorrvikReport"));
+  ErrorLogEnabled = true;
+  ErrorLogText.clear();
+  ErrorCount = 0;
+  for (const CustomReportCountType& count : CustomReportCounts()) {
+    for (int32_t v = count.Min; v <= count.Max; ++v) {
+      InitCustomReport(CustomReport);
+      CustomReport.*count.Field = v;
+      SaveStringsAtomic(WriteCustomReportXml(CustomReport), file);
+      InitCustomReport(CustomReport);
+      ASSERT_TRUE(LoadCustomReportFile(file));
+      EXPECT_EQ(CustomReport.*count.Field, v) << count.Element;
+    }
+  }
+  ErrorLogEnabled = false;
+  EXPECT_EQ(ErrorCount, 0) << S(ErrorLogText);
+}
+
 }  // namespace

@@ -76,13 +76,61 @@ TEST_F(Report, ResultsLinesAndHeadings) {
   PrintReport.RaceResults(1, Race.NumComps, false);
   EXPECT_EQ(CountLinesStarting(QStringLiteral("CLASS : ")), 0);
   const int h = int(PrintReport.Lines.indexOf(
-      QStringLiteral("Pl  Bib  Class Team    Name                 Red           Blue        Result ")));
+      QStringLiteral("Pl  Bib  Class Team    Name                Run 1         Run 2        Result ")));
   ASSERT_GE(h, 0) << PrintReport.Lines.join(QLatin1Char('\n')).toStdString();
   const QString line = PrintReport.Lines[h + 2];
   EXPECT_EQ(line.size(), 81);
   EXPECT_EQ(line.left(39), QStringLiteral("1   1    U14   Ridge First1 Last1      "));
   EXPECT_EQ(line.mid(39, 14), PadRight(FormatResultWithRank(Race.Comps[a], a, 1), 14));
   EXPECT_EQ(line.mid(67), PadRight(FormatResultWithRank(Race.Comps[a], a, kFinalRun), 14));
+}
+
+// The run columns are headed by what the race calls its runs: the course
+// names only in a dual-course race, never its colours over a single course.
+TEST_F(Report, RunColumnsAreHeadedByTheRaceCourseNames) {
+  struct Case {
+    int32_t raceType;
+    int32_t method;
+    const char* course1;
+    const char* course2;
+    const char* heading1;
+    const char* heading2;
+  };
+  const Case cases[] = {
+      {kRaceTypeSingle, 3, "Red", "Blue", "Run 1", "Run 2"},
+      {kRaceTypeSingle, 10, "Red", "Blue", "Best 1/2", "Best 3/4"},
+      {kRaceTypeXC, 0, "Red", "Blue", "Run 1", "Run 2"},
+      {kRaceTypeDual, 0, "Red", "Blue", "Red", "Blue"},
+      {kRaceTypeDual, 0, "Green", "Gold", "Green", "Gold"},
+  };
+  for (const Case& c : cases) {
+    EmptyRace();
+    RaceOptions.RaceTypeRadio = c.raceType;
+    RaceOptions.SingleCourseOptionsRadio = c.method;
+    RaceOptions.DualCourseOptionsRadio = 0;
+    RaceOptions.XCCourseOptionsRadio = 0;
+    RaceOptions.Course1Edit = QLatin1String(c.course1);
+    RaceOptions.Course2Edit = QLatin1String(c.course2);
+    Racer(1);
+    const QString h1 = QLatin1String(c.heading1), h2 = QLatin1String(c.heading2);
+    PrintReport = TPrintReport{};
+    PrintReport.PrintIncludeRadio = kIncludeAll;
+    PrintReport.RaceResults(1, Race.NumComps, false);
+    EXPECT_TRUE(PrintReport.Lines.contains(QStringLiteral("Pl  Bib  Class Team    Name            ") + PadCentre(h1, 14) +
+                                           PadCentre(h2, 14) + QStringLiteral("   Result ")))
+        << c.raceType << " " << c.heading1 << "\n" << S(PrintReport.Lines.mid(0, 8).join(QLatin1Char('\n')));
+
+    GraphicsReportMode = true;
+    ClearReportRows();
+    ClearReportHeaderFields();
+    PrintReport = TPrintReport{};
+    PrintReport.PrintIncludeRadio = kIncludeAll;
+    PrintReport.RaceResults(1, Race.NumComps, false);
+    GraphicsReportMode = false;
+    EXPECT_EQ(ReportHeaderFields.value(QStringLiteral("H6")).Text, Spaces(5) + h1) << c.raceType;
+    EXPECT_EQ(ReportHeaderFields.value(QStringLiteral("H8")).Text, Spaces(5) + h2) << c.raceType;
+    ASSERT_EQ(ReportRows.Count, 1);
+  }
 }
 
 TEST_F(Report, InclusionByThePrintOptions) {
@@ -94,7 +142,8 @@ TEST_F(Report, InclusionByThePrintOptions) {
     int32_t include;
     QStringList bibs;
   };
-  for (const Case& c : {Case{kIncludeAll, {"1", "2", "3"}}, Case{kIncludeAnyResult, {"1", "3"}}}) {
+  for (const Case& c : {Case{kIncludeAll, {"1", "2", "3"}}, Case{kIncludeAnyResult, {"1", "3"}},
+                        Case{kIncludeFinalResult, {"1"}}}) {
     for (const bool allRuns : {false, true}) {
       PrintReport = TPrintReport{};
       PrintReport.PrintIncludeRadio = c.include;
@@ -103,6 +152,19 @@ TEST_F(Report, InclusionByThePrintOptions) {
       QStringList bibs;
       for (const QString& l : PrintedLines()) bibs << l.mid(4, 5).trimmed();
       EXPECT_EQ(bibs, c.bibs) << c.include << allRuns;
+      // The graphics rows take the same competitors (the all-runs report
+      // gives each one row per run and a spacer).
+      GraphicsReportMode = true;
+      ClearReportRows();
+      PrintReport = TPrintReport{};
+      PrintReport.PrintIncludeRadio = c.include;
+      if (allRuns) PrintReport.RaceResultsUnlimited(1, Race.NumComps, false);
+      else PrintReport.RaceResults(1, Race.NumComps, false);
+      GraphicsReportMode = false;
+      QStringList rowBibs;
+      for (int32_t r = 1; r <= ReportRows.Count; ++r)
+        if (!ReportRows.Rows[size_t(r)].Field[2].isEmpty()) rowBibs << ReportRows.Rows[size_t(r)].Field[2];
+      EXPECT_EQ(rowBibs, c.bibs) << c.include << allRuns;
     }
   }
   // The all-runs report gives one line to a competitor without runs, blank
@@ -115,6 +177,27 @@ TEST_F(Report, InclusionByThePrintOptions) {
   EXPECT_TRUE(printed[0].mid(47).trimmed().isEmpty());
   const int at = int(PrintReport.Lines.indexOf(printed[0]));
   EXPECT_TRUE(PrintReport.Lines[at + 1].isEmpty());
+}
+
+// In a cross-country race the two-run report asks for a text in run 1 (a
+// DNF counts), the all-runs report for a final result.
+TEST_F(Report, CrossCountryFinalResultChoiceLooksAtRunOneInTheTwoRunReport) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const int32_t finished = Racer(1);
+  const int32_t firstOnly = Add(QStringLiteral("2"));
+  SetRuns(firstOnly, {DNF()});
+  ASSERT_FALSE(FormatResult(Race.Comps[firstOnly], 1).trimmed().isEmpty());
+  ASSERT_TRUE(FormatResult(Race.Comps[firstOnly], kFinalRun).trimmed().isEmpty());
+  ASSERT_FALSE(FormatResult(Race.Comps[finished], kFinalRun).trimmed().isEmpty());
+  for (const bool allRuns : {false, true}) {
+    PrintReport = TPrintReport{};
+    PrintReport.PrintIncludeRadio = kIncludeFinalResult;
+    if (allRuns) PrintReport.RaceResultsUnlimited(1, Race.NumComps, false);
+    else PrintReport.RaceResults(1, Race.NumComps, false);
+    QStringList bibs;
+    for (const QString& l : PrintedLines()) bibs << l.mid(4, 5).trimmed();
+    EXPECT_EQ(bibs, allRuns ? QStringList{"1"} : (QStringList{"1", "2"})) << allRuns;
+  }
 }
 
 TEST_F(Report, ClassesRestartPlacesAndBreakPages) {

@@ -233,14 +233,54 @@ TEST_F(TeamReportsTest, UssaReportHeadings) {
   const QStringList& l = PrintReport.Lines;
   EXPECT_TRUE(l.contains(QStringLiteral("1st    Team 'Full'    Total of 9")));
   EXPECT_TRUE(l.contains(QStringLiteral("Team 'Short' - not enough participants for a team score")));
-  EXPECT_TRUE(l.contains(QStringLiteral("Bib  Class  Name             ") + PadCentre(QStringLiteral("Red"), 14) +
-                         PadCentre(QStringLiteral("Blue"), 14) + QStringLiteral("   Result   Points Used")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Bib  Class  Name             ") + PadCentre(QStringLiteral("Run 1"), 14) +
+                         PadCentre(QStringLiteral("Run 2"), 14) + QStringLiteral("   Result   Points Used")));
   const QString first = LineOf(QStringLiteral("1"));
   EXPECT_TRUE(first.endsWith(QLatin1String("   2   *"))) << S(first);
   // Cancelled options: nothing built.
   hooks.USSAOptions = [] { return false; };
   TeamResultsCommand(hooks);
   EXPECT_EQ(previews, 1);
+}
+
+// The member headings name the runs of a single course and the courses of
+// a dual race, for every method that prints them.
+TEST_F(TeamReportsTest, MemberHeadingsNameTheRunsOrTheCourses) {
+  struct Case {
+    int32_t raceType;
+    const char* heading1;
+    const char* heading2;
+  };
+  RaceOptions.Course1Edit = QStringLiteral("Green");
+  RaceOptions.Course2Edit = QStringLiteral("Gold");
+  for (const Case c : {Case{kRaceTypeSingle, "Run 1", "Run 2"}, Case{kRaceTypeDual, "Green", "Gold"}}) {
+    RaceOptions.RaceTypeRadio = c.raceType;
+    const QString h1 = QLatin1String(c.heading1), h2 = QLatin1String(c.heading2);
+    EmptyRace();
+    for (int k = 0; k < 3; ++k) Member("A", "", 30'000 + k * 100);
+    struct Method {
+      int32_t method;
+      QString heading;
+    };
+    const QString lead = QStringLiteral("Bib  Class     Name              ");
+    for (const Method& m :
+         {Method{kTeamMethodOregon, lead + PadCentre(h1, 15) + PadCentre(h2, 15) + QStringLiteral("   ")},
+          Method{kTeamMethodMichigan, lead + PadCentre(h1, 13) + PadCentre(h2, 13) + QStringLiteral("  ")}}) {
+      RaceOptions.TeamScoringMethodCombo = m.method;
+      PrintReport = TPrintReport{};
+      PrintReport.TeamResults(1, Race.NumComps);
+      bool found = false;
+      for (const QString& l : PrintReport.Lines) found = found || l.startsWith(m.heading);
+      EXPECT_TRUE(found) << c.raceType << " " << m.method << "\n"
+                         << S(PrintReport.Lines.mid(0, 14).join(QLatin1Char('\n')));
+    }
+    RaceOptions.TeamScoringMethodCombo = kTeamMethodUSSA;
+    PrintReport = TPrintReport{};
+    PrintReport.USSATeamResults(1, Race.NumComps);
+    EXPECT_TRUE(PrintReport.Lines.contains(QStringLiteral("Bib  Class  Name             ") + PadCentre(h1, 14) +
+                                           PadCentre(h2, 14) + QStringLiteral("   Result   Points Used")))
+        << c.raceType;
+  }
 }
 
 }  // namespace

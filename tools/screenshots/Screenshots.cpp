@@ -29,6 +29,8 @@
 #include "reports/ui/EditCustomReport.h"
 #include "reports/ui/IntermediateSort.h"
 #include "reports/ui/PrintClassSelection.h"
+#include "reports/ui/Print.h"
+#include "reports/ui/PrintOptions.h"
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
@@ -265,6 +267,22 @@ int main(int argc, char* argv[]) {
     TCustomScoreboardInstructionsForm instructions(MainForm);
     instructions.show();
     shooter.Shot(&instructions, QStringLiteral("custom-scoreboard-instructions"));
+  }
+
+  // The print options of a results report, and the results it prints with
+  // every competitor included: the DNF and those without a run too.
+  {
+    TPrintOptionsForm options(MainForm);
+    options.show();
+    shooter.Shot(&options, QStringLiteral("print-options"));
+    TPrintForm preview(MainForm);
+    PrintReport = TPrintReport{};
+    PrintReport.PrintIncludeRadio = kIncludeAll;
+    PrintReport.RaceResults(1, Race.NumComps, false);
+    preview.resize(760, 700);
+    preview.show();
+    shooter.Shot(&preview, QStringLiteral("print-preview-results"));
+    preview.hide();
   }
 
   // The single-course screen with three racers out, one finished and the

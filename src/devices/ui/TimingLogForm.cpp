@@ -61,7 +61,8 @@ QString DateTimeText() {
 bool QtPrintDialog(TimingLogPrintChoice& c) {
   QPrinter printer;
   QPrintDialog dialog(&printer);
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  // Here print to file makes a PDF, which a crew without a printer needs.
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(1, c.MaxPage);
   printer.setCopyCount(c.Copies);
@@ -73,6 +74,8 @@ bool QtPrintDialog(TimingLogPrintChoice& c) {
   c.FromPage = printer.fromPage();
   c.ToPage = printer.toPage();
   c.PrinterName = printer.printerName();
+  c.OutputFileName =
+      printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
   return true;
 }
 
@@ -228,18 +231,22 @@ void TTimingLogForm::BitBtn1Click() { close(); }
 
 // ------------------------------------------------------------ printing
 
-void TTimingLogForm::PrintLogPage(int page) {
+void TTimingLogForm::PrintLogPage(int page, PdfPagesFile* pdf) {
   const QString version = AboutBox ? AboutBox->Version->text() : QString();
   const QStringList lines =
       TimingLogPrintedPage(page, version, QFileInfo(RaceOptions.FileNameLabel).fileName(), DateTimeText());
   PrintEdit->setPlainText(lines.join(QLatin1Char('\n')));
+  QFont font = PrintEdit->font();
+  font.setPointSizeF(9.5);
+  if (pdf) {
+    pdf->AddPage(lines, font, 1.0 / 20, 1.0 / 20);
+    return;
+  }
 
   QPrinter printer(QPrinter::HighResolution);
   if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
   printer.setDocName(QStringLiteral("Norrvik Software Page ") + QString::number(page));
   if (PreparePrinter) PreparePrinter(printer, page);
-  QFont font = PrintEdit->font();
-  font.setPointSizeF(9.5);
   PrintLinesOnPrinter(printer, lines, font, 1.0 / 20, 1.0 / 20);
 }
 
@@ -263,9 +270,15 @@ void TTimingLogForm::PrintButtonClick() {
                         mbYesNo) == mrYes;
       if (go) {
         const int pages = ::NumPagesInLog();
-        for (int copy = 1; copy <= choice.Copies; ++copy)
+        // A file holds each page once, all in one document.
+        std::unique_ptr<PdfPagesFile> pdf;
+        if (!choice.OutputFileName.isEmpty())
+          pdf = std::make_unique<PdfPagesFile>(QStringLiteral("Norrvik Software"), printerName_);
+        const int copies = pdf ? 1 : choice.Copies;
+        for (int copy = 1; copy <= copies; ++copy)
           for (int p = 1; p <= pages; ++p)
-            if (choice.AllPages || (p >= choice.FromPage && p <= choice.ToPage)) PrintLogPage(p);
+            if (choice.AllPages || (p >= choice.FromPage && p <= choice.ToPage)) PrintLogPage(p, pdf.get());
+        if (pdf && pdf->Pages() > 0) SaveBytesAtomic(pdf->Finish(), choice.OutputFileName);
       }
     }
   } catch (...) {

@@ -17,6 +17,7 @@
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class PdfPagesFile;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,8 @@ struct TimingLogPrintChoice {
   int FromPage = 1;
   int ToPage = 1;
   QString PrinterName;  // empty: the default printer
+  // Print to file: the PDF the pages go into; empty: the printer.
+  QString OutputFileName;
 };
 
 // Qt's print dialog filled from and into the choice; false when cancelled.
@@ -55,7 +58,8 @@ class TTimingLogForm : public QDialog {
   int NumPagesInLog() const { return ::NumPagesInLog(); }
 
   // ---- internal, public for the tests as the handlers are
-  void PrintLogPage(int page);
+  // One page to the printer, or into the PDF of a print to file.
+  void PrintLogPage(int page, PdfPagesFile* pdf = nullptr);
   void RebuildFilteredLog();
   void UpdatePageLabel();
   void FilterBoxClick(int item);

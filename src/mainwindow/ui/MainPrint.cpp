@@ -279,9 +279,11 @@ void TMainForm::N4Columns1Click() { GraphicsStartList(4); }
 
 bool TMainForm::AskSortByFinalResult(const QString& caption, bool& sort) {
   TPrintOptionsForm options(this);
-  options.CheckBox1->setText(caption);
+  options.SortCheckBox->setText(caption);
   if (execReport(options) != QDialog::Accepted) return false;
-  sort = options.CheckBox1->isChecked();
+  sort = options.SortCheckBox->isChecked();
+  // The builders read the Include choice for every competitor.
+  PrintReport.PrintIncludeRadio = options.PrintIncludeIndex();
   return true;
 }
 

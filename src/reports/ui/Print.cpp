@@ -45,8 +45,9 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   // The please-wait panel lies over the preview, so showing it moves nothing.
   PleaseWaitPanel->raise();
   connect(PrintButton, &QPushButton::clicked, this, [this] {
-    PrintButtonClick();
-    accept();  // Print is the window's OK button
+    // Print is the window's OK button; a cancelled print dialog leaves the
+    // report open for another try or a save.
+    if (PrintButtonClick()) accept();
   });
   connect(SaveToFileButton, &QPushButton::clicked, this, [this] { SaveToFileButtonClick(); });
   connect(AttachRTButton, &QPushButton::clicked, this, [this] { AttachRTButtonClick(); });
@@ -122,30 +123,40 @@ void TPrintForm::PrintAttachHelpButtonClick() {
 
 // ------------------------------------------------------------ printing
 
-void TPrintForm::PrintPage(const QStringList& pageLines, int page) {
+void TPrintForm::PrintPage(const QStringList& pageLines, int page, PdfPagesFile* pdf) {
   PrintEdit->setPlainText(pageLines.join(QLatin1Char('\n')));
+  QFont font = DesignFont(QStringLiteral("Courier New"), 10);
+  font.setPointSize(10);  // on paper the point size holds
+  if (pdf) {
+    pdf->AddPage(pageLines, font, 0, 0);
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
   if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
   printer.setDocName(QStringLiteral("Norrvik - Page ") + QString::number(page));
   if (PreparePrinter) PreparePrinter(printer, page);
-  QFont font = DesignFont(QStringLiteral("Courier New"), 10);
-  font.setPointSize(10);  // on paper the point size holds
   PrintLinesOnPrinter(printer, pageLines, font, 0, 0);
 }
 
-void TPrintForm::PrintButtonClick() {
-  if (PrintingReport) return;
+bool TPrintForm::PrintButtonClick() {
+  if (PrintingReport) return false;
   PrintingReport = true;
   PrintButton->setEnabled(false);
+  bool chosen = false;
   try {
     TimingLogPrintChoice choice;
     choice.MaxPage = int(Report.Lines.count(PageMarker()));
     if (choice.MaxPage < 1) choice.MaxPage = 1;
     const bool ok = ExecPrintDialog ? ExecPrintDialog(choice) : QtPrintDialog(choice);
+    chosen = ok;
     if (ok) {
       printerName_ = choice.PrinterName;
       PleaseWaitPanel->show();
       QCoreApplication::processEvents();
+      // Print to file: the pages as printed, in one PDF document.
+      std::unique_ptr<PdfPagesFile> pdf;
+      if (!choice.OutputFileName.isEmpty())
+        pdf = std::make_unique<PdfPagesFile>(QStringLiteral("Norrvik"), printerName_);
       int page = 0;
       QStringList buffer;
       int counted = 0;
@@ -156,7 +167,7 @@ void TPrintForm::PrintButtonClick() {
       auto printBuffer = [&] {
         if (counted == 0) return;
         ++page;
-        if (choice.AllPages || (page >= choice.FromPage && page <= choice.ToPage)) PrintPage(buffer, page);
+        if (choice.AllPages || (page >= choice.FromPage && page <= choice.ToPage)) PrintPage(buffer, page, pdf.get());
         clear();
       };
       clear();
@@ -168,6 +179,7 @@ void TPrintForm::PrintButtonClick() {
         }
       }
       printBuffer();  // a last page without a marker still prints
+      if (pdf && pdf->Pages() > 0) SaveBytesAtomic(pdf->Finish(), choice.OutputFileName);
     }
   } catch (...) {
     const QString message = CurrentExceptionMessage();
@@ -179,6 +191,7 @@ void TPrintForm::PrintButtonClick() {
   PleaseWaitPanel->hide();
   PrintButton->setEnabled(true);
   PrintingReport = false;
+  return chosen;
 }
 
 // ------------------------------------------------------------ saving

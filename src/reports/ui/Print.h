@@ -11,6 +11,7 @@
 #include "devices/ui/TimingLogForm.h"
 #include "reports/PrintReport.h"
 
+class PdfPagesFile;
 class QLabel;
 class QPlainTextEdit;
 class QPrinter;
@@ -30,15 +31,17 @@ class TPrintForm : public QDialog {
   TPrintReport& Report = PrintReport;
 
   void FormShow();
-  void PrintButtonClick();
+  // False when the print dialog was cancelled: the preview stays open.
+  bool PrintButtonClick();
   void SaveToFileButtonClick();
   // Queues the report for the race's page on the live-results service.
   void AttachRTButtonClick();
   void PrintAttachHelpButtonClick();
   // Throws when the file cannot be written (the old file stays as it was).
   void WriteReportFile(const QString& FileName, bool Rtf);
-  // Prints one page's lines as one job; public for the tests.
-  void PrintPage(const QStringList& pageLines, int page);
+  // Prints one page's lines as one job, or adds them to the PDF of a print
+  // to file; public for the tests.
+  void PrintPage(const QStringList& pageLines, int page, PdfPagesFile* pdf = nullptr);
 
   bool PrintingReport = false;
 

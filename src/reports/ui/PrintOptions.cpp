@@ -1,7 +1,9 @@
 #include "reports/ui/PrintOptions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "platform/ui/DesignFont.h"
 #include "ui_PrintOptions.h"
@@ -9,7 +11,9 @@
 TPrintOptionsForm::TPrintOptionsForm(QWidget* parent) : QDialog(parent), ui(new Ui::TPrintOptionsForm) {
   ui->setupUi(this);
   ApplyDesignFonts(this);
-  CheckBox1 = ui->CheckBox1;
+  SortCheckBox = ui->SortCheckBox;
+  PrintIncludeRadio = ui->PrintIncludeRadio;
+  PrintIncludeItems = {ui->PrintIncludeFinalResult, ui->PrintIncludeAnyResult, ui->PrintIncludeAll};
   OKButton = ui->OKButton;
   CancelButton = ui->CancelButton;
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -17,3 +21,13 @@ TPrintOptionsForm::TPrintOptionsForm(QWidget* parent) : QDialog(parent), ui(new 
 }
 
 TPrintOptionsForm::~TPrintOptionsForm() = default;
+
+int TPrintOptionsForm::PrintIncludeIndex() const {
+  for (size_t k = 0; k < PrintIncludeItems.size(); ++k)
+    if (PrintIncludeItems[k]->isChecked()) return int(k);
+  return -1;
+}
+
+void TPrintOptionsForm::SetPrintIncludeIndex(int index) {
+  if (index >= 0 && index < int(PrintIncludeItems.size())) PrintIncludeItems[size_t(index)]->setChecked(true);
+}

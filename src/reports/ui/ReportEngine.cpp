@@ -1,6 +1,7 @@
 #include "reports/ui/ReportEngine.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -54,6 +55,24 @@ void drawLogo(QPainter& p, const QString& file, const QRectF& box, Qt::Alignment
   p.drawImage(QRectF(QPointF(x, y), size), image);
 }
 
+// A text longer than its column is cut at a whole character, one blank
+// short of the column's edge: what shows is what the column held, and the
+// document's text keeps a gap before the next column instead of running
+// the cut part into it.
+QString fitToColumn(const QFontMetricsF& metrics, const QString& text, double width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const double room = width - metrics.horizontalAdvance(QLatin1Char(' '));
+  qsizetype low = 0, high = text.size();  // the longest prefix that fits lies in [low, high)
+  while (high - low > 1) {
+    const qsizetype mid = (low + high) / 2;
+    if (metrics.horizontalAdvance(text.left(mid)) <= room) low = mid;
+    else high = mid;
+  }
+  // Never split a surrogate pair.
+  if (low > 0 && text[low - 1].isHighSurrogate()) --low;
+  return text.left(low);
+}
+
 Qt::Alignment justify(QChar j) {
   if (j == QLatin1Char('R')) return Qt::AlignRight;
   if (j == QLatin1Char('C')) return Qt::AlignHCenter;
@@ -97,6 +116,7 @@ void drawPage(QPainter& p, const ReportEngineOptions& o, int page, int pages, do
   const int first = (page - 1) * perPage + 1;
   const int last = std::min(ReportRows.Count, page * perPage);
   const QFont small = reportFont(11), smallBold = reportFont(11, true);
+  const QFontMetricsF smallMetrics(small, p.device()), boldMetrics(smallBold, p.device());
   for (int index = first; index <= last; ++index) {
     const ReportRowType& row = ReportRows.Rows[size_t(index)];
     const int record = index - 1;
@@ -109,9 +129,9 @@ void drawPage(QPainter& p, const ReportEngineOptions& o, int page, int pages, do
       const ReportColumnType& c = s.Columns[k];
       const QFont& font = c.Bold ? smallBold : small;
       if (p.font() != font) p.setFont(font);
-      // Text drawn into a rectangle is clipped to it: a long name stays in its column.
+      const QFontMetricsF& metrics = c.Bold ? boldMetrics : smallMetrics;
       p.drawText(QRectF(c.Left, y, c.Width, kRowHeight), justify(c.Justify) | Qt::AlignVCenter | Qt::TextSingleLine,
-                 text);
+                 fitToColumn(metrics, text, c.Width));
     }
     y += kRowHeight;
   }

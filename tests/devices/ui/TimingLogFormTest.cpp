@@ -174,6 +174,32 @@ TEST_F(TimingLogFormTest, ManualPrintOfARangeAndCollateQuestion) {
   EXPECT_TRUE(printed.isEmpty());
 }
 
+// Print to file puts the chosen pages into one PDF, each once, with no
+// printer job; the pages read back as printed.
+TEST_F(TimingLogFormTest, PrintToFileWritesOnePdfOfTheChosenPages) {
+  NORRVIK_REQUIRE_TOOL("pdftotext");
+  for (int i = 1; i <= 170; ++i) form->AddToLog(QStringLiteral("line %1").arg(i), true);
+  const QString pdf = folder.path() + QStringLiteral("/log.pdf");
+  TTimingLogForm::ExecPrintDialog = [&](TimingLogPrintChoice& c) {
+    c.OutputFileName = pdf;
+    c.AllPages = false;
+    c.FromPage = 2;
+    c.ToPage = 3;
+    c.Copies = 2;
+    return true;
+  };
+  form->PrintButtonClick();
+  EXPECT_TRUE(printed.isEmpty());
+  const QString text = PdfText(pdf);
+  EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << text.toStdString();  // two pages, each once
+  const QStringList pages = text.split(QLatin1Char('\f'));
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("line 56")));
+  EXPECT_TRUE(pages[0].contains(QStringLiteral(" - Page 2")));
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("line 55\n")));
+  EXPECT_TRUE(pages[1].contains(QStringLiteral("line 165")));
+  EXPECT_FALSE(text.contains(QStringLiteral("line 166")));
+}
+
 TEST_F(TimingLogFormTest, TheWindowOpensOnTheLastPageAndFollowsIt) {
   for (int i = 1; i <= 60; ++i) form->AddToLog(QStringLiteral("line %1").arg(i), true);
   form->show();

@@ -10,16 +10,19 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "core/Defaults.h"
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
+#include "core/RaceFixture.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "mainwindow/ui/Main.h"
 #include "reports/GraphicsReport.h"
+#include "reports/PrintReport.h"
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/PrintOptions.h"
 #include "support/DialogScript.h"
@@ -150,7 +153,7 @@ TEST_F(PrintMenuTest, SingleCourseResultsButtonsOpenTheGraphicsResults) {
 TEST_F(PrintMenuTest, ResultsOptionsCaptionAndCancelPrintsNothing) {
   QString caption;
   ExecReportDialog = [&](QDialog& d) {
-    if (auto* o = qobject_cast<TPrintOptionsForm*>(&d)) caption = o->CheckBox1->text();
+    if (auto* o = qobject_cast<TPrintOptionsForm*>(&d)) caption = o->SortCheckBox->text();
     dialogs << QString::fromLatin1(d.metaObject()->className());
     return int(QDialog::Rejected);
   };
@@ -170,6 +173,47 @@ TEST_F(PrintMenuTest, ResultsOptionsCaptionAndCancelPrintsNothing) {
   form->ResultsbyClass1Click();
   EXPECT_TRUE(dialogs.isEmpty());
   EXPECT_EQ(QStringLiteral("1"), Race.Comps[1].Bib);
+}
+
+// The results commands print whom the print options' Include choice names:
+// a finisher, a DNF and a racer without a run, item by item.
+TEST_F(PrintMenuTest, ResultsReportsIncludeWhomThePrintOptionsChoose) {
+  AddCompWithRuns("1", 0);
+  Race.Comps[1].Results = {T(30'000), T(31'000)};
+  AddCompWithRuns("2", 0);
+  Race.Comps[2].Results = {DNF()};
+  AddCompWithRuns("3", 0);
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  RaceOptions.SingleCourseOptionsRadio = 1;  // combined of two runs
+  struct Case {
+    int include;
+    QStringList bibs;
+  };
+  const Case cases[] = {{0, {"1"}}, {1, {"1", "2"}}, {2, {"1", "2", "3"}}};
+  for (const Case& c : cases) {
+    for (void (TMainForm::*command)() : {&TMainForm::RaceResult1Click, &TMainForm::RaceResultsunlimitedruns1Click}) {
+      ExecReportDialog = [&](QDialog& d) {
+        if (auto* o = qobject_cast<TPrintOptionsForm*>(&d)) {
+          // A fresh dialog: the block is sorted and every competitor included.
+          EXPECT_TRUE(o->SortCheckBox->isChecked());
+          EXPECT_EQ(o->PrintIncludeIndex(), 2);
+          o->SortCheckBox->setChecked(false);
+          o->PrintIncludeItems[size_t(c.include)]->click();
+          return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);  // the preview
+      };
+      PrintReport = TPrintReport{};
+      (form.get()->*command)();
+      QStringList bibs;
+      for (const QString& l : PrintReport.Lines) {
+        bool number = false;
+        if (l.size() > 9 && l[0] != QLatin1Char(' ')) l.left(4).trimmed().toInt(&number);
+        if (number) bibs << l.mid(4, 5).trimmed();
+      }
+      EXPECT_EQ(bibs, c.bibs) << c.include;
+    }
+  }
 }
 
 TEST_F(PrintMenuTest, PrintMenuCaptionsFollowTheRaceOptions) {

@@ -17,7 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -29,6 +32,7 @@
 #include "reports/ui/GraphicsReportProgress.h"
 #include "reports/ui/Print.h"
 #include "reports/ui/PrintGraphicsNew.h"
+#include "reports/ui/PrintOptions.h"
 #include "reports/ui/ReportEngine.h"
 #include "reports/ui/StartListOptions.h"
 #include "support/DialogScript.h"
@@ -175,6 +179,81 @@ TEST_F(ReportWindows, PrintsTheChosenPagesOneJobEach) {
   EXPECT_FALSE(form.PleaseWaitPanel->isVisible());
 }
 
+// Print to file makes a PDF of the report, page by page as printed, which
+// reads back line for line; a cancelled print dialog leaves the preview open.
+TEST_F(ReportWindows, PrintToFileWritesTheReportAsOnePdf) {
+  NORRVIK_REQUIRE_TOOL("pdftotext");
+  Racers(130);
+  PrintReport.PrintIncludeRadio = kIncludeAll;
+  PrintReport.RaceResults(1, Race.NumComps, false);
+  TPrintForm form;
+  form.show();
+  ASSERT_EQ(PrintReport.Lines.count(PageMarker()), 3);
+
+  TPrintForm::ExecPrintDialog = [](TimingLogPrintChoice&) { return false; };
+  form.PrintButton->click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(form.result(), int(QDialog::Accepted));
+  EXPECT_TRUE(form.PrintButton->isEnabled());
+
+  const QString pdf = Path(QStringLiteral("results.pdf"));
+  int jobs = 0;
+  TPrintForm::PreparePrinter = [&](QPrinter&, int) { ++jobs; };  // no printer job at all
+  TPrintForm::ExecPrintDialog = [&](TimingLogPrintChoice& c) {
+    c.OutputFileName = pdf;
+    return true;
+  };
+  form.PrintButton->click();
+  EXPECT_EQ(jobs, 0);
+  EXPECT_FALSE(form.isVisible());  // printed: the window closes
+  EXPECT_EQ(form.result(), int(QDialog::Accepted));
+  Keep(pdf);
+  // Each page of the report is one page of the file, its lines in order.
+  QList<QStringList> pages{QStringList()};
+  for (const QString& l : PrintReport.Lines) {
+    if (l == PageMarker()) pages.append(QStringList());
+    else if (!l.trimmed().isEmpty()) pages.back() << l.simplified();
+  }
+  pages.removeLast();
+  ASSERT_EQ(pages.size(), 3);
+  for (int p = 1; p <= 3; ++p) {
+    QStringList read;
+    for (const QString& l : PdfText(pdf, p).split(QLatin1Char('\n')))
+      if (!l.trimmed().isEmpty() && l != QStringLiteral("\f")) read << l.simplified();
+    EXPECT_EQ(read, pages[p - 1]) << "page " << p;
+  }
+  EXPECT_TRUE(PdfText(pdf, 4).trimmed().isEmpty());
+
+  // A range prints those pages only; a file that cannot be written stops
+  // the run with the message and leaves the last good file as it was.
+  const QByteArray good = [&] {
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(good.isEmpty());
+  const QString page2 = Path(QStringLiteral("page2.pdf"));
+  TPrintForm::ExecPrintDialog = [&](TimingLogPrintChoice& c) {
+    c.OutputFileName = page2;
+    c.AllPages = false;
+    c.FromPage = c.ToPage = 2;
+    return true;
+  };
+  form.PrintButtonClick();
+  EXPECT_TRUE(PdfText(page2, 1).contains(QStringLiteral("First60 Last60")));
+  EXPECT_TRUE(PdfText(page2, 2).trimmed().isEmpty());
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("taken.pdf"))));  // a folder in the file's place
+  TPrintForm::ExecPrintDialog = [&](TimingLogPrintChoice& c) {
+    c.OutputFileName = Path(QStringLiteral("taken.pdf"));
+    return true;
+  };
+  ErrorLogEnabled = false;
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Printing stopped.\r\r"));
+  form.PrintButtonClick();
+  QFile kept(pdf);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), good);
+}
+
 TEST_F(ReportWindows, SavesAsTextOrRtfWithTheRightExtension) {
   const int32_t s = Racer(1);
   Race.Comps[s].LastName = QString::fromUtf8("Ren\u00e9");
@@ -262,6 +341,48 @@ TEST_F(GraphicsReports, ResultsPdfHasTitlesRowsAndPageNumbers) {
   const QString page1 = PdfText(pdf, 1);
   EXPECT_TRUE(page1.contains(QStringLiteral("First44 Last44")));
   EXPECT_FALSE(page1.contains(QStringLiteral("First45 Last45")));
+}
+
+// A text cut to its column keeps a gap before the next one in the PDF's
+// text, as it does on the page; a text that fits is left whole.
+TEST_F(GraphicsReports, CutCellsKeepApartFromTheNextColumn) {
+  NORRVIK_REQUIRE_TOOL("pdftotext");
+  struct Case {
+    const char* team;
+    const char* first;
+    const char* last;
+  };
+  const Case cases[] = {{"IFK Norrvik", "Erik", "Lindqvist"}, {"Ridge", "Anna", "Berg"},
+                        {"Skidklubben Norrvik Alpina", "Sven", "Ek"}};
+  for (const Case& c : cases) {
+    const int32_t slot = Racer(Race.NumComps + 1);
+    Race.Comps[slot].Team = QLatin1String(c.team);
+    Race.Comps[slot].FirstName = QLatin1String(c.first);
+    Race.Comps[slot].LastName = QLatin1String(c.last);
+  }
+  PrintReport.PrintIncludeRadio = kIncludeAll;
+  PrintReport.RaceResults(1, Race.NumComps, false);
+  const QString pdf = Export(ReportEngineOptions());
+  Keep(pdf);
+  const QString text = PdfText(pdf);
+  for (const Case& c : cases) {
+    const QString team = QLatin1String(c.team);
+    const QString name = QLatin1String(c.first) + QLatin1Char(' ') + QLatin1String(c.last);
+    const QRegularExpression cell(QStringLiteral("(\\S(?:.*\\S)?)  *") + QRegularExpression::escape(name));
+    QString shown;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      if (!line.contains(name)) continue;
+      // The team cell is what stands between the bib and the name.
+      const QString before = line.left(line.indexOf(name)).trimmed();
+      shown = before.mid(before.lastIndexOf(QStringLiteral("  ")) + 1).trimmed();
+      EXPECT_TRUE(cell.match(line).hasMatch()) << S(line);
+      EXPECT_FALSE(line.contains(team.left(4) + QLatin1String(c.first))) << S(line);
+    }
+    ASSERT_FALSE(shown.isEmpty()) << c.team << "\n" << S(text);
+    EXPECT_TRUE(team.startsWith(shown)) << S(shown);
+    if (team.size() <= 5) EXPECT_EQ(shown, team);
+    else EXPECT_LT(shown.size(), team.size()) << S(shown);
+  }
 }
 
 TEST_F(GraphicsReports, ZebraStripesTheFirstThirdAndFifthRows) {
@@ -434,6 +555,40 @@ TEST_F(GraphicsReports, SaveAsDefaultSaysSavedOnlyWhenTheSettingsWereWritten) {
   int saved = 0;
   for (const MessageRequest& m : DialogScript::ShownMessages()) saved += m.text == QStringLiteral("Saved.") ? 1 : 0;
   EXPECT_EQ(saved, 1);
+}
+
+TEST_F(ReportWindows, PrintOptionsAskTheSortAndWhomToInclude) {
+  TPrintOptionsForm form;
+  form.show();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Options"));
+  EXPECT_EQ(form.SortCheckBox->text(), QStringLiteral("Sort by Final Result  before printing"));
+  EXPECT_TRUE(form.SortCheckBox->isChecked());
+  EXPECT_EQ(form.PrintIncludeRadio->title(), QStringLiteral("Include: "));
+  QStringList items;
+  for (QRadioButton* b : form.PrintIncludeItems) {
+    items << b->text();
+    EXPECT_TRUE(form.PrintIncludeRadio->geometry().contains(b->geometry().translated(form.PrintIncludeRadio->pos())));
+  }
+  EXPECT_EQ(items, (QStringList{"Only competitors with a final result", "Only competitors with any result",
+                                "All Competitors"}));
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeAll);
+  // One choice at a time, and the index follows it.
+  form.PrintIncludeItems[0]->click();
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeFinalResult);
+  EXPECT_FALSE(form.PrintIncludeItems[2]->isChecked());
+  form.SetPrintIncludeIndex(kIncludeAnyResult);
+  EXPECT_EQ(form.PrintIncludeIndex(), kIncludeAnyResult);
+  // Nothing overlaps and everything lies inside the window.
+  const QList<QWidget*> parts{form.SortCheckBox, form.PrintIncludeRadio, form.OKButton, form.CancelButton};
+  for (QWidget* a : parts) {
+    EXPECT_TRUE(form.rect().contains(a->geometry())) << a->objectName().toStdString();
+    for (QWidget* b : parts)
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << a->objectName().toStdString();
+      }
+  }
+  form.SetPrintIncludeIndex(kIncludeAll);
+  Grab(form, "PrintOptions");
 }
 
 TEST_F(ReportWindows, StartListOptionsCountTheWidth) {
