@@ -320,4 +320,99 @@ TEST_F(EditCompWhileTimingTest, CrossCountryStartAndFinishAssignedWhileOpenSurvi
   EXPECT_EQ(600'000, RunTime(Race.Comps[3].Results[0]));
 }
 
+// Cross-country: a bib renamed while its racer waits in the finish queue
+// keeps its place there under the new bib, and the next finish is that
+// racer's; a name edit alone is the case that always worked.
+TEST_F(EditCompWhileTimingTest, CrossCountryBibRenamedInTheFinishQueueTakesTheNextFinish) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const struct {
+    const char* bib;
+    const char* newBib;
+    int32_t start;  // the hub drops a repeated time
+  } cases[] = {{"3", "3", k10h}, {"2", "22", k10h + 1'000'000}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.newBib);
+    XCTiming.FormShow();
+    ClearLog();
+    const QString bib = QString::fromLatin1(k.bib), newBib = QString::fromLatin1(k.newBib);
+    int32_t slot = 0;
+    ASSERT_TRUE(FindCompetitorByBib(bib, slot));
+    XCTiming.AddBibToStartQueue(bib);
+    TimingHub.TimeQueueAdd(1, k.start, QString(), 0);
+    XCTiming.Timer1Timer();
+    XCTiming.AddBibToFinishQueue(bib);
+    const int result = EditWhileTiming(bib, [&](TEditCompForm* e) {
+      e->BibEdit->setText(newBib);
+      e->LastNameEdit->setText(QStringLiteral("Strand"));
+      e->OKButton->click();
+    });
+    EXPECT_EQ(mrOk, result);
+    EXPECT_EQ(newBib, Race.Comps[slot].Bib);
+    EXPECT_EQ(newBib, XCTiming.FinishQueueGrid.Cell(1, 1));
+    TimingHub.TimeQueueAdd(2, k.start + 600'000, QString(), 0);
+    XCTiming.Timer1Timer();
+    EXPECT_FALSE(LogHas(QStringLiteral("not assigned"))) << Log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+    EXPECT_EQ(600'000, RunTime(Race.Comps[slot].Results[0]));
+    EXPECT_EQ(kXcEmpty, XCTiming.FinishQueueState);
+    XCTiming.FormClose();
+  }
+}
+
+// Cross-country: a run inserted above the run under way would take its
+// finish; OK refuses it with the on-course message. Before the start the
+// same insert is taken.
+TEST_F(EditCompWhileTimingTest, CrossCountryRunInsertedAboveTheRunUnderWayIsRefused) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const struct {
+    const char* what;
+    bool started;
+  } cases[] = {{"not started", false}, {"under way", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    XCTiming.FormShow();
+    ClearLog();
+    const QString bib = k.started ? QStringLiteral("3") : QStringLiteral("2");
+    int32_t slot = 0;
+    ASSERT_TRUE(FindCompetitorByBib(bib, slot));
+    if (k.started) {
+      XCTiming.AddBibToStartQueue(bib);
+      TimingHub.TimeQueueAdd(1, k10h + 3'000'000, QString(), 0);
+      XCTiming.Timer1Timer();
+      ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+    } else {
+      Race.Comps[slot].Results = {RaceFixtureRun(50'000)};
+    }
+    bool refused = false;
+    const int result = EditWhileTiming(bib, [&](TEditCompForm* e) {
+      QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<TTimeOptionsForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, menu);
+        menu->puOption = 7;
+        menu->done(mrOk);
+        QTimer::singleShot(0, [] {
+          if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(mrCancel);
+        });
+      });
+      e->ResultGridMouseDown(Qt::RightButton, 1, QPoint(5, 5));
+      if (k.started) DialogScript::ExpectMessage(QString::fromUtf8(kOnCourseText));
+      e->OKButton->click();
+      refused = e->isVisible();
+      if (refused) e->CancelButton->click();
+    });
+    EXPECT_EQ(k.started, refused);
+    EXPECT_EQ(k.started ? mrCancel : mrOk, result);
+    if (k.started) {
+      XCTiming.AddBibToFinishQueue(bib);
+      TimingHub.TimeQueueAdd(2, k10h + 3'600'000, QString(), 0);
+      XCTiming.Timer1Timer();
+      ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+      EXPECT_EQ(600'000, RunTime(Race.Comps[slot].Results[0]));
+    } else {
+      EXPECT_EQ(2u, Race.Comps[slot].Results.size());
+    }
+    XCTiming.FormClose();
+  }
+}
+
 }  // namespace
