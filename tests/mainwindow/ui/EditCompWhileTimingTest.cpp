@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/GeneralLib.h"
+#include "mainwindow/CompCommands.h"
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/TimeOptions.h"
 #include "timing/DualCourse.h"
@@ -412,6 +413,63 @@ TEST_F(EditCompWhileTimingTest, CrossCountryRunInsertedAboveTheRunUnderWayIsRefu
       EXPECT_EQ(2u, Race.Comps[slot].Results.size());
     }
     XCTiming.FormClose();
+  }
+}
+
+// A racer waiting for the finish, on the single course in slot 10 and on
+// the cross-country screen in its finish queue, whose competitor the main
+// window deletes: the finish is logged as not assigned with its time and
+// the reason. Deleting another competitor moves the racer's slot only.
+TEST_F(EditCompWhileTimingTest, AFinishForADeletedRacerIsLoggedNotAssigned) {
+  const struct {
+    const char* what;
+    bool xc;
+    int32_t deleted;  // competitor slot; the racer is bib 3 in slot 3
+    const char* logLine;
+  } cases[] = {
+      {"single, another deleted", false, 1, "Finish 10:01:00.000 bib 3    run 1"},
+      {"single, the racer deleted", false, 3, "Finish 10:01:00.000 not assigned: bib 3 no longer exists"},
+      {"cross-country, another deleted", true, 1, "Finish 10:01:00.000 assigned to Bib 3"},
+      {"cross-country, the racer deleted", true, 3, "Finish 10:01:00.000 not assigned: bib 3 no longer exists"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearRace(Race);
+    for (const char* bib : {"1", "2", "3"}) {
+      int32_t slot = 0;
+      AddCompetitor(QString::fromLatin1(bib), slot);
+    }
+    TimingHub.TimeQueueClear();
+    if (k.xc) {
+      RaceOptions.RaceTypeRadio = kRaceTypeXC;
+      XCTiming.FormShow();
+      XCTiming.AddBibToStartQueue(QStringLiteral("3"));
+      XCTiming.XcStartReceived(0, k10h, QString());
+      XCTiming.AddBibToFinishQueue(QStringLiteral("3"));
+    } else {
+      RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+      OpenSingle();
+      AtSingleStart(QStringLiteral("3"));
+      SingleCourse.StartReceived(-1, k10h, k10h);
+    }
+    DeleteComp(k.deleted);
+    ClearLog();
+    if (k.xc)
+      XCTiming.XcFinishReceived(0, k10h + 60'000);
+    else
+      SingleCourse.FinishReceived(-1, k10h + 60'000);
+    EXPECT_TRUE(LogHas(QString::fromLatin1(k.logLine))) << Log().join(QLatin1Char('\n')).toStdString();
+    int32_t slot = 0;
+    if (FindCompetitorByBib(QStringLiteral("3"), slot)) {
+      EXPECT_EQ(60'000, CalcResultTime(Race.Comps[slot], 1));
+    }
+    if (k.xc) {
+      XCTiming.FormClose();
+    } else {
+      // A refused racer stays on course until marked; the next case starts clean.
+      SingleCourse.OnCourseGrid.ClearRows(0);
+      SingleCourse.FormClose();
+    }
   }
 }
 
