@@ -132,6 +132,11 @@ QString MsToTimeText(int32_t ms, int width, int decimals) {
   }
 }
 
+int32_t TimeOfDayWithinDay(int32_t ms) {
+  constexpr int32_t kDay = 86'400'000;
+  return ms >= kDay ? ms % kDay : ms;
+}
+
 QString MsToTimeTextWide(int32_t ms, int width, int decimals) {
   try {
     if (ms == 0) return Spaces(width);

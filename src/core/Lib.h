@@ -16,6 +16,10 @@ QString MsToTimeText(int32_t ms, int width, int decimals);
 // value that fits gives the same text as MsToTimeText.
 QString MsToTimeTextWide(int32_t ms, int width, int decimals);
 QString MsToSecondsText(int32_t ms, int width, int decimals);
+// A stored time of day may lie past midnight (a start before it plus the run
+// within a day): the time of day it stands for, for showing. Values below
+// one day, and the negative marks, are kept.
+int32_t TimeOfDayWithinDay(int32_t ms);
 bool TimeTextToMs(QString& text, int32_t& ms, bool showMessages);
 void ResultTextToMsText(QString& text);
 QString MicrosToTimeText(int64_t micros, int width);

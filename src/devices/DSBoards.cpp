@@ -47,7 +47,15 @@ int32_t DSHalfSecondsSinceFinish(const CompType& comp) {
   const int32_t n = TimeRecordCount(comp);
   if (n < 1) return 99999;
   const TimeType& run = comp.Results[size_t(n - 1)];
-  return (NowMs() - (run.SystemStart + CalcResultTime(comp, n))) / 500;
+  // The finish may be past midnight while the clock is already on the new
+  // day, or just before it while the clock has gone over: a difference far
+  // below zero is one across midnight. Any other keeps its plain value, so
+  // a finish of the morning still reads as long ago in the evening.
+  constexpr int64_t kDay = 86'400'000;
+  int64_t since = int64_t(NowMs()) - (int64_t(run.SystemStart) + CalcResultTime(comp, n));
+  since %= kDay;
+  if (since < -kDay / 2) since += kDay;
+  return int32_t(since / 500);
 }
 
 uint32_t DSFadeColour(int32_t h) {
@@ -282,9 +290,11 @@ void TDSTiming::Timer1Timer() {
     const QString onCourse = SingleCourse.OnCourseGrid.Cell(0, SingleCourse.NextToFinishRow());
     if (!onCourse.isEmpty()) {
       if (const CompType* comp = FindComp(onCourse, slot)) {
-        const int32_t n = TimeRecordCount(*comp);
-        // Across midnight the run is the difference within a day, as the
-        // screen itself counts it.
+        // The run under way in the slot, not the bib's last run: a bib
+        // started again while still on course has a later one. Across
+        // midnight the run is the difference within a day, as the screen
+        // itself counts it.
+        const int32_t n = TimeRecordCount(*comp) > 0 ? SingleCourse.SlotRunNumber(SingleCourse.NextToFinishRow(), *comp) : 0;
         const int32_t s = n > 0 ? TimeOfDayDifference(comp->Results[size_t(n - 1)].SystemStart, NowMs()) / 1000 : 0;
         ShowCompetitor(slot, DisplayName(*comp), DSRunningText(s));
       }

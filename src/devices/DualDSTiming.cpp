@@ -7,6 +7,7 @@
 #include "core/Lib.h"
 #include "core/Results.h"
 #include "devices/DSTimingQueue.h"
+#include "devices/Scoreboard.h"
 #include "timing/TimingScreens.h"
 
 TDualDSTiming DualDSTiming;
@@ -159,7 +160,8 @@ void TDualDSTiming::course(int32_t c, bool showing) {
     int32_t s = 0;
     if (k >= 1 && r >= 1) {
       const TimeType& run = comp->Results[size_t(r - 1)];
-      if (run.Status == StatusUnderWayDual && run.Start != 0) s = (NowMs() - run.SystemStart) / 1000;
+      // Across midnight the run is the difference within a day.
+      if (run.Status == StatusUnderWayDual && run.Start != 0) s = MsOfDayDiff(NowMs(), run.SystemStart) / 1000;
     }
     ShowSideCompetitor(side, slot, DSRunningText(s), FormatCompNameFit(*comp, 12));
     return;

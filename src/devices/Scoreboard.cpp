@@ -1,5 +1,7 @@
 #include "devices/Scoreboard.h"
 
+#include <algorithm>
+
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
@@ -345,6 +347,9 @@ QString TScoreboard::BuildResultMessage(int32_t Board, const QString& Bib, int32
                                         int32_t Course, bool Flag) {
   const int32_t type = BoardType();
   const SBTimeParts t = SplitBoardTime(TimeMs, secondsModeForResults());
+  // No time (a negative result) is the blank field, as the split parts give
+  // it to the other types; the time texts would write it out as digits.
+  const int32_t shownMs = std::max(TimeMs, 0);
   const QString F3 = Z(t.F, 3), F2 = Z(t.F / 10, 2);
   const bool canoe = RaceOptions.CanoeSlalomCheckBox;
   const QChar csChar = (canoe && hooks.CanoeSlalomScoreboardChar) ? hooks.CanoeSlalomScoreboardChar() : QLatin1Char(' ');
@@ -418,7 +423,7 @@ QString TScoreboard::BuildResultMessage(int32_t Board, const QString& Bib, int32
     case 16:
     case 26:
       return STX + (type == 16 ? QStringLiteral("1") : I(Board)) + I(3 - TimingData->TAG980intensity) +
-             (DragShowing() ? MsToSecondsText(TimeMs, 8, 2) : MsToTimeText(TimeMs, 8, 2)) + LF;
+             (DragShowing() ? MsToSecondsText(shownMs, 8, 2) : MsToTimeText(shownMs, 8, 2)) + LF;
     case 17: {
       QString text = P(Bib, 4) + (t.M == 0 ? Z(t.S, 2) : I(t.M) + ":" + Z(t.S, 2)) + "." + F2 + " (" + I(Rank) + ")";
       const Found f = Lookup(Bib);
@@ -439,7 +444,7 @@ QString TScoreboard::BuildResultMessage(int32_t Board, const QString& Bib, int32
     case 19: {
       const Found f = Lookup(Bib);
       if (!f.ok) return QString();
-      return L(Bib, 4) + P(FormatCompName(*f.comp), 20) + P(f.comp->Team, 3) + MsToTimeText(TimeMs, 11, 2) + Sp(49) +
+      return L(Bib, 4) + P(FormatCompName(*f.comp), 20) + P(f.comp->Team, 3) + MsToTimeText(shownMs, 11, 2) + Sp(49) +
              Xb(Rank, 4) + P(f.comp->Class, 5) + CR;
     }
     case 20: {
@@ -461,7 +466,7 @@ QString TScoreboard::BuildResultMessage(int32_t Board, const QString& Bib, int32
     case 23: {
       const Found f = Lookup(Bib);
       if (!f.ok) return QString();
-      return MicrographWideLine(23, 2 * Board - 1, Rank, Bib, FormatCompName(*f.comp), MsToTimeText(TimeMs, 8, 2),
+      return MicrographWideLine(23, 2 * Board - 1, Rank, Bib, FormatCompName(*f.comp), MsToTimeText(shownMs, 8, 2),
                                 false);
     }
     case 24: {

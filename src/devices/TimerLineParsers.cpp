@@ -101,7 +101,11 @@ Outcome cp540Fields(const Line& l, bool netTimes, ParsedImpulse& out) {
   if (l.Sub(1, 2) != QLatin1String("TN")) return Outcome::Clear;
   const int32_t input = digitValue(l.At(14)) == 0 ? digitValue(l.At(15)) : l.Num(14, 2);
   if (input == 0) return Outcome::Clear;
-  return impulse(out, input, l.TimeOfDay(17, 20, 23, 26), l.Sub(4, 4).trimmed());
+  // The timer pads its bib with zeros ("0011"): a number is read as the
+  // other timers' bibs are, so that it names competitor 11, and all zeros
+  // name nobody. Any other text goes on as it stands.
+  const QString bib = l.Sub(4, 4).trimmed();
+  return impulse(out, input, l.TimeOfDay(17, 20, 23, 26), IsAllDigits(bib) ? bibText(StrToIntSafe(bib)) : bib);
 }
 
 // CP 540 family on a serial line: the fields once the CR has come.

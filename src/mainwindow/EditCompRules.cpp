@@ -299,6 +299,12 @@ TimeArrayType EditRunList::MergeInto(const TimeArrayType& current, const std::ve
 
 bool EditRunList::HasAddedRuns() const { return std::find(Origin.begin(), Origin.end(), -1) != Origin.end(); }
 
+bool EditRunList::AddsRunAbove(int32_t original) const {
+  if (original < 0) return false;
+  const auto at = std::find(Origin.begin(), Origin.end(), original);
+  return at != Origin.end() && std::find(Origin.begin(), at, -1) != at;
+}
+
 void EditRunList::Adopt(const TimeArrayType& current) {
   for (size_t k = Base.size(); k < current.size(); ++k) {
     Base.push_back(current[k]);

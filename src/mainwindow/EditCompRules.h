@@ -102,6 +102,9 @@ struct EditRunList {
   void Insert(int32_t r);  // a new empty run at r; r past the end appends
   // Whether the operator added or inserted a run here.
   bool HasAddedRuns() const;
+  // Whether a run the operator added stands above the race's run `original`
+  // (0-based): a screen that times a run by its place would time the new one.
+  bool AddsRunAbove(int32_t original) const;
   // The runs the race gets from what it holds now: runs the operator left
   // alone take the race's current state, edited and new runs the editor's,
   // deleted runs go, and runs the race gained meanwhile are kept at the end.

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/Results.h"
+#include "timing/SingleCourse.h"
 
 namespace {
 const QString kUnit = QStringLiteral("EditTOD");
@@ -10,10 +11,16 @@ constexpr int32_t kStatusOfRadio[] = {StatusDNS, StatusTime, StatusDNF, StatusDS
 
 int32_t hundredths(int32_t ms) { return ms / 10 * 10; }
 
-// b - a with 3 decimals when both texts are times and b is the later.
+// b - a with 3 decimals when both texts are times and b is the later. The
+// fields show times of day, so a later time typed after midnight reads
+// smaller than one before it: b is taken after a as the screens take it.
+int32_t afterStart(int32_t start, int32_t t) { return start > 0 && t > 0 ? TimeAfterStart(start, t) : t; }
+
 QString timeDifferenceText(const QString& a, const QString& b) {
   int32_t ta = 0, tb = 0;
-  if (!ReadTimeText(a, ta, false) || !ReadTimeText(b, tb, false) || tb <= ta) return QString();
+  if (!ReadTimeText(a, ta, false) || !ReadTimeText(b, tb, false)) return QString();
+  tb = afterStart(ta, tb);
+  if (tb <= ta) return QString();
   return TodText(tb - ta);
 }
 
@@ -21,6 +28,14 @@ void storeIfChanged(const QString& shown, const QString& now, int32_t& target) {
   if (shown == now) return;
   int32_t ms = 0;
   if (ReadTimeText(now, ms)) target = ms;
+}
+
+// A finish or an intermediate typed earlier than the start is one after
+// midnight: stored after the start, as the timing screens store it.
+void storeAfterStartIfChanged(const QString& shown, const QString& now, int32_t start, int32_t& target) {
+  if (shown == now) return;
+  int32_t ms = 0;
+  if (ReadTimeText(now, ms)) target = afterStart(start, ms);
 }
 
 void storeMicrosIfChanged(const QString& shown, const QString& now, int64_t& target) {
@@ -59,7 +74,7 @@ int StatusToRadio(int32_t status) {
 
 int32_t RadioToStatus(int index) { return index >= 0 && index < 4 ? kStatusOfRadio[index] : StatusNone; }
 
-QString TodText(int32_t ms) { return MsToTimeText(ms, 12, 3).trimmed(); }
+QString TodText(int32_t ms) { return MsToTimeText(TimeOfDayWithinDay(ms), 12, 3).trimmed(); }
 QString ElapsedText(int32_t ms) { return MsToTimeText(ms, 12, 2).trimmed(); }
 
 bool ReadTimeText(const QString& text, int32_t& ms, bool showMessages) {
@@ -97,8 +112,9 @@ TodFieldsType TodFieldsFromRun(const TimeType& run, bool rolling) {
 
 QString ElapsedFromTexts(const QString& start, const QString& finish, int statusRadio) {
   int32_t s = 0, e = 0;
-  if (statusRadio != 1 || !ReadTimeText(start, s, false) || !ReadTimeText(finish, e, false) || e <= s)
-    return QString();
+  if (statusRadio != 1 || !ReadTimeText(start, s, false) || !ReadTimeText(finish, e, false)) return QString();
+  e = afterStart(s, e);
+  if (e <= s) return QString();
   return ElapsedText(hundredths(e - s));
 }
 
@@ -152,10 +168,10 @@ void TodEditOk(TimeType& run, const TodFieldsType& shown, const TodFieldsType& n
     if (now.Course != shown.Course) run.Course = now.Course;
     storeIfChanged(shown.AssignedStart, now.AssignedStart, run.AssignedStart);
     storeIfChanged(shown.Start, now.Start, run.Start);
-    storeIfChanged(shown.Finish, now.Finish, run.Finish);
+    storeAfterStartIfChanged(shown.Finish, now.Finish, run.Start, run.Finish);
     if (now.Status != shown.Status) run.Status = RadioToStatus(now.Status);
     if (withIntermediates) {
-      for (int k = 1; k <= 10; ++k) storeIfChanged(shown.Int[k], now.Int[k], run.Int(k));
+      for (int k = 1; k <= 10; ++k) storeAfterStartIfChanged(shown.Int[k], now.Int[k], run.Start, run.Int(k));
       if (rolling) {
         // Trap 3 is stored as its fields are left.
         for (int n = 1; n <= 2; ++n) {

@@ -174,7 +174,8 @@ void TDifferentialShort::HandleLaneFinish(int32_t lane, int32_t timerTime, int32
       RecordPairResult();
       AddToTimingLog(QString());
     } else if (STime[o] != 0 && STime[l] == 0) {
-      const int32_t margin = timerTime - TTime[o];
+      // The second finish may come after midnight, the first before it.
+      const int32_t margin = TimeOfDayDifference(TTime[o], timerTime);
       TimeLabel[o] = QStringLiteral("Wins by ") + Margin(margin);
       logFinish(lane, timerTime, false);
       RecordPairResult();

@@ -720,8 +720,13 @@ void TSingleCourse::TakeImpulses() {
   while (TimingHub.TimeAvailable(1, TimeSequence, channel, ttime, stime, bib, micro)) {
     if (channel == 1) {
       const QString given = TrimText(bib);
-      if (!given.isEmpty() && given != QStringLiteral("0")) setStartBib(given);
-      StartReceived(TimeSequence, ttime, stime, micro);
+      // The timer names who started: a bib the race cannot take gives the
+      // start to nobody, not to whoever stands in the start row.
+      if (!given.isEmpty() && given != QStringLiteral("0") && !setStartBib(given))
+        addToTimingLog(QStringLiteral("Start ") + T12(ttime) + QStringLiteral(" not assigned: bib ") + given +
+                       QStringLiteral(" cannot be added, the competitor list is full"));
+      else
+        StartReceived(TimeSequence, ttime, stime, micro);
     } else if (channel == 2) {
       FinishReceived(TimeSequence, ttime, micro);
     } else if (channel >= 3 && channel <= 8) {
@@ -760,13 +765,14 @@ QString TSingleCourse::NextStartBib(const QString& bib) const {
   }
 }
 
-void TSingleCourse::setStartBib(const QString& bib) {
+bool TSingleCourse::setStartBib(const QString& bib) {
   int32_t slot = 0;
   AddCompetitor(bib, slot);
-  if (slot == 0) return;
+  if (slot == 0) return false;
   StartGrid.SetCell(0, 1, bib);
   StartBibKeep = bib;
   redrawStartRow();
+  return true;
 }
 
 void TSingleCourse::StartGridExit() {

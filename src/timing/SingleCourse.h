@@ -222,7 +222,8 @@ class TSingleCourse {
 
  private:
   void addToTimingLog(const QString& line);
-  void setStartBib(const QString& bib);
+  // False when the race cannot take the bib.
+  bool setStartBib(const QString& bib);
   void redrawStartRow() { ShowCompInGrid(StartGrid, 1, StartBibKeep); }
   void backToStart(const QString& bib);
   void preparePopUp(int place, int offset, const QString& bib, int row);

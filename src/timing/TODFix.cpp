@@ -24,7 +24,7 @@ QString RunName(const CompType& comp, int32_t index0, int courseWidth) {
          (courseWidth > 0 ? PadRight(course, courseWidth) : course);
 }
 
-QString TimeLabel(int32_t ms) { return ms == 0 ? QString() : MsToTimeText(ms, 12, 3); }
+QString TimeLabel(int32_t ms) { return ms == 0 ? QString() : MsToTimeText(TimeOfDayWithinDay(ms), 12, 3); }
 
 // A stored finish may lie past midnight (start plus its difference): the
 // log's time of day is compared with it modulo a day.

@@ -38,7 +38,8 @@ const QString kUnit = QStringLiteral("XCTiming");
 constexpr int kAlgeTdC4000Index = 12;  // "ALGE TdC4000/8000"
 constexpr int32_t kPlacedFlag = 1;     // ScratchValues[1]: placed in the leaders
 
-QString T12(int32_t ms) { return MsToTimeText(ms, 12, 3); }
+// A finish kept after a start before midnight shows its own time of day.
+QString T12(int32_t ms) { return MsToTimeText(TimeOfDayWithinDay(ms), 12, 3); }
 
 bool IgnoredBib(const QString& bib) { return bib.isEmpty() || bib == QStringLiteral("0"); }
 
@@ -85,6 +86,32 @@ void TXCTiming::XcLogLine(const QString& text) { AddToLog(text, true); }
 
 int32_t TXCTiming::DefaultIntermediates() {
   return std::max<int32_t>(0, int32_t(IntermediatesComboBoxItems().indexOf(RaceOptions.IntermediatesComboBox)));
+}
+
+void TXCTiming::BibRenamed(const QString& from, const QString& to) {
+  try {
+    if (from.isEmpty() || to.isEmpty() || from == to) return;
+    for (Queue q : {startQueue(), finishQueue()}) {
+      if (q.state != kXcBibs) continue;
+      for (int r = 1; r < q.grid.RowCount(); ++r)
+        if (q.grid.Cell(1, r).compare(from, Qt::CaseInsensitive) == 0) setEntry(q, r, to);
+    }
+    for (TextGrid* list : {&StartDoneGrid, &FinishDoneGrid})
+      for (int r = 1; r < list->RowCount(); ++r)
+        if (list->Cell(0, r).compare(from, Qt::CaseInsensitive) == 0) list->SetCell(0, r, to);
+  } catch (...) {
+    LogCurrentException(kUnit, 30);
+  }
+}
+
+int32_t TXCTiming::RunUnderWayIndex(const QString& bib) {
+  if (!Showing) return -1;
+  int32_t slot = 0;
+  const CompType* comp = findComp(TrimText(bib), slot);
+  const int32_t index = std::max<int32_t>(RunNumber, 1) - 1;
+  if (comp == nullptr || index >= TimeRecordCount(*comp)) return -1;
+  const TimeType& run = comp->Results[size_t(index)];
+  return run.Status == StatusUnderWaySingle && run.Start != 0 ? index : -1;
 }
 
 TimeType* TXCTiming::currentRun(CompType& comp) {
@@ -612,7 +639,12 @@ void TXCTiming::AssignXcFinish(int32_t time, const QString& bib, bool& intermedi
   try {
     int32_t slot = 0;
     CompType* comp = findComp(bib, slot);
-    if (comp == nullptr) return;
+    if (comp == nullptr) {
+      // Logged with its time, so that the operator can still apply it.
+      XcLogLine(QStringLiteral("Finish ") + T12(time) + QStringLiteral(" not assigned: bib ") + bib +
+                QStringLiteral(" no longer exists"));
+      return;
+    }
     TimeType* run = currentRun(*comp);
     if (run == nullptr) return;
     const bool printing = TimingHub.IsAPrintingTimer();
@@ -709,7 +741,7 @@ void TXCTiming::undoAssignment(bool start, bool forFalse) {
     if (putTime) {
       // The queue waits with the timer's time of day, also for a pass kept
       // after a start before midnight.
-      setEntry(q, row, start ? list.Cell(1, 1) : T12(t >= kMsPerDay ? t - kMsPerDay : t));
+      setEntry(q, row, start ? list.Cell(1, 1) : T12(t));
     } else {
       setEntry(q, row, comp->Bib);
       q.grid.SetCell(q.nameCol, row, FormatCompName(*comp));
@@ -779,11 +811,14 @@ void TXCTiming::falseTime(bool start) {
 void TXCTiming::duplicateTime(bool start, int32_t added, const QString& logText) {
   const int32_t last = start ? LastStartTime : LastFinishTime;
   if (last == 0) return;
-  XcLogLine(logText + T12(last + added));
+  // Just before midnight the copy is a time of the new day, as the timer's
+  // next impulse would be.
+  const int32_t t = TimeOfDayWithinDay(last + added);
+  XcLogLine(logText + T12(t));
   if (start)
-    XcStartReceived(0, last + added, QString());
+    XcStartReceived(0, t, QString());
   else
-    XcFinishReceived(0, last + added);
+    XcFinishReceived(0, t);
 }
 
 void TXCTiming::insertAtBottom(bool start) {

@@ -179,6 +179,12 @@ class TXCTiming {
   // Double-click on a grid: the competitor of the bib in `column` of the
   // grid's selected row goes to the editor.
   void EditXcCompetitor(TextGrid& grid, int column);
+  // A competitor's bib changed in the editor: where the old bib waits in a
+  // queue or stands in a list, the new one takes its place.
+  void BibRenamed(const QString& from, const QString& to);
+  // The index (0-based) of the run the screen times for this bib while
+  // that run is under way on the showing screen; -1 otherwise.
+  int32_t RunUnderWayIndex(const QString& bib);
 
   // The race default of intermediates (the header's list index).
   static int32_t DefaultIntermediates();

@@ -267,6 +267,60 @@ TEST_F(DSBoardsTest, TheLeaderBoardPagesItsRankedFinishersAndFadesTheNewest) {
   EXPECT_EQ(ticks, 12);
 }
 
+// The newest finisher fades 60 to 75 s after the finish, also when the
+// finish and the clock lie on either side of midnight; a finish of the
+// morning still reads as long ago late in the evening.
+TEST_F(DSBoardsTest, TheLeaderFadeCountsAcrossMidnight) {
+  constexpr int32_t kDay = 86'400'000;
+  const struct {
+    const char* name;
+    int32_t systemStart, result;
+    QTime now;
+    uint32_t colour;
+  } cases[] = {
+      {"65 s after a finish at 10:00", k10h - 60'000, 55'000, QTime(10, 1, 0), 0x55FFFFu},
+      {"65 s after a finish at 23:59:55", kDay - 60'000, 55'000, QTime(0, 1, 0), 0x55FFFFu},
+      {"80 s after a finish at 23:59:55", kDay - 60'000, 55'000, QTime(0, 1, 15), kDSWhite},
+      {"65 s after a finish stored past midnight", kDay - 20'000, 55'000, QTime(0, 1, 40), 0x55FFFFu},
+      {"10 s after a finish at 23:59:55", kDay - 60'000, 55'000, QTime(0, 0, 5), kDSYellow},
+      {"the evening after a morning finish", 8 * 3'600'000, 55'000, QTime(22, 0, 0), kDSWhite},
+  };
+  for (const auto& c : cases) {
+    ClearRace(Race);
+    const int32_t slot = Add(QStringLiteral("1"), QStringLiteral("Lind"), {c.result});
+    TimeType& run = Race.Comps[slot].Results[0];
+    run.Start = run.SystemStart = c.systemStart;
+    run.Finish = c.systemStart + c.result;
+    SetTestClock(QDateTime(QDate(2026, 12, 22), c.now));
+    Fresh();
+    ds->LeadersTimerTimer();
+    ASSERT_EQ(ds->LeadersGrid.Cell(1, 1), QStringLiteral("1")) << c.name;
+    EXPECT_EQ(ds->LeadersGrid.CellColour(3, 1), c.colour) << c.name;
+  }
+}
+
+// A bib started again while its first run is still the next to finish:
+// the clock counts that first run, the one in the slot shown.
+TEST_F(DSBoardsTest, TheRunningClockFollowsTheRunInTheSlotShown) {
+  const int32_t slot = Add(QStringLiteral("4"), QStringLiteral("Lind"), {});
+  CompType& c = Race.Comps[slot];
+  for (int32_t ago : {65'400, 20'000}) {
+    const int32_t i = AppendTimeRecord(c);
+    c.Results[size_t(i - 1)].Status = StatusUnderWaySingle;
+    c.Results[size_t(i - 1)].Start = c.Results[size_t(i - 1)].SystemStart = k10h - ago;
+  }
+  const struct {
+    const char* runCell;
+    const char* digits;
+  } cases[] = {{"", "   20.  "}, {"Run 2", "   20.  "}, {"Run 1", " 1:05.  "}};
+  for (const auto& k : cases) {
+    SingleCourse.OnCourseGrid.SetCell(0, SingleCourse.NextToFinishRow(), QStringLiteral("4"));
+    SingleCourse.OnCourseGrid.SetCell(1, SingleCourse.NextToFinishRow(), QString::fromLatin1(k.runCell));
+    ds->Timer1Timer();
+    EXPECT_EQ(Digits(2), QString::fromLatin1(k.digits)) << k.runCell;
+  }
+}
+
 TEST_F(DSBoardsTest, ThePostingBoardListsBibsInItsOrderFiftyAPage) {
   // A text bib in a regular slot (forerunners have slots of their own).
   for (const char* b : {"1000", "7", "2500", "150", "0", "999", "12"}) Add(QString::fromLatin1(b), QStringLiteral("X"), {});

@@ -149,6 +149,11 @@ TEST_F(DualDSTimingTest, TheRacerOnCourseShowsARunningClockAndTheWaitingStarterN
   AdvanceTestClock(20'000);
   Tick();
   EXPECT_EQ(Row(0, false), QStringLiteral(" 1:05.  "));
+  // Started 30 s before midnight, 35 s after it the clock reads 1:05 too.
+  c.Results[size_t(i - 1)].Start = c.Results[size_t(i - 1)].SystemStart = 86'400'000 - 30'000;
+  SetTestClock(QDateTime(QDate(2026, 12, 22), QTime(0, 0, 35)));
+  Tick();
+  EXPECT_EQ(Row(0, false), QStringLiteral(" 1:05.  "));
 
   // Nobody on course 2: its next starter, without rows while waiting.
   Add(QStringLiteral("22"), QStringLiteral("Vik"), {{2, 50'000}});

@@ -77,6 +77,13 @@ struct ResultCase {
 
 TEST_F(ScoreboardTest, ResultMessagesOfEveryFamily) {
   auto none = [] {};
+  // Types 19 and 23 show only competitors of the race.
+  auto withBib7 = [] {
+    const int32_t slot = Add(QStringLiteral("7"), QStringLiteral("J1"));
+    Race.Comps[slot].FirstName = QStringLiteral("Eva");
+    Race.Comps[slot].LastName = QStringLiteral("Berg");
+    Race.Comps[slot].Team = QStringLiteral("ORE");
+  };
   const QList<ResultCase> cases = {
       {"ALGE bib 7 rank 3", 2, none, 1, "7", 3, 62345, 0, false, Bytes("\r  7       : 1:02.345 3\r", 24)},
       {"ALGE short time", 2, none, 1, "12", 1, 5200, 0, false, Bytes("\r 12       :  : 5.200 1\r", 24)},
@@ -113,11 +120,28 @@ TEST_F(ScoreboardTest, ResultMessagesOfEveryFamily) {
       {"HL 980 low", 16, [] { Defaults.TimingData.TAG980intensity = 2; }, 1, "7", 0, 83450, 0, false,
        Bytes("\0021" "1 1:23.45\n", 12)},
       {"Dual HL 980 board 2", 26, none, 2, "7", 0, 5200, 0, false, Bytes("\00223    5.20\n", 12)},
+      {"HL 980 no time", 16, none, 1, "7", 0, -1, 0, false, Bytes("\0021" "3        \n", 12)},
+      {"Dual HL 980 board 2 no time", 26, none, 2, "7", 0, -1, 0, false, Bytes("\00223        \n", 12)},
+      {"Text Output 1", 19, withBib7, 1, "7", 2, 62345, 0, false,
+       "   7Eva Berg            ORE    1:02.34" + QByteArray(49 + 3, ' ') + "2J1   \r"},
+      {"Text Output 1 no time", 19, withBib7, 1, "7", 0, -1, 0, false,
+       "   7Eva Berg            ORE" + QByteArray(11 + 49 + 4, ' ') + "J1   \r"},
+      {"Micrograph wide", 23, withBib7, 1, "7", 2, 62345, 0, false,
+       Bytes("\x1b@S\0\0\0\0\0\x02" "2 \x03\x05"
+             "\x1b@S\x1a\0\0\0\0\x02" "  7\x03" "D"
+             "\x1b@S<\0\0\0\0\x02" "Eva Berg            \x03+"
+             "\x1b@S\xc7\0\0\0\0\x02" "1:02.34\x03\\", 76)},
+      {"Micrograph wide no time", 23, withBib7, 1, "7", 0, -1, 0, false,
+       Bytes("\x1b@S\0\0\0\0\0\x02" "  \x03s"
+             "\x1b@S\x1a\0\0\0\0\x02" "  7\x03" "D"
+             "\x1b@S<\0\0\0\0\x02" "Eva Berg            \x03+"
+             "\x1b@S\xc7\0\0\0\0\x02" "   \x03Z", 72)},
       {"Infomaster", 21, none, 1, "7", 0, 62345, 0, false, Bytes(" 1:02.34\r", 9)},
       {"Infomaster 3 lines", 22, none, 1, "7", 4, 5200, 0, false, Bytes("    5.20B  7 R 4        \r", 25)},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ClearRace(Race);
     Defaults.TimingData = TimingDataType{};
     InitTimingData(Defaults.TimingData);
     RaceOptions = RaceOptionsType{};

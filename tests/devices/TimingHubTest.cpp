@@ -131,7 +131,7 @@ TEST_F(TimingHubTest, AClearedBufferTakesTheFirstLineAfterAReconnect) {
   const Taken t = Take(1);
   ASSERT_TRUE(t.ok);
   EXPECT_EQ(36'005'432, t.ttime);
-  EXPECT_EQ(QStringLiteral("0011"), t.bib);
+  EXPECT_EQ(QStringLiteral("11"), t.bib) << "the timer's zeros are no part of the bib";
 }
 
 TEST_F(TimingHubTest, LockoutsFollowTheSettingsAndAnEarlierTimeIsTaken) {

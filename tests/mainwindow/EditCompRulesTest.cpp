@@ -8,6 +8,7 @@
 
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
+#include "core/Results.h"
 #include "mainwindow/EditCompRules.h"
 #include "mainwindow/EditTimeRules.h"
 #include "reports/USCSALib.h"
@@ -339,6 +340,52 @@ TEST_F(EditCompRulesTest, TimeOfDayRules) {
   DialogScript::ExpectMessagePrefix(QStringLiteral("Invalid characters in Time"));
   TodEditOk(same, shown, now, false, false);
   EXPECT_EQ(36'061'234, same.Finish);
+}
+
+// A run at 10:00 and one started 20 s before midnight, its finish stored
+// after the start as the timing screens keep it: both show their times of
+// day, and the finish typed again is the same finish.
+TEST_F(EditCompRulesTest, TimeOfDayFieldsAcrossMidnight) {
+  struct Case {
+    int32_t start, finish;
+    const char* startText;
+    const char* finishText;
+    const char* typed;
+  } cases[] = {
+      {36'000'000, 36'055'000, "10:00:00.000", "10:00:55.000", "10:00:55"},
+      {86'380'000, 86'435'000, "23:59:40.000", "35.000", "00:00:35"},
+  };
+  for (const Case& c : cases) {
+    const TimeType run = Run(StatusTime, c.start, c.finish);
+    const TodFieldsType shown = TodFieldsFromRun(run, false);
+    EXPECT_EQ(QString::fromLatin1(c.startText), shown.Start);
+    EXPECT_EQ(QString::fromLatin1(c.finishText), shown.Finish);
+    EXPECT_EQ(QStringLiteral("55.00"), shown.Elapsed) << c.typed;
+    EXPECT_EQ(QStringLiteral("55.00"), ElapsedFromTexts(shown.Start, QString::fromLatin1(c.typed), 1)) << c.typed;
+    EXPECT_EQ(QString(), ElapsedFromTexts(shown.Start, QString(), 1)) << "no finish, no elapsed";
+
+    TodFieldsType now = shown;
+    now.Finish = QString::fromLatin1(c.typed);
+    TimeType edited = run;
+    edited.Finish = 0;
+    TodEditOk(edited, shown, now, false, false);
+    EXPECT_EQ(c.finish, edited.Finish) << c.typed;
+    EXPECT_EQ(55'000, RunTime(edited)) << c.typed;
+
+    // The elapsed typed instead gives the same finish.
+    now = shown;
+    now.Elapsed = QStringLiteral("55.00");
+    ElapsedEntered(now);
+    EXPECT_EQ(QString::fromLatin1(c.finishText), now.Finish);
+  }
+  // A finish typed a little before the start stays before it: no result.
+  TimeType early = Run(StatusTime, 86'380'000, 86'435'000);
+  const TodFieldsType shown = TodFieldsFromRun(early, false);
+  TodFieldsType now = shown;
+  now.Finish = QStringLiteral("23:59:30");
+  TodEditOk(early, shown, now, false, false);
+  EXPECT_EQ(86'370'000, early.Finish);
+  EXPECT_EQ(0, RunTime(early));
 }
 
 TEST_F(EditCompRulesTest, SpeedTrapFieldsStoreAtOnceInMilliOrMicroSeconds) {

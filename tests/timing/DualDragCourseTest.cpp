@@ -105,6 +105,46 @@ TEST_F(DualDragCourseTest, ARunWritesItsTrapStampsAndBothSpeedsGoToItsLanesBoard
   EXPECT_TRUE(Log().isEmpty()) << Log().join(QLatin1Char('|')).toStdString();
 }
 
+// Start, start-line crossing, second trap and finish on either side of
+// midnight: the E.T. and both speeds are those of the same run at 10:00.
+TEST_F(DualDragCourseTest, ARunAcrossMidnightKeepsItsETAndSpeeds) {
+  constexpr int64_t kUsDay = 86'400'000'000;
+  struct Case {
+    const char* name;
+    int64_t start;
+    bool crossingHeldFirst;
+  } cases[] = {
+      {"10:00", kT, false},
+      {"start and crossing at 23:59:58, finish after midnight", kUsDay - 2'000'000, false},
+      {"start at 23:59:59.5, crossing after midnight", kUsDay - 500'000, false},
+      {"crossing after midnight seen before the start", kUsDay - 500'000, true},
+  };
+  for (const Case& c : cases) {
+    Open();
+    const QString bib = QStringLiteral("12");
+    const int64_t crossing = c.start + kUs45678;
+    if (c.crossingHeldFirst) screen->LeftSpeedTrapEndReceived(1, crossing % kUsDay);
+    StartAt(*screen, 1, bib, c.start);
+    if (!c.crossingHeldFirst) screen->SpeedTrapEndReceived(1, 1, crossing % kUsDay);
+    screen->SpeedTrapStartReceived(1, 2, (crossing + 5'000'000) % kUsDay);
+    FinishAt(*screen, 1, (crossing + 5'000'000 + kUs45678) % kUsDay);
+    const TimeType& run = LastRun(bib);
+    EXPECT_EQ(run.Status, StatusTime) << c.name;
+    EXPECT_EQ(RunTime(run), 5980) << c.name;
+    EXPECT_NEAR(CalcSpeed(run, 1), 45.678, 0.0005) << c.name;
+    EXPECT_NEAR(CalcSpeed(run, 2), 45.678, 0.0005) << c.name;
+    for (int32_t trap = 1; trap <= 2; ++trap) {
+      EXPECT_EQ(run.EndOfSpeed(trap), int32_t(run.MicroEndOfSpeed(trap) / 1000)) << c.name << " trap " << trap;
+      EXPECT_EQ(run.StartOfSpeed(trap), int32_t(run.MicroStartOfSpeed(trap) / 1000)) << c.name << " trap " << trap;
+    }
+    screen->RefreshFinishedRows();
+    EXPECT_EQ(TrimText(screen->LeftFinishedGrid.Cell(4, 1)), QStringLiteral("5.98")) << c.name;
+    EXPECT_EQ(TrimText(screen->LeftFinishedGrid.Cell(3, 1)), QStringLiteral("45.67 mph")) << c.name;
+    EXPECT_EQ(TrimText(screen->LeftFinishedGrid.Cell(5, 1)), QStringLiteral("45.67 mph")) << c.name;
+    EXPECT_TRUE(screen->FormClose());
+  }
+}
+
 TEST_F(DualDragCourseTest, OnCourseRowsShowStartedThenTheEntrySpeedAndTheSeconds) {
   Open();
   StartAt(*screen, 1, QStringLiteral("12"), kT);

@@ -192,6 +192,65 @@ TEST_F(SingleCourseTest, ATAGTimersMicrosecondsReachTheRun) {
   EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("1")), 1), 59'990);  // 59.999001, not 60.000
 }
 
+// A CP 540 names its starter with the bib padded by zeros: "0011" starts
+// competitor 11 as "  11" does, and nobody is added to the race.
+TEST_F(SingleCourseTest, ACP540BibWithLeadingZerosStartsThatCompetitor) {
+  UseTimer(24, 3);
+  int32_t slot = 0;
+  AddCompetitor(QStringLiteral("11"), slot);
+  Open();
+  const struct {
+    const char* bib;
+    const char* time;
+    int32_t ms;
+  } cases[] = {{"  11", "10:00:00.000", k10h}, {"0011", "10:01:00.000", k10h + 60'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bib);
+    screen->StartGrid.SetCell(0, 1, QStringLiteral("2"));
+    screen->StartGridExit();
+    TimingHub.ReceiveTimerData(TimerLine(31).Put(1, "TN").Put(4, c.bib).Put(14, " 1").Put(17, c.time).Bytes());
+    screen->SingleCourseTimerTimer();
+    EXPECT_EQ(Race.NumComps, 4);
+    ASSERT_FALSE(Comp(QStringLiteral("11")).Results.empty());
+    EXPECT_EQ(Comp(QStringLiteral("11")).Results.back().Start, c.ms);
+    EXPECT_TRUE(Comp(QStringLiteral("2")).Results.empty()) << "the start row's racer waits";
+    screen->FinishReceived(-1, c.ms + 30'000);
+  }
+}
+
+// With the competitor list full a timer's bib the race does not have
+// cannot start: the start is logged as not assigned and whoever stands in
+// the start row keeps waiting. A bib of the race still starts.
+TEST_F(SingleCourseTest, ATimerBibTheFullListCannotTakeStartsNobody) {
+  UseTimer(24, 3);
+  for (int32_t s = Race.NumComps + 1; s <= kMaxCompetitors; ++s) Race.Comps[s].Bib = QString::number(1000 + s);
+  Race.NumComps = kMaxCompetitors;
+  Open();
+  const struct {
+    const char* bib;
+    const char* time;
+    const char* logLine;
+  } cases[] = {
+      {"   3", "10:00:00.000", "Start 10:00:00.000 bib 3    run 1"},
+      {"  77", "10:01:00.000", "Start 10:01:00.000 not assigned: bib 77 cannot be added, the competitor list is full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bib);
+    screen->StartGrid.SetCell(0, 1, QStringLiteral("2"));
+    screen->StartGridExit();
+    ClearLog();
+    if (QByteArray(c.bib).trimmed() == "77")
+      DialogScript::ExpectMessage(QStringLiteral("Maximum number of competitors exceeded (5000)"));
+    TimingHub.ReceiveTimerData(TimerLine(31).Put(1, "TN").Put(4, c.bib).Put(14, " 1").Put(17, c.time).Bytes());
+    screen->SingleCourseTimerTimer();
+    EXPECT_TRUE(Log().contains(QString::fromLatin1(c.logLine))) << Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Comp(QStringLiteral("2")).Results.empty()) << "the start row's racer waits";
+  }
+  EXPECT_EQ(screen->StartBibKeep, QStringLiteral("2")) << "the refused bib does not stand in the start row";
+  EXPECT_EQ(Comp(QStringLiteral("3")).Results.size(), 1u);
+  EXPECT_EQ(Race.NumComps, kMaxCompetitors);
+}
+
 // While the failure message of a Save As (or of a copy to a folder) into a
 // missing folder is open, its event loop keeps the screen's tick running:
 // what the tick takes meanwhile stays in the race and in the next autosave.

@@ -303,6 +303,77 @@ TEST_F(XCTimingTest, DupFeedsTheLastTimeAgainAndDupPlusAddsATenthEachPress) {
   EXPECT_EQ(screen->FinishQueueGrid.Cell(0, 0), QStringLiteral("3 Times"));
 }
 
+// A racer started at 10:00 and one started 55 s before midnight: the copied
+// finish is a time of the day it falls in, and the finish kept after the
+// start shows as its own time of day in the log and the queue.
+TEST_F(XCTimingTest, DupPlusAndAFinishJustBeforeMidnightShowTheNewDaysTime) {
+  constexpr int32_t kDay = 86'400'000;
+  struct Case {
+    int32_t start, finish;
+    const char* dupLine;
+    const char* overwriteLine;
+  } cases[] = {
+      {kXc10h, kXc10h + 54'950, "Duplicate finish 10:00:55.050", "**** Overwriting Finish  10:00:54.950 Bib 12"},
+      {kDay - 55'000, kDay - 50, "Duplicate finish        0.050", "**** Overwriting Finish  23:59:59.950 Bib 12"},
+  };
+  for (const Case& c : cases) {
+    ClearRace(Race);
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("12"), slot);
+    Open();
+    screen->XcStartReceived(0, c.start, QString());
+    screen->StartBibEditExit(QStringLiteral("12"));
+    screen->XcFinishReceived(0, c.finish);
+    ClearLog();
+    screen->FinishDupPlusButtonClick();
+    EXPECT_EQ(Log(), QStringList({QString::fromLatin1(c.dupLine)})) << c.dupLine;
+    EXPECT_EQ(Column(screen->FinishQueueGrid, 1), QStringList({T((c.finish + 100) % kDay), T(c.finish)})) << c.dupLine;
+    // The first time goes to the racer, then the copy over it.
+    screen->FinishBibEditExit(QStringLiteral("12"));
+    EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("12")), 1), 54'950) << c.dupLine;
+    ClearLog();
+    screen->FinishBibEditExit(QStringLiteral("12"));
+    ASSERT_FALSE(Log().isEmpty()) << c.dupLine;
+    EXPECT_EQ(Log().first(), QString::fromLatin1(c.overwriteLine));
+    EXPECT_EQ(CalcResultTime(Comp(QStringLiteral("12")), 1), 55'050) << c.dupLine;
+    screen->FormClose();
+  }
+}
+
+// A racer waiting in the finish queue whose bib the race no longer has:
+// the finish is logged as not assigned with its time. Told of the new bib,
+// the queue follows it and the finish is the racer's.
+TEST_F(XCTimingTest, AFinishForABibTheRaceNoLongerHasIsLoggedNotAssigned) {
+  const struct {
+    const char* newBib;
+    bool told;
+    const char* logLine;
+  } cases[] = {
+      {"12", false, "Finish 10:01:00.000 assigned to Bib 12"},
+      {"112", true, "Finish 10:01:00.000 assigned to Bib 112"},
+      {"112", false, "Finish 10:01:00.000 not assigned: bib 12 no longer exists"},
+  };
+  for (const auto& c : cases) {
+    ClearRace(Race);
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("12"), slot);
+    Open();
+    screen->StartBibEditExit(QStringLiteral("12"));
+    screen->XcStartReceived(0, kXc10h, QString());
+    screen->FinishBibEditExit(QStringLiteral("12"));
+    Race.Comps[slot].Bib = QString::fromLatin1(c.newBib);
+    if (c.told) screen->BibRenamed(QStringLiteral("12"), Race.Comps[slot].Bib);
+    ClearLog();
+    screen->XcFinishReceived(0, kXc10h + 60'000);
+    bool found = false;
+    for (const QString& l : Log()) found = found || l.startsWith(QString::fromLatin1(c.logLine));
+    EXPECT_TRUE(found) << c.logLine << "\n" << Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CalcResultTime(Race.Comps[slot], 1), c.told || QLatin1String(c.newBib) == QLatin1String("12") ? 60'000 : 0)
+        << c.logLine;
+    screen->FormClose();
+  }
+}
+
 TEST_F(XCTimingTest, FalseStartRemovesTheNewestTimeOrPutsTheRacerBackAtTheStart) {
   Open();
   // Two times waiting: the newer goes, the start list stays.

@@ -33,6 +33,7 @@
 #include "reports/USCSALib.h"
 #include "timing/SingleCourse.h"
 #include "timing/TimingScreens.h"
+#include "timing/XCTiming.h"
 #include "ui_EditComp.h"
 
 TEditCompForm* EditCompForm = nullptr;
@@ -312,6 +313,9 @@ void TEditCompForm::CompToEditForm(const CompType& comp) {
 void TEditCompForm::CompFromEditForm(CompType& comp) {
   guarded(3, [&] {
     WriteChangedFields(loaded_, Fields(), comp);
+    // The cross-country screen keeps its racers by bib: a new bib takes the
+    // old one's place there, so the next pass is still this racer's.
+    XCTiming.BibRenamed(OriginalBib.trimmed(), comp.Bib);
     // The run that was on course when the editor opened, and the last run
     // while the racer is on course now, belong to the timing screen.
     std::vector<int32_t> timed;
@@ -448,7 +452,8 @@ bool TEditCompForm::FormCloseQuery(int result) {
     // as the last run on its course (dual): a run added now would move the
     // finish onto another run. The operator keeps the new run in the editor
     // and can take it out, or wait here for the finish.
-    if (TimeData.HasAddedRuns() && originalBibOnCourse()) {
+    if ((TimeData.HasAddedRuns() && originalBibOnCourse()) ||
+        TimeData.AddsRunAbove(XCTiming.RunUnderWayIndex(OriginalBib))) {
       MessageBeep();
       MessageDlg(QString::fromUtf8(kOnCourseText), TMsgDlgType::mtWarning, mbOK);
       ok = false;

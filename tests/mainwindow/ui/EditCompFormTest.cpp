@@ -23,6 +23,7 @@
 
 #include "core/ErrorLog.h"
 #include "mainwindow/ui/EditComp.h"
+#include "core/Results.h"
 #include "mainwindow/ui/EditTOD.h"
 #include "mainwindow/ui/EditTODIntermediates.h"
 #include "mainwindow/ui/EditTime.h"
@@ -418,6 +419,48 @@ TEST_F(EditCompFormTest, TimeOfDayDialogs) {
   editor->TimeOptionsForm->show();
   Grab(editor->TimeOptionsForm, QStringLiteral("TimeOptions"));
   editor->TimeOptionsForm->hide();
+}
+
+// A run at 10:00 and one started 20 s before midnight whose finish the
+// screens stored after its start: the time-of-day edit shows the finish as
+// its time of day, and the shown time typed again is that same finish.
+TEST_F(EditCompFormTest, TimeOfDayEditAcrossMidnight) {
+  const struct {
+    int32_t start, finish;
+    const char* finishText;
+    const char* typed;
+  } cases[] = {
+      {36'000'000, 36'055'000, "10:00:55.000", "10:00:55"},
+      {86'380'000, 86'435'000, "35.000", "00:00:35"},
+  };
+  TEditTODForm& tod = *editor->EditTODForm;
+  TEditTODIntermediatesForm& ints = *editor->EditTODIntermediatesForm;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TimeType run;
+    run.Status = StatusTime;
+    run.Start = c.start;
+    run.Finish = c.finish;
+    tod.T = run;
+    tod.FormShow();
+    EXPECT_EQ(QString::fromLatin1(c.finishText), tod.FinishEdit->text());
+    EXPECT_EQ(QStringLiteral("55.00"), tod.ElapsedEdit->text());
+    tod.FinishEdit->setText(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(tod.FieldExit(tod.FinishEdit));
+    EXPECT_EQ(QStringLiteral("55.00"), tod.ElapsedEdit->text());
+    tod.OKButtonClick();
+    EXPECT_EQ(c.finish, tod.T.Finish);
+    EXPECT_EQ(55'000, RunTime(tod.T));
+
+    ints.EditorNumIntermediates = 0;
+    ints.T = run;
+    ints.FormShow();
+    EXPECT_EQ(QString::fromLatin1(c.finishText), ints.FinishEdit->text());
+    EXPECT_EQ(QStringLiteral("55.00"), ints.ElapsedEdit->text());
+  }
+  tod.show();
+  Grab(&tod, QStringLiteral("EditTODMidnight"));
+  tod.hide();
 }
 
 TEST_F(EditCompFormTest, TheIdLookupFillsTheEditorFromTheService) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/GeneralLib.h"
+#include "mainwindow/CompCommands.h"
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/TimeOptions.h"
 #include "timing/DualCourse.h"
@@ -318,6 +319,158 @@ TEST_F(EditCompWhileTimingTest, CrossCountryStartAndFinishAssignedWhileOpenSurvi
   EXPECT_EQ(QStringLiteral("Strand"), Race.Comps[3].LastName);
   ASSERT_EQ(1u, Race.Comps[3].Results.size());
   EXPECT_EQ(600'000, RunTime(Race.Comps[3].Results[0]));
+}
+
+// Cross-country: a bib renamed while its racer waits in the finish queue
+// keeps its place there under the new bib, and the next finish is that
+// racer's; a name edit alone is the case that always worked.
+TEST_F(EditCompWhileTimingTest, CrossCountryBibRenamedInTheFinishQueueTakesTheNextFinish) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const struct {
+    const char* bib;
+    const char* newBib;
+    int32_t start;  // the hub drops a repeated time
+  } cases[] = {{"3", "3", k10h}, {"2", "22", k10h + 1'000'000}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.newBib);
+    XCTiming.FormShow();
+    ClearLog();
+    const QString bib = QString::fromLatin1(k.bib), newBib = QString::fromLatin1(k.newBib);
+    int32_t slot = 0;
+    ASSERT_TRUE(FindCompetitorByBib(bib, slot));
+    XCTiming.AddBibToStartQueue(bib);
+    TimingHub.TimeQueueAdd(1, k.start, QString(), 0);
+    XCTiming.Timer1Timer();
+    XCTiming.AddBibToFinishQueue(bib);
+    const int result = EditWhileTiming(bib, [&](TEditCompForm* e) {
+      e->BibEdit->setText(newBib);
+      e->LastNameEdit->setText(QStringLiteral("Strand"));
+      e->OKButton->click();
+    });
+    EXPECT_EQ(mrOk, result);
+    EXPECT_EQ(newBib, Race.Comps[slot].Bib);
+    EXPECT_EQ(newBib, XCTiming.FinishQueueGrid.Cell(1, 1));
+    TimingHub.TimeQueueAdd(2, k.start + 600'000, QString(), 0);
+    XCTiming.Timer1Timer();
+    EXPECT_FALSE(LogHas(QStringLiteral("not assigned"))) << Log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+    EXPECT_EQ(600'000, RunTime(Race.Comps[slot].Results[0]));
+    EXPECT_EQ(kXcEmpty, XCTiming.FinishQueueState);
+    XCTiming.FormClose();
+  }
+}
+
+// Cross-country: a run inserted above the run under way would take its
+// finish; OK refuses it with the on-course message. Before the start the
+// same insert is taken.
+TEST_F(EditCompWhileTimingTest, CrossCountryRunInsertedAboveTheRunUnderWayIsRefused) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  const struct {
+    const char* what;
+    bool started;
+  } cases[] = {{"not started", false}, {"under way", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    XCTiming.FormShow();
+    ClearLog();
+    const QString bib = k.started ? QStringLiteral("3") : QStringLiteral("2");
+    int32_t slot = 0;
+    ASSERT_TRUE(FindCompetitorByBib(bib, slot));
+    if (k.started) {
+      XCTiming.AddBibToStartQueue(bib);
+      TimingHub.TimeQueueAdd(1, k10h + 3'000'000, QString(), 0);
+      XCTiming.Timer1Timer();
+      ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+    } else {
+      Race.Comps[slot].Results = {RaceFixtureRun(50'000)};
+    }
+    bool refused = false;
+    const int result = EditWhileTiming(bib, [&](TEditCompForm* e) {
+      QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<TTimeOptionsForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, menu);
+        menu->puOption = 7;
+        menu->done(mrOk);
+        QTimer::singleShot(0, [] {
+          if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(mrCancel);
+        });
+      });
+      e->ResultGridMouseDown(Qt::RightButton, 1, QPoint(5, 5));
+      if (k.started) DialogScript::ExpectMessage(QString::fromUtf8(kOnCourseText));
+      e->OKButton->click();
+      refused = e->isVisible();
+      if (refused) e->CancelButton->click();
+    });
+    EXPECT_EQ(k.started, refused);
+    EXPECT_EQ(k.started ? mrCancel : mrOk, result);
+    if (k.started) {
+      XCTiming.AddBibToFinishQueue(bib);
+      TimingHub.TimeQueueAdd(2, k10h + 3'600'000, QString(), 0);
+      XCTiming.Timer1Timer();
+      ASSERT_EQ(1u, Race.Comps[slot].Results.size());
+      EXPECT_EQ(600'000, RunTime(Race.Comps[slot].Results[0]));
+    } else {
+      EXPECT_EQ(2u, Race.Comps[slot].Results.size());
+    }
+    XCTiming.FormClose();
+  }
+}
+
+// A racer waiting for the finish, on the single course in slot 10 and on
+// the cross-country screen in its finish queue, whose competitor the main
+// window deletes: the finish is logged as not assigned with its time and
+// the reason. Deleting another competitor moves the racer's slot only.
+TEST_F(EditCompWhileTimingTest, AFinishForADeletedRacerIsLoggedNotAssigned) {
+  const struct {
+    const char* what;
+    bool xc;
+    int32_t deleted;  // competitor slot; the racer is bib 3 in slot 3
+    const char* logLine;
+  } cases[] = {
+      {"single, another deleted", false, 1, "Finish 10:01:00.000 bib 3    run 1"},
+      {"single, the racer deleted", false, 3, "Finish 10:01:00.000 not assigned: bib 3 no longer exists"},
+      {"cross-country, another deleted", true, 1, "Finish 10:01:00.000 assigned to Bib 3"},
+      {"cross-country, the racer deleted", true, 3, "Finish 10:01:00.000 not assigned: bib 3 no longer exists"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearRace(Race);
+    for (const char* bib : {"1", "2", "3"}) {
+      int32_t slot = 0;
+      AddCompetitor(QString::fromLatin1(bib), slot);
+    }
+    TimingHub.TimeQueueClear();
+    if (k.xc) {
+      RaceOptions.RaceTypeRadio = kRaceTypeXC;
+      XCTiming.FormShow();
+      XCTiming.AddBibToStartQueue(QStringLiteral("3"));
+      XCTiming.XcStartReceived(0, k10h, QString());
+      XCTiming.AddBibToFinishQueue(QStringLiteral("3"));
+    } else {
+      RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+      OpenSingle();
+      AtSingleStart(QStringLiteral("3"));
+      SingleCourse.StartReceived(-1, k10h, k10h);
+    }
+    DeleteComp(k.deleted);
+    ClearLog();
+    if (k.xc)
+      XCTiming.XcFinishReceived(0, k10h + 60'000);
+    else
+      SingleCourse.FinishReceived(-1, k10h + 60'000);
+    EXPECT_TRUE(LogHas(QString::fromLatin1(k.logLine))) << Log().join(QLatin1Char('\n')).toStdString();
+    int32_t slot = 0;
+    if (FindCompetitorByBib(QStringLiteral("3"), slot)) {
+      EXPECT_EQ(60'000, CalcResultTime(Race.Comps[slot], 1));
+    }
+    if (k.xc) {
+      XCTiming.FormClose();
+    } else {
+      // A refused racer stays on course until marked; the next case starts clean.
+      SingleCourse.OnCourseGrid.ClearRows(0);
+      SingleCourse.FormClose();
+    }
+  }
 }
 
 }  // namespace

@@ -131,15 +131,27 @@ TEST_F(DifferentialShortWindowTest, HelpShowsItsText) {
   EXPECT_TRUE(DifferentialHelpForm->Memo1->toPlainText().startsWith(QStringLiteral("Timing Inputs\n\nInputs used are")));
 }
 
+// A pairing from the serial timer to the board and the Daktronics frame: in
+// the morning, and with the left finish just before midnight and the right
+// one just after it.
 TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFive) {
   NORRVIK_REQUIRE_TOOL("socat");
+  const struct {
+    const char* name;
+    const char* left;
+    const char* right;
+    const char* label;
+    const char* board;
+  } cases[] = {
+      {"at 10:00", "c1  10:00:45.120", "c3  10:00:46.354", "Wins by 1.234", "\r 12       : r:12.340  \r"},
+      {"across midnight", "c1  23:59:59.500", "c3  00:00:00.700", "Wins by 1.200", "\r 12       : r:12.000  \r"},
+  };
   TestTimerAndBoardLines lines;
   ASSERT_TRUE(lines.Start());
   SocatPair& line = lines.timer;
   SocatPair& boardLine = lines.board;
   std::unique_ptr<TTimingTestForm> hub = StartTestHub(5, 15, 6, 2);  // ALGE Timy, ALGE board
   ASSERT_TRUE(hub->TimerSerial->isOpen());
-  Scoreboard.ResetScoreboardDisplays();
   QUdpSocket target;
   ASSERT_TRUE(target.bind(QHostAddress::LocalHost, 0));
   auto dak = StartTestDak(target);
@@ -149,38 +161,48 @@ TEST_F(DifferentialShortWindowTest, APairingFromASerialTimerToTheBoardAndFrameFi
   DifferentialShortHooks.BoardType = real.BoardType;
   DifferentialShortHooks.MicrogateReset2 = real.MicrogateReset2;
   DifferentialShortHooks.DakSinglePage = real.DakSinglePage;
-  TDifferentialShortForm* f = Open();
-  ASSERT_NE(f, nullptr);
-  EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
-  auto timer = [&](const char* text) {
-    const int before = TimingHub.TimeQueueCount();
-    line.Send(QByteArray(text));
-    ASSERT_TRUE(WaitFor([&] { return TimingHub.TimeQueueCount() > before; })) << text;
-  };
-  timer("c1  10:00:45.120");
-  timer("c3  10:00:46.354");
-  f->DifferentialTimerTimer();
-  EXPECT_EQ(f->TimeLabel[1]->text(), QStringLiteral("Wins by 1.234"));
-  for (int i = 0; i < 1000; i += 100) {
-    AdvanceTestClock(100);
-    Scoreboard.CheckScoreboard();
-  }
-  const QByteArray board = boardLine.Receive(200);
-  // The left winner's bib and margin in the board's differential layout,
-  // the course code in front.
-  EXPECT_TRUE(board.contains("\r 12       : r:12.340  \r")) << board.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoreboard.ResetScoreboardDisplays();
+    boardLine.Receive(100);
+    TDifferentialShortForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    EnterBibs(DifferentialShort, QStringLiteral("12"), QStringLiteral("14"));
+    auto timer = [&](const char* text) {
+      const int before = TimingHub.TimeQueueCount();
+      line.Send(QByteArray(text));
+      ASSERT_TRUE(WaitFor([&] { return TimingHub.TimeQueueCount() > before; })) << text;
+    };
+    timer(c.left);
+    timer(c.right);
+    f->DifferentialTimerTimer();
+    EXPECT_EQ(f->TimeLabel[1]->text(), QString::fromLatin1(c.label));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Left/Red (12 Eva Berg U16) ") + QString::fromLatin1(c.label).toLower() +
+                               QStringLiteral(" beating Right/Blue (14 Eva Lind U16)")))
+        << Log().join('\n').toStdString();
+    for (int i = 0; i < 1000; i += 100) {
+      AdvanceTestClock(100);
+      Scoreboard.CheckScoreboard();
+    }
+    const QByteArray board = boardLine.Receive(200);
+    // The left winner's bib and margin in the board's differential layout,
+    // the course code in front.
+    EXPECT_TRUE(board.contains(c.board)) << board.toStdString();
 
-  f->DakSendCheckBox->setChecked(true);
-  while (target.hasPendingDatagrams()) target.receiveDatagram();
-  DifferentialShort.DakTimerTimer();
-  ASSERT_TRUE(WaitFor([&] { return target.hasPendingDatagrams(); }, 3000));
-  const QByteArray frame = target.receiveDatagram().data();
-  ASSERT_GE(frame.size(), 8 + 10 + 100);
-  EXPECT_EQ(frame.mid(2, 2), QByteArray("05"));
-  const QByteArray text = frame.mid(8 + 10, 100);
-  EXPECT_EQ(text.left(5), QByteArray("12   "));
-  EXPECT_EQ(text.mid(25, 15), QByteArray("Wins by 1.234  "));
-  f->close();
+    f->DakSendCheckBox->setChecked(true);
+    while (target.hasPendingDatagrams()) target.receiveDatagram();
+    DifferentialShort.DakTimerTimer();
+    ASSERT_TRUE(WaitFor([&] { return target.hasPendingDatagrams(); }, 3000));
+    const QByteArray frame = target.receiveDatagram().data();
+    ASSERT_GE(frame.size(), 8 + 10 + 100);
+    EXPECT_EQ(frame.mid(2, 2), QByteArray("05"));
+    const QByteArray text = frame.mid(8 + 10, 100);
+    EXPECT_EQ(text.left(5), QByteArray("12   "));
+    EXPECT_EQ(text.mid(25, 15), QByteArray(c.label).leftJustified(15, ' '));
+    f->DakSendCheckBox->setChecked(false);
+    f->close();
+    delete DifferentialShortForm;
+  }
   StopTestHubAndDak(hub, dak);
 }
 
