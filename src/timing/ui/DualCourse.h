@@ -108,6 +108,8 @@ class TDualCourseForm : public TTimingScreenDialog {
   }
   void focusStartRow(int32_t course);
   void takeFalseTimeLists();
+  // One course's three grids get column widths that keep their texts whole.
+  void fitColumns(int32_t course, const DualColWidthsDataType& spread, int rowHeight);
   // The screen's own close, refused while a racer is about to finish.
   bool closeScreen() override;
   TDualCourse& dc_;
