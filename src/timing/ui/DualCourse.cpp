@@ -409,7 +409,7 @@ void TDualCourseForm::FormResize() {
       sg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(startGrid, GridHeight(sg, 2, rowHeight)));
       og->setGeometry(inset, top, boxWidth - 2 * inset, GridHeight(og, kDualOnCourseRows, rowHeight));
       fg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(0, finished->height() - top - inset));
-      fitColumns(c, widths, rowHeight);
+      FitDualCourseColumns(dc_, c, widths, {sg, og, fg}, rowHeight);
     }
     ApplyGridDesign(TrashGrid, pt, rowHeight);
     // The design's widths, but never narrower than a heading: the drag
@@ -440,16 +440,17 @@ void TDualCourseForm::FormResize() {
 // those columns get their spread width or what their widest text needs,
 // and the names, classes and teams share the rest of the grid, so nothing
 // is cut while the grid's right end stands empty.
-void TDualCourseForm::fitColumns(int32_t course, const DualColWidthsDataType& spread, int rowHeight) {
-  const int cols = dc_.ColumnCount();
-  const TextGrid& headings = dc_.FinishedGrid(course);
-  QTableView* fg = Grid[course == 1 ? 3 : 6];
+void FitDualCourseColumns(const TDualCourse& dc, int32_t course, const DualColWidthsDataType& spread,
+                          const std::array<QTableView*, 3>& grids, int rowHeight) {
+  const int cols = dc.ColumnCount();
+  const TextGrid& headings = dc.FinishedGrid(course);
+  QTableView* fg = grids[2];
   const size_t n = static_cast<size_t>(cols);
   std::vector<int32_t> base(n), need(n);
   std::vector<bool> flexible(n);
   std::vector<int32_t> want(n, 0);
   for (int col = 0; col < cols; ++col) {
-    const QString sample = dc_.ColumnSample(col);
+    const QString sample = dc.ColumnSample(col);
     base[size_t(col)] = spread[size_t(col)];
     flexible[size_t(col)] = sample.isEmpty();
     need[size_t(col)] = std::max(HeadingTextWidth(fg, headings.Cell(col, 0)), CellTextWidth(fg, sample));
@@ -458,7 +459,7 @@ void TDualCourseForm::fitColumns(int32_t course, const DualColWidthsDataType& sp
   for (int32_t i = 1; i <= Race.NumComps; ++i)
     for (int col = 0; col < cols; ++col)
       if (flexible[size_t(col)])
-        want[size_t(col)] = std::max(want[size_t(col)], CellTextWidth(fg, dc_.ColumnText(col, Race.Comps[size_t(i)])));
+        want[size_t(col)] = std::max(want[size_t(col)], CellTextWidth(fg, dc.ColumnText(col, Race.Comps[size_t(i)])));
   // The finished list grows to nine racers; where they do not all fit, its
   // vertical scroll bar takes its width from the columns.
   auto room = [&](QTableView* v, int rows) {
@@ -472,7 +473,7 @@ void TDualCourseForm::fitColumns(int32_t course, const DualColWidthsDataType& sp
   int firstFlexible = -1;
   for (int col = 0; col < cols && firstFlexible < 0; ++col)
     if (flexible[size_t(col)]) firstFlexible = col;
-  for (QTableView* v : {Grid[course == 1 ? 1 : 4], Grid[course == 1 ? 2 : 5], fg}) {
+  for (QTableView* v : grids) {
     const int shown = v->model()->columnCount();
     // The start and on-course grids never scroll: the name takes the
     // finished grid's scroll bar width, so no grid ends in an empty strip.

@@ -108,8 +108,6 @@ class TDualCourseForm : public TTimingScreenDialog {
   }
   void focusStartRow(int32_t course);
   void takeFalseTimeLists();
-  // One course's three grids get column widths that keep their texts whole.
-  void fitColumns(int32_t course, const DualColWidthsDataType& spread, int rowHeight);
   // The screen's own close, refused while a racer is about to finish.
   bool closeScreen() override;
   TDualCourse& dc_;
@@ -120,6 +118,12 @@ class TDualCourseForm : public TTimingScreenDialog {
 };
 
 extern TDualCourseForm* DualCourseForm;
+
+// One course's start, on-course and finished views get column widths that
+// keep their headings and figures whole, the names, classes and teams in
+// what is left (the screen and its announcer window).
+void FitDualCourseColumns(const TDualCourse& dc, int32_t course, const DualColWidthsDataType& spread,
+                          const std::array<QTableView*, 3>& grids, int rowHeight);
 
 // The screen's window for the timing-screen opener, created on first use.
 void RegisterDualCourseWindow(QWidget* parent = nullptr);

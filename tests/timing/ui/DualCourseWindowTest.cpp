@@ -285,6 +285,14 @@ TEST_F(DualCourseWindowTest, RunsRanksFinalResultsAndHeadingsShowWholeAtEverySiz
   }
   // At the larger text the team is no longer cut.
   ExpectTextsWhole(f->LeftFinishedGrid, {2, 3}, "1400x900 larger text, class and team");
+
+  // The announcer window reads the same figures, as whole.
+  ToggleDualCourseAnnouncer();
+  ASSERT_TRUE(DualCourseAnnouncerShowing());
+  DualCourseAnnouncerForm->Timer1Timer();
+  DualCourseAnnouncerForm->FormResize();
+  for (int p = 1; p <= 6; ++p)
+    ExpectTextsWhole(DualCourseAnnouncerForm->Grid[p], {0, 3, 4, 5, 6, 7}, "announcer, grid " + std::to_string(p));
 }
 
 TEST_F(DualCourseWindowTest, ADualRaceTimedFromASerialTimerToTheBoardAndTheDaktronicsFrames) {
