@@ -384,6 +384,12 @@ int main(int argc, char* argv[]) {
     SingleCourse.StartGridExit();
     SingleCourseForm->SingleCourseTimerTimer();
     shooter.Shot(SingleCourseForm, QStringLiteral("single-course"));
+    ToggleSingleCourseAnnouncer();
+    if (SingleCourseAnnouncerForm) {
+      SingleCourseAnnouncerForm->Timer1Timer();
+      ShootWindow(shooter, SingleCourseAnnouncerForm, QStringLiteral("single-course-announcer"));
+      SingleCourseAnnouncerForm->hide();
+    }
   } else {
     say(QStringLiteral("the single-course screen did not open"));
     shooter.failed = true;
@@ -604,7 +610,7 @@ int main(int argc, char* argv[]) {
   ShootDialog<TIntervalPopUpForm>(shooter, QStringLiteral("interval-pop-up"));
   ShootDialog<TDakCompSelectForm>(shooter, QStringLiteral("daktronics-frame"));
   ShootDialog<TDifferentialHelpForm>(shooter, QStringLiteral("differential-help"));
-  ShootDialog<TTODFixForm>(shooter, QStringLiteral("tod-fix"), [](TTODFixForm& f) { f.Who = 3; });
+  ShootDialog<TTODFixForm>(shooter, QStringLiteral("tod-fix"), [](TTODFixForm& f) { f.Who = 25; });
   ShootDialog<TTODFixSelectRunForm>(shooter, QStringLiteral("tod-fix-select-run"), [](TTODFixSelectRunForm& f) { f.Who = 3; });
 
   // Display windows and boards.
