@@ -316,10 +316,9 @@ void TDualCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib) {
     if (found == nullptr) return;
     CompType& comp = *found;
     const QString& followed = course == 1 ? BibToDak1 : BibToDak2;
-    const QString name = FormatCompName(comp);
+    const QString name = ColumnText(1, comp);
     grid.SetCell(1, row, onCourse && bib == followed ? QStringLiteral("-->") + name : name);
-    if (x >= 1) grid.SetCell(2, row, ShowClassCheckbox ? comp.Class : comp.Team);
-    if (x == 2) grid.SetCell(3, row, comp.Team);
+    for (int col = 2; col <= x + 1; ++col) grid.SetCell(col, row, ColumnText(col, comp));
     const int32_t count = TimeRecordCount(comp);
     grid.SetCell(x + 2, row,
                  count == 0 ? QString()
@@ -401,6 +400,22 @@ DualColWidthsDataType TDualCourse::LayoutColWidths(int formWidth) const {
   const int e = (formWidth - 800) / 2;
   SpreadColumnWidths(w.data(), ColumnCount(), 30 + e);
   return w;
+}
+
+QString TDualCourse::ColumnSample(int col) const {
+  const int x = DualNumExtraColumns;
+  if (col == 0) return QStringLiteral("5050");
+  if (col == x + 2) return QStringLiteral("9+9");
+  if (col >= x + 3) return MsToTimeText(65'550, 9, 2) + QStringLiteral(" (12)");
+  return QString();
+}
+
+QString TDualCourse::ColumnText(int col, const CompType& comp) const {
+  const int x = DualNumExtraColumns;
+  if (col == 1) return FormatCompName(comp);
+  if (col == 2 && x >= 1) return ShowClassCheckbox ? comp.Class : comp.Team;
+  if (col == 3 && x == 2) return comp.Team;
+  return QString();
 }
 
 void TDualCourse::SetGridHeadings() {

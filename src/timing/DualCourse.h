@@ -158,6 +158,12 @@ class TDualCourse {
   virtual void SetGridHeadings();
   // The layout's column widths for a form width.
   DualColWidthsDataType LayoutColWidths(int formWidth) const;
+  // The widest text a column's cells hold (a bib, the runs, a run with a
+  // three-figure rank), which the window keeps whole; empty for the names,
+  // classes and teams, which take the width that is left.
+  virtual QString ColumnSample(int col) const;
+  // What a column of names, classes or teams shows for a competitor.
+  virtual QString ColumnText(int col, const CompType& comp) const;
 
   // ---- lifecycle and tick
   void FormCreate();

@@ -80,6 +80,26 @@ void TDualDragCourse::SetDefaultColWidths() {
   DualColWidthsDefault = {20, 110, 60, 60, 30, 60, 0, 0};
 }
 
+QString TDualDragCourse::ColumnSample(int col) const {
+  switch (col) {
+    case 0:
+      return QStringLiteral("5050");
+    case 3:
+    case 5:
+      return FixedPointToText(99'999, 6, 2) + QStringLiteral(" km/h");
+    case 4:
+      return MsToTimeText(65'550, 9, 2);
+    default:
+      return QString();
+  }
+}
+
+QString TDualDragCourse::ColumnText(int col, const CompType& comp) const {
+  if (col == 1) return FormatCompName(comp);
+  if (col == 2) return comp.Class;
+  return QString();
+}
+
 void TDualDragCourse::SetGridHeadings() {
   SetDefaultColWidths();
   static const char* const headings[6] = {"Number", "Driver", "Class", "Start Speed", "Time", "Finish Speed"};
@@ -106,8 +126,7 @@ void TDualDragCourse::ShowCompInGrid(TextGrid& grid, int row, const QString& bib
     CompType* found = rowCompetitor(grid, row, bib, slot, added);
     if (found == nullptr) return;
     CompType& comp = *found;
-    grid.SetCell(1, row, FormatCompName(comp));
-    grid.SetCell(2, row, comp.Class);
+    for (int col = 1; col <= 2; ++col) grid.SetCell(col, row, ColumnText(col, comp));
     if (!start) {
       const TimeType* run = CourseRun(comp, course);
       QString entry, time, exit;

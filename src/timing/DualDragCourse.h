@@ -47,6 +47,8 @@ class TDualDragCourse : public TDualCourse {
 
   // ---- grids
   int ColumnCount() const override { return 6; }
+  QString ColumnSample(int col) const override;
+  QString ColumnText(int col, const CompType& comp) const override;
   void SetDefaultColWidths() override;
   void SetGridHeadings() override;
   void ShowCompInGrid(TextGrid& grid, int row, const QString& bib) override;

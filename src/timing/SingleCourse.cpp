@@ -1716,6 +1716,64 @@ void SpreadColumnWidths(int32_t* widths, int n, int extra) {
   for (int c = 0; c < n; ++c) widths[c] += extra / n + (c < extra % n ? 1 : 0);
 }
 
+namespace {
+// Raises the chosen columns toward their targets a pixel at a time, the
+// narrowest first, until the pixels run out: a short team is whole before
+// a long name takes the rest.
+int RaiseNarrowestFirst(std::vector<int32_t>& w, const std::vector<int32_t>& target, const std::vector<bool>& chosen,
+                        int pixels) {
+  while (pixels > 0) {
+    size_t pick = w.size();
+    for (size_t c = 0; c < w.size(); ++c)
+      if (chosen[c] && w[c] < target[c] && (pick == w.size() || w[c] < w[pick])) pick = c;
+    if (pick == w.size()) break;
+    ++w[pick];
+    --pixels;
+  }
+  return pixels;
+}
+}  // namespace
+
+std::vector<int32_t> FitColumnWidths(const std::vector<int32_t>& spread, const std::vector<int32_t>& need,
+                                     const std::vector<int32_t>& want, const std::vector<bool>& flexible,
+                                     int available) {
+  const size_t n = spread.size();
+  std::vector<int32_t> w = need;
+  int pixels = available;
+  for (size_t c = 0; c < n; ++c) pixels -= need[c];
+  if (pixels <= 0) return w;
+  // First the names, classes and teams toward their widest texts, then the
+  // other columns toward their spread widths, last whatever is over to the
+  // names, classes and teams by their spread widths.
+  std::vector<int32_t> wants(n), spreads(n);
+  std::vector<bool> fixed(n);
+  int64_t weight = 0;
+  for (size_t c = 0; c < n; ++c) {
+    wants[c] = std::max(need[c], want[c]);
+    spreads[c] = std::max(need[c], spread[c]);
+    fixed[c] = !flexible[c];
+    if (flexible[c]) weight += std::max(1, spread[c]);
+  }
+  pixels = RaiseNarrowestFirst(w, wants, flexible, pixels);
+  pixels = RaiseNarrowestFirst(w, spreads, fixed, pixels);
+  if (pixels > 0 && weight > 0) {
+    int given = 0;
+    size_t first = n;
+    for (size_t c = 0; c < n; ++c)
+      if (flexible[c]) {
+        if (first == n) first = c;
+        const int32_t more = int32_t(int64_t(pixels) * std::max(1, spread[c]) / weight);
+        w[c] += more;
+        given += more;
+      }
+    // The pixels the division leaves go to the first of them, the name.
+    w[first] += pixels - given;
+  } else if (pixels > 0) {
+    RaiseNarrowestFirst(w, std::vector<int32_t>(n, available), fixed, pixels);
+  }
+  return w;
+}
+
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra) {
   SingleCrsColWidthsDataType out = widths;
   SpreadColumnWidths(out.data(), int(out.size()), extra);

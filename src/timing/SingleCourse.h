@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/GeneralLib.h"
 #include "core/TextGrid.h"
@@ -291,6 +292,15 @@ bool CopyTimingGrid(const TextGrid& from, TextGrid& to);
 SingleCrsColWidthsDataType SpreadColumnWidths(const SingleCrsColWidthsDataType& widths, int extra);
 // The same on the first n of any widths, in place.
 void SpreadColumnWidths(int32_t* widths, int n, int extra);
+// Widths that keep every text whole within `available` pixels. Every
+// column gets its `need` (a heading, a sample of its widest figures); the
+// flexible ones (names, classes, teams) then grow toward their widest texts
+// (`want`), the narrowest first; the others toward their spread widths;
+// anything over goes to the flexible ones by their spread widths. When even
+// the needs do not fit, every column gets its need (the grid then scrolls).
+std::vector<int32_t> FitColumnWidths(const std::vector<int32_t>& spread, const std::vector<int32_t>& need,
+                                     const std::vector<int32_t>& want, const std::vector<bool>& flexible,
+                                     int available);
 
 // ---- shared by the course screens
 // A screen starts taking impulses: the timers that hold their output until

@@ -20,7 +20,9 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "core/XMLFiles.h"
@@ -59,6 +61,64 @@
 #include "timing/XCTiming.h"
 #include "timing/ui/DualDragCourse.h"
 #include "timing/ui/XCTiming.h"
+#include "core/ui/Bibbo.h"
+#include "core/ui/Options.h"
+#include "devices/ui/DSLogoExplanation.h"
+#include "devices/ui/DSLogos.h"
+#include "devices/ui/DSPostingBoard.h"
+#include "devices/ui/DSTOD.h"
+#include "devices/ui/DSTODEdit.h"
+#include "devices/ui/DSTiming.h"
+#include "devices/ui/Dak.h"
+#include "devices/ui/DeviceOptionForms.h"
+#include "devices/ui/DualDSTiming.h"
+#include "devices/ui/InputMapping.h"
+#include "devices/ui/MicrographText.h"
+#include "devices/ui/RTNMDefine.h"
+#include "devices/ui/TextScoreboardFormat.h"
+#include "devices/ui/USBTimy.h"
+#include "mainwindow/ui/AssignBibs.h"
+#include "mainwindow/ui/AssignedStart.h"
+#include "mainwindow/ui/BlockEdit.h"
+#include "mainwindow/ui/EMailRaceFile.h"
+#include "mainwindow/ui/EditComp.h"
+#include "mainwindow/ui/EditTOD.h"
+#include "mainwindow/ui/EditTODIntermediates.h"
+#include "mainwindow/ui/EditTime.h"
+#include "mainwindow/ui/Export.h"
+#include "mainwindow/ui/Import.h"
+#include "mainwindow/ui/Move.h"
+#include "mainwindow/ui/TODHelp.h"
+#include "mainwindow/ui/TimeEntry.h"
+#include "mainwindow/ui/TimeOptions.h"
+#include "online/ui/CaptureDiagnostics.h"
+#include "online/ui/PDFSaveName.h"
+#include "online/ui/RTMessage.h"
+#include "reports/ui/ConnectToUSCSA.h"
+#include "reports/ui/GraphicsReportProgress.h"
+#include "reports/ui/LogoHelp.h"
+#include "reports/ui/MITeamSelection.h"
+#include "reports/ui/PACRATPoints.h"
+#include "reports/ui/PTBReport.h"
+#include "reports/ui/PointsSystem.h"
+#include "reports/ui/Print.h"
+#include "reports/ui/PrintGraphicsNew.h"
+#include "reports/ui/PrintOptions.h"
+#include "reports/ui/RTManageAttachments.h"
+#include "reports/ui/StartListOptions.h"
+#include "reports/ui/TeamScoring.h"
+#include "timing/DualCourse.h"
+#include "timing/ui/DakCompSelect.h"
+#include "timing/ui/DifferentialHelp.h"
+#include "timing/ui/DifferentialShort.h"
+#include "timing/ui/DualCourse.h"
+#include "timing/ui/DualCourseAnnouncer.h"
+#include "timing/ui/EditIntervalMinTimes.h"
+#include "timing/ui/IntervalPopUp.h"
+#include "timing/ui/SetMinimumTime.h"
+#include "timing/ui/SingleCourseAnnouncer.h"
+#include "timing/ui/TODFix.h"
+#include "timing/ui/TimingPopUp.h"
 
 namespace {
 const char* kFirst[] = {"Anna", "Bjorn", "Cecilia", "David", "Elin", "Fredrik", "Greta", "Hugo", "Ingrid", "Johan"};
@@ -109,9 +169,18 @@ class Shooter {
  public:
   explicit Shooter(const QString& folder) : dir_(folder) {}
   bool failed = false;
-  void Shot(QWidget* w, const QString& name) {
+  void Shot(QWidget* w, const QString& name) { save(w, name, false); }
+  // With the window manager's frame and title bar, where the caption is
+  // what the crew reads.
+  void ShotFramed(QWidget* w, const QString& name) { save(w, name, true); }
+
+ private:
+  void save(QWidget* w, const QString& name, bool framed) {
     settle();
-    const QImage image = w->grab().toImage();
+    const QRect frame = w->frameGeometry();
+    const QImage image = framed && w->screen()
+                             ? w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage()
+                             : w->grab().toImage();
     const QString file = dir_.filePath(name + QStringLiteral(".png"));
     if (image.isNull() || !image.save(file)) {
       say(QStringLiteral("could not write ") + file);
@@ -120,8 +189,6 @@ class Shooter {
     }
     say(QStringLiteral("wrote ") + file + QStringLiteral(" (%1 x %2)").arg(image.width()).arg(image.height()));
   }
-
- private:
   QDir dir_;
   // Lets the window system map, lay out and paint what was just shown.
   static void settle() {
@@ -152,6 +219,30 @@ void ShootPages(Shooter& shooter, QWidget* window, QTabWidget* pages, const QStr
     shooter.Shot(window, prefix + QLatin1Char('-') + slug(pages->tabText(k)));
   }
   pages->setCurrentIndex(0);
+}
+
+
+// A dialog that its menu makes on demand, over the sample race.
+template <class Form>
+void ShootDialog(Shooter& shooter, const QString& name, const std::function<void(Form&)>& prepare = {}) {
+  Form form(MainForm);
+  if (prepare) prepare(form);
+  form.show();
+  shooter.Shot(&form, name);
+  form.hide();
+}
+
+// A window the program keeps: shown for its picture, then as it was.
+void ShootWindow(Shooter& shooter, QWidget* w, const QString& name) {
+  if (w == nullptr) {
+    say(QStringLiteral("no window for ") + name);
+    shooter.failed = true;
+    return;
+  }
+  const bool shown = w->isVisible();
+  w->show();
+  shooter.Shot(w, name);
+  if (!shown) w->hide();
 }
 
 int32_t msOfDay(const QTime& t) { return t.msecsSinceStartOfDay(); }
@@ -225,6 +316,16 @@ int main(int argc, char* argv[]) {
   say(QStringLiteral("race: %1 competitors from %2").arg(Race.NumComps).arg(RaceOptions.FileNameLabel));
 
   Shooter shooter(out);
+  // A dialog that opens a modal one of its own as it shows would wait for
+  // a crew: the modal one is pictured and closed instead.
+  QTimer modalWatch;
+  QObject::connect(&modalWatch, &QTimer::timeout, [&shooter] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shooter.Shot(modal, QStringLiteral("modal-") + slug(modal->windowTitle()));
+      modal->close();
+    }
+  });
+  modalWatch.start(1500);
   // The competitor rows fill a few per tick; all of them first.
   for (int k = 0; k <= kCompetitors / 5 + 2; ++k) MainForm->Timer2Timer();
   ShootPages(shooter, MainForm, MainForm->PageControl1, QStringLiteral("main"));
@@ -301,6 +402,12 @@ int main(int argc, char* argv[]) {
     SingleCourse.StartGridExit();
     SingleCourseForm->SingleCourseTimerTimer();
     shooter.Shot(SingleCourseForm, QStringLiteral("single-course"));
+    ToggleSingleCourseAnnouncer();
+    if (SingleCourseAnnouncerForm) {
+      SingleCourseAnnouncerForm->Timer1Timer();
+      ShootWindow(shooter, SingleCourseAnnouncerForm, QStringLiteral("single-course-announcer"));
+      SingleCourseAnnouncerForm->hide();
+    }
   } else {
     say(QStringLiteral("the single-course screen did not open"));
     shooter.failed = true;
@@ -399,6 +506,177 @@ int main(int argc, char* argv[]) {
     Race.Intermediates = traps;
     RaceOptions = keep;
   }
+
+  // The dual-course screen of a dual race: two racers on each course, the
+  // finishers with their runs and ranks, at the design size and maximised
+  // with the larger text; and the racer pop-up as a click opens it.
+  {
+    const RaceOptionsType keep = RaceOptions;
+    RaceOptions.RaceTypeRadio = kRaceTypeDual;
+    RaceOptions.RollingDragRaceCheckBox = false;
+    for (int i = 1; i <= 12; ++i) {
+      CompType& c = Race.Comps[size_t(i)];
+      c.Results.clear();
+      for (int32_t course : {0, 1}) {
+        TimeType t;
+        t.Course = course;
+        t.Status = StatusTime;
+        t.Start = 36'000'000 + i * 60'000 + course * 3'600'000;
+        t.Finish = t.Start + 54'000 + (i * 977 + course * 311) % 12'000;
+        c.Results.push_back(t);
+      }
+    }
+    for (int i = 21; i <= 28; ++i) Race.Comps[size_t(i)].Results.clear();
+    Race.Comps[7].Team = QStringLiteral("Sälen SLK");
+    Race.Comps[8].Team = QStringLiteral("IFK Norrvik");
+    OpenTimingScreen(TimingScreen::DualCourse);
+    if (DualCourseForm) {
+      DualCourseForm->move(0, 0);
+      TDualCourse& d = DualCourse;
+      const int32_t now = msOfDay(QTime::currentTime());
+      for (int32_t c = 1; c <= 2; ++c) {
+        for (int i = 1; i <= 6; ++i) d.AddToFinished(c, QString::number(100 + i + (c - 1) * 6), 1);
+        for (const int32_t ago : {41'000, 12'000}) {
+          d.StartGrid(c).SetCell(0, 1, QString::number(120 + c * 2 + (ago < 20'000 ? 1 : 0)));
+          c == 1 ? d.LeftStartGridExit() : d.RightStartGridExit();
+          d.StartImpulse(c, -1, now - ago, now - ago, 0);
+        }
+        d.StartGrid(c).SetCell(0, 1, QString::number(126 + c));
+        c == 1 ? d.LeftStartGridExit() : d.RightStartGridExit();
+      }
+      DualCourseForm->DualCourseTimerTimer();
+      d.RefreshFinishedRows();
+      DualCourseForm->resize(1008, 682);
+      shooter.Shot(DualCourseForm, QStringLiteral("dual-course"));
+      DualCourseForm->resize(1400, 900);
+      DualCourseForm->LargeTextCheckBox->setChecked(true);
+      shooter.Shot(DualCourseForm, QStringLiteral("dual-course-larger-text"));
+      ToggleDualCourseAnnouncer();
+      if (DualCourseAnnouncerForm) {
+        DualCourseAnnouncerForm->Timer1Timer();
+        ShootWindow(shooter, DualCourseAnnouncerForm, QStringLiteral("dual-course-announcer"));
+        DualCourseAnnouncerForm->hide();
+      }
+      DualCourseForm->resize(1008, 682);
+      TimingPopUpSettings popUp;
+      popUp.Caption = QStringLiteral("Bib - 4");
+      popUp.PassedBibEnabled = popUp.PassedByEnabled = popUp.DSQEnabled = popUp.TODFixEnabled = true;
+      popUp.Left = 390;
+      popUp.Top = 50;
+      TTimingPopUpForm menu(DualCourseForm);
+      menu.Prepare(popUp, DualCourseForm);
+      menu.show();
+      shooter.ShotFramed(&menu, QStringLiteral("racer-pop-up"));
+      menu.hide();
+      d.LeftOnCourseGrid.ClearRows(0);
+      d.RightOnCourseGrid.ClearRows(0);
+      DualCourseForm->close();
+    } else {
+      say(QStringLiteral("the dual-course screen did not open"));
+      shooter.failed = true;
+    }
+    RaceOptions = keep;
+  }
+
+  // The differential screen of a two-lane race.
+  {
+    const RaceOptionsType keep = RaceOptions;
+    RaceOptions.RaceTypeRadio = kRaceTypeDual;
+    OpenTimingScreen(TimingScreen::DifferentialShort);
+    if (DifferentialShortForm) {
+      DifferentialShortForm->move(0, 0);
+      shooter.Shot(DifferentialShortForm, QStringLiteral("differential"));
+      DifferentialShortForm->close();
+    } else {
+      say(QStringLiteral("the differential screen did not open"));
+    }
+    RaceOptions = keep;
+  }
+
+  // The competitor editor over a racer with two runs, and its time dialogs.
+  if (EditCompForm) {
+    EditCompForm->Clear();
+    EditCompForm->CompToEditForm(Race.Comps[3]);
+    ShootWindow(shooter, EditCompForm, QStringLiteral("competitor-editor"));
+    EditCompForm->hide();
+  }
+  ShootDialog<TEditTimeForm>(shooter, QStringLiteral("edit-run-time"), [](TEditTimeForm& f) { f.T = Race.Comps[3].Results[0]; });
+  ShootDialog<TEditTODForm>(shooter, QStringLiteral("edit-run-times-of-day"));
+  ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"));
+  ShootDialog<TTimeOptionsForm>(shooter, QStringLiteral("time-options"));
+  ShootDialog<TTODHelpForm>(shooter, QStringLiteral("time-of-day-help"));
+  ShootWindow(shooter, BlockEditForm, QStringLiteral("block-edit"));
+  ShootWindow(shooter, TimeEntryForm, QStringLiteral("time-entry"));
+  if (MoveForm) {
+    MoveForm->FirstComp = 3;
+    MoveForm->LastComp = 5;
+  }
+  ShootWindow(shooter, MoveForm, QStringLiteral("move"));
+  ShootDialog<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"));
+  ShootDialog<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"));
+  ShootDialog<TImportForm>(shooter, QStringLiteral("import"));
+  ShootDialog<TExportForm>(shooter, QStringLiteral("export"));
+  ShootDialog<TEmailRaceFileForm>(shooter, QStringLiteral("e-mail-race-file"));
+  ShootWindow(shooter, NotesForm, QStringLiteral("notes"));
+  ShootDialog<TOptionsForm>(shooter, QStringLiteral("options"));
+  ShootDialog<TBibboForm>(shooter, QStringLiteral("bib-order"));
+  ShootWindow(shooter, SoftwareUpdatesForm, QStringLiteral("software-updates"));
+
+  // The timing screens' smaller dialogs.
+  ShootDialog<TSetMinimumTimeForm>(shooter, QStringLiteral("minimum-time"));
+  ShootDialog<TEditIntervalMinTimesForm>(shooter, QStringLiteral("interval-minimum-times"));
+  ShootDialog<TIntervalPopUpForm>(shooter, QStringLiteral("interval-pop-up"));
+  ShootDialog<TDakCompSelectForm>(shooter, QStringLiteral("daktronics-frame"));
+  ShootDialog<TDifferentialHelpForm>(shooter, QStringLiteral("differential-help"));
+  ShootDialog<TTODFixForm>(shooter, QStringLiteral("tod-fix"), [](TTODFixForm& f) { f.Who = 25; });
+  ShootDialog<TTODFixSelectRunForm>(shooter, QStringLiteral("tod-fix-select-run"), [](TTODFixSelectRunForm& f) { f.Who = 3; });
+
+  // Display windows and boards.
+  ShootDialog<TDSTimingForm>(shooter, QStringLiteral("digital-scoreboard"));
+  ShootDialog<TDualDSTimingForm>(shooter, QStringLiteral("dual-digital-scoreboard"));
+  ShootDialog<TDSPostingBoardForm>(shooter, QStringLiteral("posting-board"));
+  ShootDialog<TDSTODForm>(shooter, QStringLiteral("time-of-day"));
+  ShootDialog<TDSTODEditForm>(shooter, QStringLiteral("time-of-day-text"));
+  ShootDialog<TDSLogosForm>(shooter, QStringLiteral("logos"));
+  ShootDialog<TDSLogoExplanationForm>(shooter, QStringLiteral("logo-explanation"));
+  ShootDialog<TDSDisplayImageForm>(shooter, QStringLiteral("display-image"));
+  ShootDialog<TDualDSDisplayImageForm>(shooter, QStringLiteral("dual-display-image"));
+  ShootDialog<TDakForm>(shooter, QStringLiteral("daktronics"));
+
+  // Device option forms.
+  ShootDialog<TInputMappingForm>(shooter, QStringLiteral("input-mapping"));
+  ShootWindow(shooter, LogSerialOutputForm, QStringLiteral("timing-log-serial-output"));
+  ShootDialog<TMicrographTextForm>(shooter, QStringLiteral("micrograph-text"));
+  ShootDialog<TRTNMDefineForm>(shooter, QStringLiteral("rtnm-define"));
+  ShootDialog<TTextScoreboardFormatForm>(shooter, QStringLiteral("text-scoreboard-format"));
+  ShootWindow(shooter, USBTimyForm, QStringLiteral("usb-timy"));
+  ShootDialog<TPTBOptionsForm>(shooter, QStringLiteral("ptb-options"));
+  ShootDialog<TSRT1000OptionsForm>(shooter, QStringLiteral("srt1000-options"));
+  ShootDialog<TSummitSRT1000Form>(shooter, QStringLiteral("summit-srt1000"));
+  ShootDialog<TTAG980Form>(shooter, QStringLiteral("tag-hl980"));
+  ShootDialog<TTIMY3GuideForm>(shooter, QStringLiteral("timy3-guide"));
+
+  // Reports, scoring and USCSA.
+  ShootDialog<TPrintForm>(shooter, QStringLiteral("print"));
+  ShootDialog<TPrintOptionsForm>(shooter, QStringLiteral("print-options"));
+  ShootDialog<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"));
+  ShootDialog<TGraphicsReportProgressForm>(shooter, QStringLiteral("graphics-report-progress"));
+  ShootDialog<TStartListOptionsForm>(shooter, QStringLiteral("start-list-options"));
+  ShootDialog<TTeamScoringForm>(shooter, QStringLiteral("team-scoring"));
+  ShootDialog<TMITeamSelectionForm>(shooter, QStringLiteral("team-selection"));
+  ShootDialog<TPointsSystemForm>(shooter, QStringLiteral("points-table"));
+  ShootDialog<TPACRATPointsForm>(shooter, QStringLiteral("pacrat-points"));
+  ShootDialog<TPTBReportForm>(shooter, QStringLiteral("ptb-report"));
+  ShootDialog<TLogoHelpForm>(shooter, QStringLiteral("logo-help"));
+  ShootDialog<TRTManageAttachmentsForm>(shooter, QStringLiteral("attached-reports"));
+  ShootDialog<TConnectToUSCSAForm>(shooter, QStringLiteral("uscsa"));
+
+  // Live results and diagnostics.
+  ShootDialog<TRTMessageForm>(shooter, QStringLiteral("live-results-message"));
+  ShootDialog<TPDFSaveNameForm>(shooter, QStringLiteral("pdf-save-name"));
+  ShootDialog<TCaptureDiagnosticsForm>(shooter, QStringLiteral("diagnostics"));
+  ShootDialog<TCaptureDiagnosticsSendForm>(shooter, QStringLiteral("diagnostics-send"));
+
   MainForm->close();
   ForgetProgramWindows();
   MainForm = nullptr;

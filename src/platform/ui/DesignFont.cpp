@@ -1,7 +1,9 @@
 #include "platform/ui/DesignFont.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QWidget>
 
@@ -87,4 +89,21 @@ void ApplyGridDesign(QTableView* view, int pointSize, int rowHeight, const QStri
   heading->setMinimumHeight(rowHeight);
   heading->setMaximumHeight(rowHeight);
   heading->setHighlightSections(false);
+}
+
+int CellTextWidth(const QTableView* view, const QString& text) {
+  if (view == nullptr || text.isEmpty()) return 0;
+  // The item view draws its text inside a focus margin on each side, and
+  // one pixel more keeps the last letter off the grid line.
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return QFontMetrics(view->font()).horizontalAdvance(text) + 2 * margin + 1;
+}
+
+int HeadingTextWidth(const QTableView* view, const QString& text) {
+  if (view == nullptr || text.isEmpty()) return 0;
+  const QHeaderView* header = view->horizontalHeader();
+  // The label sits inside the header margin on each side, and the section's
+  // edge line takes a pixel more of each.
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 1;
+  return QFontMetrics(header->font()).horizontalAdvance(text) + 2 * margin;
 }

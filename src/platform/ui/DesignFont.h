@@ -39,3 +39,8 @@ void KeepPlaceWhenHidden(QWidget* w);
 // show only where the rows or columns do not fit.
 void ApplyGridDesign(QTableView* view, int pointSize, int rowHeight,
                      const QString& family = QStringLiteral("Arial"));
+
+// The width a grid cell needs to show a text whole in the view's font (the
+// view elides anything wider), and the same for a heading of its header.
+int CellTextWidth(const QTableView* view, const QString& text);
+int HeadingTextWidth(const QTableView* view, const QString& text);

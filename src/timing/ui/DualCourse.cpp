@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <vector>
 
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -36,8 +38,8 @@ TDualCourseForm* DualCourseForm = nullptr;
 
 namespace {
 const QString kUnit = QStringLiteral("DualCourseForm");
-// What a header section needs around its text.
-constexpr int kHeadingMargin = 8;
+// A finished list keeps up to nine racers under its heading.
+constexpr int kDualFinishedRows = 9;
 
 void Guarded(int location, const std::function<void()>& f) {
   try {
@@ -390,7 +392,6 @@ void TDualCourseForm::FormResize() {
     PanelRight->setGeometry(396 + e, 0, width() - 396 - e, falseTop);
 
     const DualColWidthsDataType widths = dc_.LayoutColWidths(width());
-    const int cols = dc_.ColumnCount();
     for (int32_t c = 1; c <= 2; ++c) {
       QWidget* panel = c == 1 ? PanelLeft : PanelRight;
       const int boxWidth = panel->width() - (c == 1 ? 3 : 0);
@@ -408,18 +409,14 @@ void TDualCourseForm::FormResize() {
       sg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(startGrid, GridHeight(sg, 2, rowHeight)));
       og->setGeometry(inset, top, boxWidth - 2 * inset, GridHeight(og, kDualOnCourseRows, rowHeight));
       fg->setGeometry(inset, top, boxWidth - 2 * inset, std::max(0, finished->height() - top - inset));
-      for (QTableView* v : {sg, og, fg})
-        for (int col = 0; col < cols; ++col) v->setColumnWidth(col, widths[size_t(col)]);
+      FitDualCourseColumns(dc_, c, widths, {sg, og, fg}, rowHeight);
     }
     ApplyGridDesign(TrashGrid, pt, rowHeight);
     // The design's widths, but never narrower than a heading: the drag
     // screen's "Number" does not fit the bib column's 25 pixels.
-    const QFontMetrics headingFont = TrashGrid->horizontalHeader()->fontMetrics();
-    for (int col = 0; col < 3; ++col) {
-      const QString heading = dc_.TrashGrid.Cell(col, 0);
-      const int needed = heading.isEmpty() ? 0 : headingFont.horizontalAdvance(heading) + kHeadingMargin;
-      TrashGrid->setColumnWidth(col, std::max(dc_.TrashGrid.ColWidth(col), needed));
-    }
+    for (int col = 0; col < 3; ++col)
+      TrashGrid->setColumnWidth(col,
+                                std::max(dc_.TrashGrid.ColWidth(col), HeadingTextWidth(TrashGrid, dc_.TrashGrid.Cell(col, 0))));
 
     // The bottom panel: controls right of the middle move with it, the trash
     // box and its help label twice as far.
@@ -437,6 +434,54 @@ void TDualCourseForm::FormResize() {
     ResultsUnlimitedButton->move(CloseButton->x() + 197, ResultsUnlimitedButton->y());
     LargeTextCheckBox->move(CloseButton->x() + 310, LargeTextCheckBox->y());
   });
+}
+
+// Every heading, bib, run count and result stays whole at both text sizes:
+// those columns get their spread width or what their widest text needs,
+// and the names, classes and teams share the rest of the grid, so nothing
+// is cut while the grid's right end stands empty.
+void FitDualCourseColumns(const TDualCourse& dc, int32_t course, const DualColWidthsDataType& spread,
+                          const std::array<QTableView*, 3>& grids, int rowHeight) {
+  const int cols = dc.ColumnCount();
+  const TextGrid& headings = dc.FinishedGrid(course);
+  QTableView* fg = grids[2];
+  const size_t n = static_cast<size_t>(cols);
+  std::vector<int32_t> base(n), need(n);
+  std::vector<bool> flexible(n);
+  std::vector<int32_t> want(n, 0);
+  for (int col = 0; col < cols; ++col) {
+    const QString sample = dc.ColumnSample(col);
+    base[size_t(col)] = spread[size_t(col)];
+    flexible[size_t(col)] = sample.isEmpty();
+    need[size_t(col)] = std::max(HeadingTextWidth(fg, headings.Cell(col, 0)), CellTextWidth(fg, sample));
+  }
+  // The widest name, class and team of the race's competitors.
+  for (int32_t i = 1; i <= Race.NumComps; ++i)
+    for (int col = 0; col < cols; ++col)
+      if (flexible[size_t(col)])
+        want[size_t(col)] = std::max(want[size_t(col)], CellTextWidth(fg, dc.ColumnText(col, Race.Comps[size_t(i)])));
+  // The finished list grows to nine racers; where they do not all fit, its
+  // vertical scroll bar takes its width from the columns.
+  auto room = [&](QTableView* v, int rows) {
+    const int header = v->horizontalHeader()->isHidden() ? 0 : rowHeight;
+    const bool scrolls = header + rows * rowHeight > v->height() - 2 * v->frameWidth();
+    return v->maximumViewportSize().width() -
+           (scrolls ? v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) : 0);
+  };
+  const int finishedRoom = room(fg, kDualFinishedRows);
+  const std::vector<int32_t> widths = FitColumnWidths(base, need, want, flexible, finishedRoom);
+  int firstFlexible = -1;
+  for (int col = 0; col < cols && firstFlexible < 0; ++col)
+    if (flexible[size_t(col)]) firstFlexible = col;
+  for (QTableView* v : grids) {
+    const int shown = v->model()->columnCount();
+    // The start and on-course grids never scroll: the name takes the
+    // finished grid's scroll bar width, so no grid ends in an empty strip.
+    const int more =
+        shown == cols && firstFlexible >= 0 && v != fg ? std::max(0, room(v, 0) - finishedRoom) : 0;
+    for (int col = 0; col < cols; ++col)
+      v->setColumnWidth(col, widths[size_t(col)] + (col == firstFlexible ? more : 0));
+  }
 }
 
 void TDualCourseForm::SpeedButton2Click() {

@@ -119,6 +119,12 @@ class TDualCourseForm : public TTimingScreenDialog {
 
 extern TDualCourseForm* DualCourseForm;
 
+// One course's start, on-course and finished views get column widths that
+// keep their headings and figures whole, the names, classes and teams in
+// what is left (the screen and its announcer window).
+void FitDualCourseColumns(const TDualCourse& dc, int32_t course, const DualColWidthsDataType& spread,
+                          const std::array<QTableView*, 3>& grids, int rowHeight);
+
 // The screen's window for the timing-screen opener, created on first use.
 void RegisterDualCourseWindow(QWidget* parent = nullptr);
 // The main window's "&Dual Course Timing" command through the opener.

@@ -96,6 +96,12 @@ void TDualCourseAnnouncerForm::FormResize() {
       if (DualCourseForm != nullptr && DualCourseForm->GroupBox[p] != nullptr)
         GroupBox[p]->setStyleSheet(DualCourseForm->GroupBox[p]->styleSheet());
     }
+    // The announcer reads the same figures: whole, as on the screen.
+    if (cols == DualCourse.ColumnCount())
+      for (int32_t course = 1; course <= 2; ++course) {
+        const int p = course == 1 ? 1 : 4;
+        FitDualCourseColumns(DualCourse, course, widths, {Grid[p], Grid[p + 1], Grid[p + 2]}, kRowHeight);
+      }
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <numeric>
+#include <vector>
 
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -319,6 +321,10 @@ void TSingleCourseForm::resizeEvent(QResizeEvent* event) {
   FormResize();
 }
 
+namespace {
+constexpr size_t kTeamColumn = 3, kNameColumn = 4;
+}
+
 void TSingleCourseForm::FormResize() {
   Guarded(5, [this] {
     const int extra = width() - 800;
@@ -327,7 +333,16 @@ void TSingleCourseForm::FormResize() {
     const int rowHeight = large ? 19 : 16;
     for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, TrashGrid, LeadersGrid})
       ApplyGridDesign(v, large ? 11 : 8, rowHeight);
-    const SingleCrsColWidthsDataType widths = SpreadColumnWidths(SingleCourse.ColWidthsDefault, extra);
+    const SingleCrsColWidthsDataType spread = SpreadColumnWidths(SingleCourse.ColWidthsDefault, extra);
+    // A club's name ("IFK Norrvik") stays whole from the design size up; the
+    // racer's name column gives up what the team column needs.
+    std::vector<int32_t> base(spread.begin(), spread.end()), need(base.size(), 0);
+    std::vector<bool> flexible(base.size(), false);
+    need[kTeamColumn] = std::max(CellTextWidth(StartGrid, QStringLiteral("IFK Norrvik")),
+                                 HeadingTextWidth(StartGrid, SingleCourse.StartGrid.Cell(int(kTeamColumn), 0)));
+    flexible[kNameColumn] = true;
+    const std::vector<int32_t> widths =
+        FitColumnWidths(base, need, std::vector<int32_t>(base.size(), 0), flexible, std::accumulate(base.begin(), base.end(), 0));
     for (QTableView* v : {StartGrid, OnCourseGrid, FinishedGrid, LeadersGrid})
       for (int c = 0; c < 10; ++c) v->setColumnWidth(c, widths[size_t(c)]);
     for (int c = 0; c < 3; ++c) TrashGrid->setColumnWidth(c, SingleCourse.TrashGrid.ColWidth(c));

@@ -18,6 +18,11 @@ TTimingPopUpForm* TimingPopUpForm = nullptr;
 
 namespace {
 const QString kUnit = QStringLiteral("TimingPopUp");
+// A dialog frame with the close box alone, as the design's dialog border
+// has: on a 134-pixel window the window manager's menu, minimise and
+// maximise buttons left the racer's caption "Bib - 4" as "B...".
+constexpr Qt::WindowFlags kTimingPopUpWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
 }
 
 TPopUpEntryLabel::TPopUpEntryLabel(QWidget* parent) : QLabel(parent) {
@@ -55,10 +60,13 @@ void TPopUpEntryLabel::setBold(bool bold) {
 }
 
 TTimingPopUpForm::TTimingPopUpForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TTimingPopUpForm>()) {
+    : QDialog(parent, kTimingPopUpWindowFlags), ui(std::make_unique<Ui::TTimingPopUpForm>()) {
   ui->setupUi(this);
   ApplyDesignFonts(this);
-  setFixedSize(134, 219);
+  // Wider than the design's 134 pixels: the window manager's title bar puts
+  // its buttons beside the caption, and the caption is the only place that
+  // names the racer ("Bib - 1234").
+  setFixedSize(180, 219);
   CancelLabel = ui->CancelLabel;
   DNFLabel = ui->DNFLabel;
   EditLabel = ui->EditLabel;

@@ -47,6 +47,7 @@
 #include "timing/ui/DualCourse.h"
 #include "timing/ui/DualCourseAnnouncer.h"
 #include "timing/ui/TimingWindowSupport.h"
+#include "timing/ui/WholeTexts.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(DualCourseWindowTest, TheWindowShowsBothCoursesInTheirColours) {
   EXPECT_GE(f->LeftOnCourseGrid->height(), 9 * 16);
   int total = 0;
   for (int c = 0; c < 8; ++c) total += f->LeftStartGrid->columnWidth(c);
-  EXPECT_EQ(total, 25 + 95 + 30 + 30 + 15 + 45 + 45 + 45 + 30 + 104);
+  EXPECT_EQ(total, f->LeftStartGrid->viewport()->width()) << "the columns reach the grid's right edge";
   // "Bib" fits the trash grid's design widths, which stay as they are.
   for (int c = 0; c < 3; ++c) EXPECT_EQ(f->TrashGrid->columnWidth(c), (std::array<int, 3>{10, 25, 80})[size_t(c)]) << c;
 
@@ -226,6 +227,72 @@ TEST_F(DualCourseWindowTest, TheWindowShowsBothCoursesInTheirColours) {
     f->grab().save(qEnvironmentVariable("NORRVIK_SHOTS") + QStringLiteral("/DualCourse.png"));
     DualCourseAnnouncerForm->grab().save(qEnvironmentVariable("NORRVIK_SHOTS") + QStringLiteral("/DualCourseAnnouncer.png"));
   }
+}
+
+// A course's twelfth racer reads "1:05.55 (12)"; with the final result and
+// every heading it stays whole at both text sizes from the design size up,
+// and the names and teams take the width that is left.
+TEST_F(DualCourseWindowTest, RunsRanksFinalResultsAndHeadingsShowWholeAtEverySize) {
+  DialogScript::ExpectMessagePrefix(QStringLiteral("Practice Mode\r\r"));
+  for (int i = 1; i <= 12; ++i) {
+    int32_t slot = 0;
+    AddCompetitor(QString::number(100 + i), slot);
+    CompType& c = Race.Comps[slot];
+    c.FirstName = QStringLiteral("Fränzi");
+    c.LastName = QStringLiteral("Lindqvist-Bergström");
+    c.Class = QStringLiteral("U16W");
+    c.Team = QStringLiteral("Sälen SLK");
+    for (int32_t course : {0, 1}) {
+      TimeType run;
+      run.Course = course;
+      run.Status = StatusTime;
+      run.Start = 36'000'000 + i * 60'000 + course * 3'600'000;
+      run.Finish = run.Start + 65'550 - (12 - i) * 1'000 - course * 10;
+      c.Results.push_back(run);
+    }
+  }
+  Open();
+  TDualCourseForm* f = DualCourseForm;
+  for (int32_t c = 1; c <= 2; ++c) {
+    DualCourse.StartGrid(c).SetCell(0, 1, QStringLiteral("112"));
+    c == 1 ? DualCourse.LeftStartGridExit() : DualCourse.RightStartGridExit();
+    for (int i = 1; i <= 9; ++i) DualCourse.AddToFinished(c, QString::number(103 + i), 1);
+  }
+  DualCourse.RefreshFinishedRows();
+  ASSERT_EQ(View(f->LeftFinishedGrid, 5, 0).trimmed(), QStringLiteral("1:05.55 (12)"));
+  ASSERT_EQ(View(f->LeftStartGrid, 5, 0).trimmed(), QStringLiteral("1:05.55 (12)"));
+  ASSERT_FALSE(View(f->LeftFinishedGrid, 7, 0).trimmed().isEmpty()) << "a final result";
+
+  const struct {
+    QSize size;
+    bool large;
+  } cases[] = {{{1008, 682}, false}, {{1008, 682}, true}, {{1201, 760}, true},
+               {{1400, 900}, false}, {{1400, 900}, true}};
+  for (const auto& k : cases) {
+    f->LargeTextCheckBox->setChecked(k.large);
+    f->resize(k.size);
+    f->FormResize();
+    const bool large = f->LargeTextCheckBox->isVisible() && k.large;
+    EXPECT_EQ(f->LeftFinishedGrid->font().pixelSize(), large ? 17 : 11);
+    for (int p = 1; p <= 6; ++p) {
+      const std::string where = std::to_string(k.size.width()) + "x" + std::to_string(k.size.height()) +
+                                (large ? " larger text, grid " : ", grid ") + std::to_string(p);
+      QTableView* v = f->Grid[p];
+      ExpectTextsWhole(v, {0, 4, 5, 6, 7}, where);
+      const int slack = p % 3 == 0 ? v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) : 0;
+      ExpectColumnsFillTheGrid(v, slack, where);
+    }
+  }
+  // At the larger text the team is no longer cut.
+  ExpectTextsWhole(f->LeftFinishedGrid, {2, 3}, "1400x900 larger text, class and team");
+
+  // The announcer window reads the same figures, as whole.
+  ToggleDualCourseAnnouncer();
+  ASSERT_TRUE(DualCourseAnnouncerShowing());
+  DualCourseAnnouncerForm->Timer1Timer();
+  DualCourseAnnouncerForm->FormResize();
+  for (int p = 1; p <= 6; ++p)
+    ExpectTextsWhole(DualCourseAnnouncerForm->Grid[p], {0, 3, 4, 5, 6, 7}, "announcer, grid " + std::to_string(p));
 }
 
 TEST_F(DualCourseWindowTest, ADualRaceTimedFromASerialTimerToTheBoardAndTheDaktronicsFrames) {

@@ -32,6 +32,7 @@
 #include "timing/DualDragCourseFixture.h"
 #include "timing/ui/DualDragCourse.h"
 #include "timing/ui/TimingWindowSupport.h"
+#include "timing/ui/WholeTexts.h"
 
 namespace {
 
@@ -130,6 +131,44 @@ TEST_F(DualDragCourseWindowTest, OpensWithSixColumnsThatFitAndTheCopiesToPrint) 
   f->close();
   EXPECT_FALSE(TimingScreenShowing(TimingScreen::DualDragCourse));
   EXPECT_FALSE(bool(TimingHub.hooks.LeftSpeedTrapStartReceived));
+}
+
+// Speeds in km/h and the E.T. keep every figure, and every heading stays
+// whole, at both text sizes from the design size up.
+TEST_F(DualDragCourseWindowTest, SpeedsTimesAndHeadingsShowWholeAtEverySize) {
+  Race.Intermediates.STSpeedUnits = 1;
+  TDualDragCourseForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  const int64_t start = int64_t(k10h) * 1000;
+  StartAt(DualDragCourse, 1, QStringLiteral("12"), start);
+  DualDragCourse.LeftSpeedTrapEndReceived(1, start + kUs45678);
+  DualDragCourse.LeftSpeedTrapStartReceived(2, start + 6'000'000);
+  TimingHub.AddTimeImpulse(2, 2, 2, k10h + 6'985, QString(), start + 6'000'000 + kUs45678);
+  f->DualCourseTimerTimer();
+  DualDragCourse.RefreshFinishedRows();
+  ASSERT_EQ(View(f->LeftFinishedGrid, 0, 0), QStringLiteral("12"));
+  ASSERT_TRUE(View(f->LeftFinishedGrid, 5, 0).endsWith(QStringLiteral(" km/h")));
+  ASSERT_FALSE(View(f->LeftFinishedGrid, 4, 0).trimmed().isEmpty());
+
+  const struct {
+    QSize size;
+    bool large;
+  } cases[] = {{{1008, 682}, false}, {{1201, 760}, true}, {{1400, 900}, false}, {{1400, 900}, true}};
+  for (const auto& k : cases) {
+    f->LargeTextCheckBox->setChecked(k.large);
+    f->resize(k.size);
+    f->FormResize();
+    for (int p = 1; p <= 6; ++p) {
+      const std::string where = std::to_string(k.size.width()) + "x" + std::to_string(k.size.height()) +
+                                (k.large ? " larger text, grid " : ", grid ") + std::to_string(p);
+      QTableView* v = f->Grid[p];
+      ExpectTextsWhole(v, {0, 3, 4, 5}, where);
+      if (p % 3 != 1) {
+        const int slack = p % 3 == 0 ? v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) : 0;
+        ExpectColumnsFillTheGrid(v, slack, where);
+      }
+    }
+  }
 }
 
 TEST_F(DualDragCourseWindowTest, ArrowsInTheGridsActAsEnter) {

@@ -36,6 +36,7 @@
 #include "mainwindow/ui/Main.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingWindowSupport.h"
+#include "timing/ui/WholeTexts.h"
 
 namespace {
 
@@ -288,6 +289,37 @@ TEST_F(SingleCourseWindowTest, ABibAClassANameAndARunTextFitTheirColumnsAt1400x9
         EXPECT_LE(fm.horizontalAdvance(c.text) + margins, v->columnWidth(c.col))
             << v->objectName().toStdString() << " column " << c.col << " \"" << c.text.toStdString() << "\""
             << (large ? " large" : "");
+    }
+  }
+}
+
+// A club's name ("IFK Norrvik", a team of twelve characters) shows whole
+// from the smallest window up, at both text sizes; the racer's name gives
+// up the width and the columns still end at the grid's edge.
+TEST_F(SingleCourseWindowTest, AClubsNameShowsWholeInTheTeamColumnFromTheDesignSizeUp) {
+  Comp(QStringLiteral("1")).Team = QStringLiteral("IFK Norrvik");
+  Open();
+  TSingleCourseForm* f = SingleCourseForm;
+  SingleCourse.StartGrid.SetCell(0, 1, QStringLiteral("1"));
+  SingleCourse.StartGridExit();
+  ASSERT_EQ(f->StartGrid->model()->index(0, 3).data().toString(), QStringLiteral("IFK Norrvik"));
+  const QSize designed = f->size();
+  const struct {
+    QSize size;
+    bool large;
+  } cases[] = {{designed, false}, {{800, 550}, false}, {{1400, 900}, false}, {{1400, 900}, true}};
+  for (const auto& k : cases) {
+    f->LargeTextCheckBox->setChecked(k.large);
+    f->resize(k.size);
+    f->FormResize();
+    const std::string where = std::to_string(k.size.width()) + (k.large ? " larger text" : "");
+    for (QTableView* v : {f->StartGrid, f->FinishedGrid}) {
+      EXPECT_LE(QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("IFK Norrvik")) + CellMargins(v),
+                v->columnWidth(3))
+          << where;
+      int sum = 0;
+      for (int c = 0; c < 10; ++c) sum += v->columnWidth(c);
+      EXPECT_EQ(sum, 530 + k.size.width() - 800) << where << ": the widths the grids always had";
     }
   }
 }

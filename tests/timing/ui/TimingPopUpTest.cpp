@@ -1,6 +1,7 @@
 // The racer pop-up as a window: what it shows, what each way of closing it
 // answers, and a click on the single-course screen that runs its action.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
@@ -39,7 +40,7 @@ TEST_F(TimingPopUpTest, EachWayOfClosingGivesItsAction) {
   s.ToDakVisible = false;
   WhenOpen([](TTimingPopUpForm* f) {
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Bib - 7"));
-    EXPECT_EQ(f->size(), QSize(134, 219));
+    EXPECT_EQ(f->size(), QSize(180, 219));
     EXPECT_FALSE(f->PassedBibLabel->isEnabled());
     EXPECT_TRUE(f->DSQLabel->isEnabled());
     EXPECT_EQ(f->DSQLabel->text(), QStringLiteral("Undo DS&Q"));
@@ -75,6 +76,26 @@ TEST_F(TimingPopUpTest, EachWayOfClosingGivesItsAction) {
     QApplication::sendEvent(f, &key);
   });
   EXPECT_EQ(ShowTimingPopUp(s, nullptr), puDNF);
+}
+
+// The caption is the one place that names the racer: the title bar has the
+// close box alone, as the design's dialog border, and beside the buttons a
+// window manager may add anyway (an icon, minimise, maximise and close of
+// about 18 pixels each) a four-figure bib still has room.
+TEST_F(TimingPopUpTest, TheCaptionNamingTheRacerHasRoomInTheTitleBar) {
+  TTimingPopUpForm f;
+  const Qt::WindowFlags flags = f.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  for (Qt::WindowType extra : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+    EXPECT_FALSE(flags.testFlag(extra)) << int(extra);
+  QFont title = QApplication::font();
+  title.setBold(true);
+  EXPECT_GE(f.width(), QFontMetrics(title).horizontalAdvance(QStringLiteral("Bib - 1234")) + 4 * 18 + 2 * 8);
+  EXPECT_EQ(f.height(), 219);
+  // The entries keep the design's places.
+  EXPECT_EQ(f.CancelLabel->geometry().topLeft(), QPoint(8, 4));
 }
 
 TEST_F(TimingPopUpTest, AClickOnARacerOnCourseRunsTheChosenAction) {
