@@ -115,6 +115,15 @@ class SkarvoPageTest : public ::testing::Test {
     RaceOptions = RaceOptionsType{};
     SettingsControls.SKPassword.clear();
   }
+  // The three registration criteria met: listing, race name, a competitor.
+  static void CompleteListing() {
+    RaceOptions.RTCountryCombo = QStringLiteral("USA");
+    RaceOptions.RTStateCombo = QStringLiteral("Vermont");
+    RaceOptions.SKResortEdit = QStringLiteral("Stowe");
+    RaceOptions.HeaderLine1 = QStringLiteral("Cup");
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("7"), slot);
+  }
   void Register() {
     Race.RTRaceID = 1234;
     Race.SKRaceKey = kKey;
@@ -287,12 +296,7 @@ TEST_F(SkarvoPageTest, RegistrationShowsTheRaceControls) {
   EXPECT_FALSE(form->SKMessageButton->isEnabled());
   EXPECT_FALSE(form->SKManageReportsButton->isEnabled());
   EXPECT_TRUE(form->SKLinkLabel2->isHidden());
-  RaceOptions.RTCountryCombo = QStringLiteral("USA");
-  RaceOptions.RTStateCombo = QStringLiteral("Vermont");
-  RaceOptions.SKResortEdit = QStringLiteral("Stowe");
-  RaceOptions.HeaderLine1 = QStringLiteral("Cup");
-  int32_t slot = 0;
-  AddCompetitor(QStringLiteral("7"), slot);
+  CompleteListing();
   form->HideAndShowSKCriteria();
   EXPECT_TRUE(form->SKCriteriaMet());
   EXPECT_TRUE(form->SKTimer->isActive());
@@ -670,12 +674,7 @@ TEST_F(SkarvoPageTest, ThePageFollowsTheRegistrationWithinOneTick) {
     body = QByteArray::number(SKReplyCheckValue(field(req.body, "r").toInt())) + "~1234";
     if (field(req.body, "id") == QLatin1String("0")) body += "~" + kKey.toLatin1();
   };
-  RaceOptions.RTCountryCombo = QStringLiteral("USA");
-  RaceOptions.RTStateCombo = QStringLiteral("Vermont");
-  RaceOptions.SKResortEdit = QStringLiteral("Stowe");
-  RaceOptions.HeaderLine1 = QStringLiteral("Cup");
-  int32_t slot = 0;
-  AddCompetitor(QStringLiteral("7"), slot);
+  CompleteListing();
   RaceOptions.SKSendDataCheckbox = true;
   form->HideAndShowSK(false);
   ASSERT_TRUE(form->SKTimer->isActive());
