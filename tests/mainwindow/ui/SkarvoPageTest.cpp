@@ -702,6 +702,10 @@ TEST_F(SkarvoPageTest, ThePageFollowsTheRegistrationWithinOneTick) {
   form->SKTimerTimer();
   expectRegistered(true, "the tick after the registration reply");
   EXPECT_EQ(form->SKLinkLabel2->toolTip(), tls.server.url(QStringLiteral("/sk/race2.php?r=1234")));
+  if (const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    form->SkarvoPage->resize(1000, 620);
+    EXPECT_TRUE(form->SkarvoPage->grab().save(QDir(dir).filePath(QStringLiteral("skarvo-after-registration-reply.png"))));
+  }
   waitForReply();
 
   tls.server.responder = nullptr;
