@@ -150,7 +150,7 @@ void readTimingData(TimingDataType& t, XmlTagReader& l) {
     else if (g == QLatin1String("CustomSBBits")) t.CustomSBBits = Int32Of(n);
     else if (g == QLatin1String("CustomSBStopBits")) t.CustomSBStopBits = Int32Of(n);
     else if (g == QLatin1String("CustomSBParity")) t.CustomSBParity = v;
-    else if (g == QLatin1String("CustomSBDisplayTime")) t.CustomSBDisplayTime = Int32Of(n);
+    else if (g == QLatin1String("CustomSBDisplayTime")) t.CustomSBDisplayTime = CustomSBPageNumber(Int32Of(n), kCustomSBDisplayTimeMin);
     else if (g == QLatin1String("CustomSBWorldCupFormat")) t.CustomSBWorldCupFormat = v == QLatin1String("T");
     else if (g == QLatin1String("CustomSBTime")) t.CustomSBTime = v;
     else if (g == QLatin1String("CustomSBClear")) t.CustomSBClear = v;
@@ -158,8 +158,8 @@ void readTimingData(TimingDataType& t, XmlTagReader& l) {
     else if (g == QLatin1String("CustomSBLData")) t.CustomSBLData = v;
     else if (g == QLatin1String("CustomSBLAlt")) t.CustomSBLAlt = v;
     else if (g == QLatin1String("CustomSBLEnd")) t.CustomSBLEnd = v;
-    else if (g == QLatin1String("CustomSBLNum")) t.CustomSBLNum = Int32Of(n);
-    else if (g == QLatin1String("CustomSBLFreeze")) t.CustomSBLFreeze = Int32Of(n);
+    else if (g == QLatin1String("CustomSBLNum")) t.CustomSBLNum = CustomSBPageNumber(Int32Of(n), kCustomSBLNumMin);
+    else if (g == QLatin1String("CustomSBLFreeze")) t.CustomSBLFreeze = CustomSBPageNumber(Int32Of(n), kCustomSBLFreezeMin);
     else if (g == QLatin1String("CustomSBUDPIP")) t.CustomSBUDPIP = v;
     else if (g == QLatin1String("CustomSBUDPPort")) t.CustomSBUDPPort = v;
     else if (g == QLatin1String("CustomSBUDPChecked")) t.CustomSBUDPChecked = v == QLatin1String("Y");
@@ -240,7 +240,7 @@ void readRoot(XmlTagReader& l) {
     else if (g == QLatin1String("DSReplacementGraphic")) SettingsControls.DSReplacementGraphic = v;
     else if (g == QLatin1String("DualDSReplacementGraphic")) SettingsControls.DualDSReplacementGraphic = v;
     else if (g == QLatin1String("SKPassword")) SettingsControls.SKPassword = HexToUnscrambled(1, v);
-    else if (g == QLatin1String("DSLogoDelay")) SettingsControls.DSLogoDelayMs = Int32Of(n * 1000);
+    else if (g == QLatin1String("DSLogoDelay")) SettingsControls.DSLogoDelayMs = ScaledInt32Of(n, 1000);
   }
 }
 

@@ -11,6 +11,12 @@ int32_t Int32Of(int64_t v) {
   return int32_t(CheckedRange(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+int32_t ScaledInt32Of(int64_t v, int32_t factor) {
+  const int64_t lo = std::numeric_limits<int32_t>::min() / factor;
+  const int64_t hi = std::numeric_limits<int32_t>::max() / factor;
+  return int32_t(CheckedRange(v, lo, hi) * factor);
+}
+
 bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
   n = 0;
   if (!tag.startsWith(QLatin1String(stem))) return false;

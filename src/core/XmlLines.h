@@ -125,6 +125,9 @@ class ERangeError : public std::range_error {
 // v when lo <= v <= hi, else ERangeError.
 int64_t CheckedRange(int64_t v, int64_t lo, int64_t hi);
 int32_t Int32Of(int64_t v);
+// v x factor (factor > 0) when the product fits 32 bits, else ERangeError;
+// checked before multiplying, so no value of the file can overflow on the way.
+int32_t ScaledInt32Of(int64_t v, int32_t factor);
 
 // True when the tag is "<stem>n" with n in lo..hi ("Int" + 1..10,
 // "P" + 1..200 ...); n is then that number.

@@ -1,5 +1,7 @@
 #include "devices/TimingData.h"
 
+#include <algorithm>
+
 #include "core/ErrorLog.h"
 
 namespace {
@@ -190,6 +192,11 @@ void InitTimingData(TimingDataType& data) {
   } catch (...) {
     LogCurrentException(QStringLiteral("TimingTest"), 3101);
   }
+}
+
+int32_t CustomSBPageNumber(int32_t stored, int32_t minimum) {
+  if (stored <= 0) return 0;
+  return std::clamp(stored, minimum, kCustomSBNumberMax);
 }
 
 bool SerialTimerGivesNetTimes(int index) { return index == 12 || index == 22 || index == 25; }

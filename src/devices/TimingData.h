@@ -77,6 +77,15 @@ struct TimingDataType {
 };
 
 inline constexpr int32_t kDefaultLockoutMs = 2500;
+// The custom scoreboard page's number limits: lines a leader page holds,
+// seconds a page stays, the (stored only) hold time.
+inline constexpr int32_t kCustomSBLNumMin = 1;
+inline constexpr int32_t kCustomSBLFreezeMin = 3;
+inline constexpr int32_t kCustomSBDisplayTimeMin = 3;
+inline constexpr int32_t kCustomSBNumberMax = 999;
+// A stored page number as the page can hold it: 0 or less is unset (the
+// page keeps its default), anything else is brought into minimum..999.
+int32_t CustomSBPageNumber(int32_t stored, int32_t minimum);
 inline constexpr uint16_t kDefaultSBDT = 10;
 
 // Clears the record, then the lockouts to 2500 ms and the board hold to 10 s.

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "online/KestruneHTTPS.h"
+#include "online/SKRaceAuth.h"
 
 // Shared by the worker and the owner, so a worker never writes into an
 // owner that has gone.
@@ -30,7 +31,8 @@ bool TSKIDLookup::Start(const QString& url) {
   job_ = job;
   thread_ = QThread::create([job] {
     try {
-      HttpsGet(job->url, job->reply, &job->cancel);
+      // One competitor's fields come back; nothing larger is an answer.
+      HttpsGet(job->url, job->reply, &job->cancel, kSKReplyMaxBytes);
       job->ok = true;
     } catch (const EHttpsError& e) {
       job->error = e.Message();

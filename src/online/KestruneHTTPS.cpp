@@ -56,7 +56,8 @@ QString DecodeBody(const QByteArray& body, const QString& contentType) {
 // One exchange's client and timers, alive for the call alone.
 class HttpsExchange {
  public:
-  static void Run(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel) {
+  static void Run(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel,
+                  qint64 maxBytes) {
     QNetworkAccessManager nam;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -73,25 +74,46 @@ class HttpsExchange {
     timer.setSingleShot(true);
     bool timedOut = false;
     bool connected = false;
+    bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
       timedOut = true;
       loop.quit();
     });
     // The connection time-out runs until the secure channel stands; from
-    // then on the answer has its own time-out, renewed while data comes in.
+    // then on the answer has one deadline. Only our own request going out
+    // moves it on (a large upload on a slow line); what the server sends
+    // never does, or a byte every few seconds would hold the caller for good.
     auto answerPhase = [&] {
       connected = true;
       timer.start(HttpsResponseTimeoutMs.load());
     };
     QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, answerPhase);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64, qint64) {
-      if (connected) timer.start(HttpsResponseTimeoutMs.load());
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
+      if (connected && sent > 0) timer.start(HttpsResponseTimeoutMs.load());
     });
+    // An answer larger than the caller can use is refused as soon as it says
+    // so or grows past it, before it fills the memory.
+    auto refuseWhenTooLarge = [&](qint64 bytes) {
+      if (bytes > maxBytes && !tooLarge) {
+        tooLarge = true;
+        loop.quit();
+      }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (length.isValid()) refuseWhenTooLarge(length.toLongLong());
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
+                     [&](qint64 received, qint64) { refuseWhenTooLarge(received); });
     timer.start(HttpsConnectTimeoutMs.load());
     if (cancel) cancel->attach(&loop);
     if (!reply->isFinished() && !(cancel && cancel->Cancelled())) loop.exec();
     if (cancel) cancel->detach();
+    if (tooLarge) {
+      reply->abort();
+      throw EHttpsError("HTTPS answer too large");
+    }
     if (!reply->isFinished()) {
       reply->abort();
       if (cancel && cancel->Cancelled()) throw EHttpsError("HTTPS request cancelled");
@@ -108,19 +130,23 @@ class HttpsExchange {
     // A 2xx status line over an answer that broke off (the connection closed
     // before the length it announced) is no answer.
     if (reply->error() != QNetworkReply::NoError) throw EHttpsError(reply->errorString().toStdString());
-    response = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    const QByteArray bytes = reply->readAll();
+    if (bytes.size() > maxBytes) throw EHttpsError("HTTPS answer too large");
+    response = DecodeBody(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toString());
   }
 };
 
-void HttpsRequest(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel) {
+void HttpsRequest(const QString& url, const QString& body, bool isPost, QString& response, HttpsCancelToken* cancel,
+                  qint64 maxBytes) {
   if (!IsHttpsUrl(url)) throw EHttpsError("HTTPS is required");
-  HttpsExchange::Run(url, body, isPost, response, cancel);
+  HttpsExchange::Run(url, body, isPost, response, cancel, maxBytes);
 }
 
-void HttpsGet(const QString& url, QString& response, HttpsCancelToken* cancel) {
-  HttpsRequest(url, QString(), false, response, cancel);
+void HttpsGet(const QString& url, QString& response, HttpsCancelToken* cancel, qint64 maxBytes) {
+  HttpsRequest(url, QString(), false, response, cancel, maxBytes);
 }
 
-void HttpsPost(const QString& url, const QString& body, QString& response, HttpsCancelToken* cancel) {
-  HttpsRequest(url, body, true, response, cancel);
+void HttpsPost(const QString& url, const QString& body, QString& response, HttpsCancelToken* cancel,
+               qint64 maxBytes) {
+  HttpsRequest(url, body, true, response, cancel, maxBytes);
 }

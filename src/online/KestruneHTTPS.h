@@ -29,7 +29,8 @@ class EHttpsError : public std::runtime_error {
 };
 
 // 10000 ms to connect (TLS handshake included), then 15000 ms for the
-// answer. Tests shorten them.
+// whole answer from the moment the request is out: a server that trickles
+// its answer does not hold the caller longer. Tests shorten them.
 extern std::atomic<int> HttpsConnectTimeoutMs;
 extern std::atomic<int> HttpsResponseTimeoutMs;
 
@@ -52,7 +53,14 @@ class HttpsCancelToken {
 // True when the first 8 characters are "https://" in any case.
 bool IsHttpsUrl(const QString& url);
 
+// The most an answer body may hold unless the caller says less: an attached
+// report or the list of them is a few MB at most. A larger answer raises
+// "HTTPS answer too large" and is not read on.
+inline constexpr qint64 kHttpsAnswerMaxBytes = 4 * 1024 * 1024;
+
 void HttpsRequest(const QString& url, const QString& body, bool isPost, QString& response,
-                  HttpsCancelToken* cancel = nullptr);
-void HttpsGet(const QString& url, QString& response, HttpsCancelToken* cancel = nullptr);
-void HttpsPost(const QString& url, const QString& body, QString& response, HttpsCancelToken* cancel = nullptr);
+                  HttpsCancelToken* cancel = nullptr, qint64 maxBytes = kHttpsAnswerMaxBytes);
+void HttpsGet(const QString& url, QString& response, HttpsCancelToken* cancel = nullptr,
+              qint64 maxBytes = kHttpsAnswerMaxBytes);
+void HttpsPost(const QString& url, const QString& body, QString& response, HttpsCancelToken* cancel = nullptr,
+               qint64 maxBytes = kHttpsAnswerMaxBytes);

@@ -26,15 +26,19 @@ QMap<QString, QByteArray>& logoCache() {
 }  // namespace
 
 QString SanitizeLogoName(const QString& text) {
-  QString name = text.trimmed();
+  // Control characters go first: one between two dots would otherwise
+  // leave ".." behind once it is taken out.
+  QString name;
+  name.reserve(text.size());
+  for (QChar c : text)
+    if (c.unicode() >= 32) name += c;
+  name = name.trimmed();
   const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
   if (cut >= 0) name = name.mid(cut + 1);
-  name.remove(QStringLiteral(".."));
-  QString out;
-  out.reserve(name.size());
-  for (QChar c : name)
-    if (c.unicode() >= 32) out += c;
-  return out;
+  // "..." loses one pair and keeps a dot; taking pairs out until none is
+  // left also catches the pairs that a removal joins.
+  while (name.contains(QLatin1String(".."))) name.remove(QStringLiteral(".."));
+  return name;
 }
 
 bool IsPreviewableLogo(const QString& name) {

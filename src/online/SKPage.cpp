@@ -8,12 +8,12 @@
 
 #include "online/SKRaceAuth.h"
 
-void SKPostWaiting(const QString& URL, const QString& Params, const QString& Key, QString& Reply) {
+void SKPostWaiting(const QString& URL, const QString& Params, const QString& Key, QString& Reply, qint64 maxBytes) {
   QString reply;
   std::exception_ptr failure;
   std::unique_ptr<QThread> worker(QThread::create([&] {
     try {
-      SKPost(URL, Params, Key, reply);
+      SKPost(URL, Params, Key, reply, nullptr, maxBytes);
     } catch (...) {
       failure = std::current_exception();
     }

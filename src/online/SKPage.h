@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "online/SKRaceAuth.h"
+
 // SKPost on a worker thread; the caller's events keep running meanwhile
 // (timing goes on while the service answers). Raises what SKPost raises.
-void SKPostWaiting(const QString& URL, const QString& Params, const QString& Key, QString& Reply);
+void SKPostWaiting(const QString& URL, const QString& Params, const QString& Key, QString& Reply,
+                   qint64 maxBytes = kSKReplyMaxBytes);
 
 // The state or province list for a country ("other" alone for most).
 QStringList RTStateItems(const QString& country);

@@ -47,7 +47,8 @@ bool IsValidRaceKey(const QString& key) {
 
 int32_t SKReplyCheckValue(int32_t requestNumber) { return (requestNumber * 7919 + 17) % 100003; }
 
-void SKPost(const QString& URL, const QString& Params, const QString& Key, QString& Reply, HttpsCancelToken* cancel) {
+void SKPost(const QString& URL, const QString& Params, const QString& Key, QString& Reply, HttpsCancelToken* cancel,
+            qint64 maxBytes) {
   const QString base = SKBaseAddress();
   // Without a configured service nothing is a valid destination.
   if (base.isEmpty()) throw ESKError("Invalid Skarvo destination");
@@ -64,7 +65,7 @@ void SKPost(const QString& URL, const QString& Params, const QString& Key, QStri
   body += QStringLiteral("&v=2");
   if (!Key.isEmpty()) body += QStringLiteral("&k=") + Key;
   try {
-    HttpsPost(u, body, Reply, cancel);
+    HttpsPost(u, body, Reply, cancel, maxBytes);
   } catch (const EHttpsError& e) {
     if (e.Status() == 0) throw;
     throw ESKError(QStringLiteral("Skarvo rejected the request (HTTP %1). Check the software version and race "

@@ -36,9 +36,15 @@ class ESKError : public std::runtime_error {
 // appended) to URL, which must lie under the base address; a plain-HTTP
 // form of it is upgraded. Raises ESKError or the HTTPS helper's EHttpsError
 // for every failure. A cancel token ends it at once from another thread.
+// An answer longer than the caller's limit raises: a batch, task or removal
+// reply is a few hundred bytes, the logo list a few thousand names, an
+// attached report or the list of them a few MB.
+inline constexpr qint64 kSKReplyMaxBytes = 16 * 1024;
+inline constexpr qint64 kSKLogoListMaxBytes = 1024 * 1024;
+inline constexpr qint64 kSKReportMaxBytes = 4 * 1024 * 1024;
 class HttpsCancelToken;
 void SKPost(const QString& URL, const QString& Params, const QString& Key, QString& Reply,
-            HttpsCancelToken* cancel = nullptr);
+            HttpsCancelToken* cancel = nullptr, qint64 maxBytes = kSKReplyMaxBytes);
 
 // The reply callback; runs on the GUI thread.
 using TSKReply = std::function<void(const QString& Reply, const QString& Error)>;

@@ -347,4 +347,67 @@ TEST_F(DefaultsFileTest, ARangeErrorStopsReadingAndOpensNoRace) {
     EXPECT_EQ(before, f.readAll()) << bad;
   }
 }
+// The logo delay is stored in seconds and read as milliseconds: a value
+// whose milliseconds do not fit 32 bits refuses the file, as any other value
+// too large for its field does, instead of wrapping to a short delay.
+TEST_F(DefaultsFileTest, TheLogoDelayIsRangeCheckedBeforeItIsScaled) {
+  const QString race = MakeRace(QStringLiteral("logo.xml"));
+  const struct {
+    const char* value;
+    bool fits;
+    int32_t ms;
+  } cases[] = {
+      {"18446744073709552", false, 0},
+      {"9223372036854775", false, 0},
+      {"2147484", false, 0},
+      {"-2147484", false, 0},
+      {"2147483", true, 2147483000},
+      {"-2147483", true, -2147483000},
+      {"384", true, 384000},
+      {"0", true, 0},
+  };
+  for (const auto& c : cases) {
+    DefaultsReadFailed = false;
+    SettingsControls.DSLogoDelayMs = 1234;
+    WriteDefaults({"<?xml version='1.0' ?>", "<NorrvikDefaults>", "  <CurrentRace>" + race + "</CurrentRace>",
+                   QStringLiteral("  <DSLogoDelay>%1</DSLogoDelay>").arg(QLatin1String(c.value)),
+                   "  <EmailTo>after@example.org</EmailTo>", "</NorrvikDefaults>"});
+    Defaults.EmailTo.clear();
+    LoadDefaultsFile();
+    EXPECT_EQ(DefaultsReadFailed, !c.fits) << c.value;
+    EXPECT_EQ(SettingsControls.DSLogoDelayMs, c.fits ? c.ms : 1234) << c.value;
+    // A refused file is not read on.
+    EXPECT_EQ(Defaults.EmailTo.isEmpty(), !c.fits) << c.value;
+  }
+}
+
+// The custom scoreboard's numbers come into the page's range as they are
+// read: the leader board's tick adds and loops over them every second.
+TEST_F(DefaultsFileTest, CustomScoreboardNumbersAreBroughtIntoThePageRange) {
+  const struct {
+    const char* value;
+    int32_t lines, freeze, hold;
+  } cases[] = {
+      {"2147483647", 999, 999, 999},
+      {"21474837", 999, 999, 999},
+      {"1000", 999, 999, 999},
+      {"999", 999, 999, 999},
+      {"5", 5, 5, 5},
+      {"2", 2, 3, 3},
+      {"1", 1, 3, 3},
+      {"0", 0, 0, 0},  // unset: the page shows its own default
+      {"-7", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    InitDefaults(Defaults);
+    const QString v = QLatin1String(c.value);
+    ReadDefaultsXml({"<?xml version='1.0' ?>", "<NorrvikDefaults>", "  <TimingData>",
+                     "    <CustomSBLNum>" + v + "</CustomSBLNum>", "    <CustomSBLFreeze>" + v + "</CustomSBLFreeze>",
+                     "    <CustomSBDisplayTime>" + v + "</CustomSBDisplayTime>", "  </TimingData>",
+                     "</NorrvikDefaults>"});
+    EXPECT_EQ(Defaults.TimingData.CustomSBLNum, c.lines) << c.value;
+    EXPECT_EQ(Defaults.TimingData.CustomSBLFreeze, c.freeze) << c.value;
+    EXPECT_EQ(Defaults.TimingData.CustomSBDisplayTime, c.hold) << c.value;
+  }
+}
 }  // namespace

@@ -144,6 +144,47 @@ TEST_F(HttpsRequestTest, AServerThatNeverAnswersRunsOutOfTime) {
             Raised([&] { HttpsGet(QStringLiteral("https://127.0.0.1:%1/").arg(mute.serverPort()), response); }));
 }
 
+// The answer time-out is one deadline for the whole answer: a server that
+// sends a byte now and then does not hold the caller past it. An answer in
+// time is read whole, however it arrives.
+TEST_F(HttpsRequestTest, AnAnswerTrickledPastTheDeadlineIsRefused) {
+  HttpsResponseTimeoutMs = 1500;
+  server.replyBody = "12|ABC|";
+  server.trickleMs = 50;  // 7 bytes in about 350 ms
+  QString response;
+  EXPECT_EQ(QString(), Raised([&] { HttpsGet(server.url(QStringLiteral("/slow")), response); }));
+  EXPECT_EQ(QStringLiteral("12|ABC|"), response);
+
+  server.replyBody = QByteArray(40, 'x');
+  server.trickleMs = 250;  // 10 s in all, a byte well inside each time-out
+  response = QStringLiteral("untouched");
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(QStringLiteral("HTTPS request timed out waiting for the answer"),
+            Raised([&] { HttpsPost(server.url(QStringLiteral("/trickle")), QStringLiteral("a=1"), response); }));
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+}
+
+// Each caller says how much answer it can use; more is refused, whether the
+// answer announces its length or only grows past the limit.
+TEST_F(HttpsRequestTest, AnAnswerLargerThanTheCallerCanUseIsRefused) {
+  QString response;
+  server.replyBody = QByteArray(1000, 'a');
+  EXPECT_EQ(QString(), Raised([&] { HttpsGet(server.url(QStringLiteral("/fits")), response, nullptr, 1000); }));
+  EXPECT_EQ(1000, response.size());
+
+  response = QStringLiteral("untouched");
+  server.replyBody = QByteArray(1001, 'a');
+  EXPECT_EQ(QStringLiteral("HTTPS answer too large"),
+            Raised([&] { HttpsGet(server.url(QStringLiteral("/big")), response, nullptr, 1000); }));
+  // The general limit stands without a word from the caller.
+  server.replyBody = QByteArray(kHttpsAnswerMaxBytes + 1, 'a');
+  EXPECT_EQ(QStringLiteral("HTTPS answer too large"),
+            Raised([&] { HttpsPost(server.url(QStringLiteral("/huge")), QStringLiteral("a=1"), response); }));
+  EXPECT_EQ(QStringLiteral("untouched"), response);
+}
+
 TEST_F(HttpsRequestTest, TheFormPostTakesHttpsAddressesThroughTheSameExchange) {
   PostFormTimeoutMs = 5000;
   server.replyBody = "posted";

@@ -39,6 +39,30 @@ TEST(LogoPreview, NamesAndAddresses) {
   for (const char* n : {"a.png", "a.gif.exe", "jpg", ""}) EXPECT_FALSE(IsPreviewableLogo(QString::fromLatin1(n))) << n;
 }
 
+// Names from the service never climb out of its logo folder: no "..", no
+// control character, whatever was hidden between or around the dots.
+TEST(LogoPreview, ASanitizedNameHoldsNoDotPairNorControlCharacter) {
+  const struct {
+    const char* reply;
+    const char* name;
+  } cases[] = {
+      {".\x01.", ""},
+      {".\x01.jpg", "jpg"},
+      {"a.\x1f.\x02.b.gif", "a.b.gif"},
+      {"....jpg", "jpg"},
+      {"...jpg", ".jpg"},
+      {".....gif", ".gif"},
+      {"x.\t./y.gif", "y.gif"},
+      {"\x01 Logo.gif\x7f", "Logo.gif\x7f"},
+      {"Team.Logo.jpg", "Team.Logo.jpg"},
+  };
+  for (const auto& c : cases) {
+    const QString name = SanitizeLogoName(QString::fromLatin1(c.reply));
+    EXPECT_EQ(name, QString::fromLatin1(c.name)) << c.reply;
+    EXPECT_FALSE(name.contains(QLatin1String(".."))) << c.reply;
+  }
+}
+
 TEST(LogoPreview, CacheKeepsTheFirstImageOfAnAddress) {
   ClearLogoCache();
   QByteArray bytes;

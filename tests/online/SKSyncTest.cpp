@@ -44,7 +44,7 @@ QMap<QString, QString> formFields(const QByteArray& body) {
 
 // The live-results service as far as the program relies on it.
 struct FakeSkarvo {
-  enum class Mode { Normal, Error, Forbidden, WrongId, UpperCaseKey };
+  enum class Mode { Normal, Error, Forbidden, WrongId, UpperCaseKey, Oversized };
   LocalHttpServer server;
   Mode mode = Mode::Normal;
   int32_t raceId = 0;
@@ -86,6 +86,8 @@ struct FakeSkarvo {
         return;
       }
       body = check + "~" + (mode == Mode::WrongId ? "999" : QByteArray::number(raceId));
+      // A right answer drowned in blanks: more than a reply can be.
+      if (mode == Mode::Oversized) body += QByteArray(kSKReplyMaxBytes, ' ');
     };
   }
   QMap<QString, QString> last() const { return posts.isEmpty() ? QMap<QString, QString>() : posts.last(); }
@@ -256,8 +258,10 @@ TEST_F(SKSyncTest, RepliesThatFailTheirChecksRecordNothing) {
   service_->mode = FakeSkarvo::Mode::Normal;
   registerRace();
 
-  // "Error", a refusal and another race's id: the same batch again.
-  for (auto mode : {FakeSkarvo::Mode::Error, FakeSkarvo::Mode::Forbidden, FakeSkarvo::Mode::WrongId}) {
+  // "Error", a refusal, another race's id and an answer too long to be a
+  // reply: the same batch again.
+  for (auto mode : {FakeSkarvo::Mode::Error, FakeSkarvo::Mode::Forbidden, FakeSkarvo::Mode::WrongId,
+                    FakeSkarvo::Mode::Oversized}) {
     service_->mode = mode;
     ASSERT_TRUE(tick());
     EXPECT_TRUE(Race.Comps[1].SKSent.isEmpty());
@@ -265,7 +269,7 @@ TEST_F(SKSyncTest, RepliesThatFailTheirChecksRecordNothing) {
   service_->mode = FakeSkarvo::Mode::Normal;
   ASSERT_TRUE(tick());
   const auto& p = service_->posts;
-  for (int i = p.size() - 4; i < p.size(); ++i) EXPECT_EQ(S(p[p.size() - 1].value("s")), S(p[i].value("s")));
+  for (int i = p.size() - 5; i < p.size(); ++i) EXPECT_EQ(S(p[p.size() - 1].value("s")), S(p[i].value("s")));
   EXPECT_EQ(S(Race.Comps[1].SKToSend), S(Race.Comps[1].SKSent));
 }
 

@@ -83,12 +83,33 @@ void LocalHttpServer::onData(QTcpSocket* socket) {
   QByteArray answerBody = replyBody;
   if (responder) responder(req, answerStatus, answerBody);
   if (neverAnswer) return;
-  const QByteArray reply = "HTTP/1.1 " + QByteArray::number(answerStatus) + " X\r\nContent-Type: text/plain\r\n" +
-                           "Content-Length: " + QByteArray::number(claimedLength >= 0 ? claimedLength : answerBody.size()) +
-                           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + answerBody;
-  auto send = [socket, reply] {
-    socket->write(reply);
-    socket->disconnectFromHost();
+  const QByteArray head = "HTTP/1.1 " + QByteArray::number(answerStatus) + " X\r\nContent-Type: text/plain\r\n" +
+                          "Content-Length: " + QByteArray::number(claimedLength >= 0 ? claimedLength : answerBody.size()) +
+                          "\r\nConnection: close\r\n" + extraHeaders + "\r\n";
+  const int trickle = trickleMs;
+  auto send = [socket, head, answerBody, trickle] {
+    if (trickle <= 0 || answerBody.isEmpty()) {
+      socket->write(head + answerBody);
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(head);
+    // One byte per tick; the timer lives with the socket, so a client that
+    // gives up ends the trickle with the connection.
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, answerBody, sent] {
+      if (socket->state() != QAbstractSocket::ConnectedState) {
+        timer->stop();
+        return;
+      }
+      socket->write(answerBody.mid(*sent, 1));
+      if (++*sent >= answerBody.size()) {
+        timer->stop();
+        socket->disconnectFromHost();
+      }
+    });
+    timer->start(trickle);
   };
   if (delayMs > 0)
     QTimer::singleShot(delayMs, socket, send);

@@ -42,6 +42,7 @@ class LocalHttpServer : public QObject {
   bool neverAnswer = false;  // keep the connection open without a reply
   QByteArray extraHeaders;   // more header lines of the answer, each ending in CR LF
   int claimedLength = -1;    // when >= 0, the Content-Length claimed (a cut answer)
+  int trickleMs = 0;         // when > 0, the body goes out one byte at a time, this far apart
   // When set, answers each request (after it is recorded): it may change
   // the status and body of this answer, or set neverAnswer.
   std::function<void(const RecordedRequest&, int& status, QByteArray& body)> responder;

@@ -194,6 +194,9 @@ class TMainForm : public QMainWindow {
   void HideAndShowSKCriteria();
   bool SKCriteriaMet();
   void HideAndShowSK(bool Flag);
+  // The controls that follow the registration (links, suspend box, the
+  // registered-only buttons), as HideAndShowSK leaves them.
+  void ShowSKRegistration();
   void SKSendDataCheckboxClick();
   void SKSuspendSendingClick();
   void SKPasswordEditChange();

@@ -449,7 +449,7 @@ void TMainForm::SKManageReportsButtonClick() {
       return;
     QString reply;
     SKPostWaiting(SKBaseAddress() + QStringLiteral("rtattachedreports.php"),
-                  QStringLiteral("?R=") + QString::number(Race.RTRaceID), Race.SKRaceKey, reply);
+                  QStringLiteral("?R=") + QString::number(Race.RTRaceID), Race.SKRaceKey, reply, kSKReportMaxBytes);
     if (!reply.contains(QStringLiteral("**"))) {
       MessageDlg(QStringLiteral("No Attached Reports found for this race"), TMsgDlgType::mtInformation, mbOK);
       return;

@@ -197,7 +197,12 @@ void TMainForm::CreateSkarvoControls() {
       setComboText(SKRightLogoCombo, RaceOptions.SKRightLogoCombo);
       SKRightLogoComboChange();
     };
-    SKSyncHooks.RefreshPage = [this] { HideAndShowSKCriteria(); };
+    // A registration reply or a removal changes what the page offers; the
+    // next tick shows it, not only the next opening of the race.
+    SKSyncHooks.RefreshPage = [this] {
+      HideAndShowSKCriteria();
+      ShowSKRegistration();
+    };
     SingleCourseWindowHooks.ShowRTMessageForm = [this] { SKMessageButtonClick(); };
     TimingHub.hooks.AddToDiagnostics = [](const QString& line) { AddToDiagnostics(line); };
     CaptureDiagnosticsHooks.CaptureDiagnostics1Click = [this] { CaptureDiagnostics1Click(); };
@@ -266,6 +271,15 @@ bool TMainForm::SKCriteriaMet() {
 void TMainForm::HideAndShowSK(bool /*Flag*/) {
   try {
     HideAndShowSKCriteria();
+    ShowSKRegistration();
+    if (!SKTimer3->isActive()) SKTimer3->start();
+  } catch (...) {
+    LogCurrentException(kUnit, 6102);
+  }
+}
+
+void TMainForm::ShowSKRegistration() {
+  try {
     const bool registered = Race.RTRaceID != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{SKLinkLabel, SKLinkLabel2, SKLink2Clipboard, SKSuspendSending})
       w->setVisible(registered);
@@ -274,9 +288,8 @@ void TMainForm::HideAndShowSK(bool /*Flag*/) {
     SingleCourse.SKMessageButtonEnabled = registered;
     if (SingleCourseForm) SingleCourseForm->SKMessageButton->setEnabled(registered);
     SKLinkLabel2->setToolTip(registered ? SKRacePageAddress(Race.RTRaceID) : QString());
-    if (!SKTimer3->isActive()) SKTimer3->start();
   } catch (...) {
-    LogCurrentException(kUnit, 6102);
+    LogCurrentException(kUnit, 6113);
   }
 }
 
@@ -424,7 +437,7 @@ void TMainForm::SKLoadLogosButtonClick() {
   skarvoBusy_ = true;
   try {
     QString reply;
-    SKPostWaiting(SKBaseAddress() + QStringLiteral("rtlogos.php"), QString(), QString(), reply);
+    SKPostWaiting(SKBaseAddress() + QStringLiteral("rtlogos.php"), QString(), QString(), reply, kSKLogoListMaxBytes);
     const QStringList names = SplitLogoList(reply);
     for (QComboBox* combo : {SKLeftLogoCombo, SKRightLogoCombo}) {
       // The race's choice stays what it was; only the list is new.
@@ -514,7 +527,10 @@ void TMainForm::UploadUserPDFtoSkarvo1Click() {
     try {
       const QString body = QStringLiteral("&RTID=") + QString::number(Race.RTRaceID) + QStringLiteral("&RName=") +
                            RTFix(name) + QStringLiteral("&greport=") + ConvertToHex(file);
-      SKPostWaiting(SKBaseAddress() + QStringLiteral("graphicsFileUpload.php"), body, Race.SKRaceKey, reply);
+      // The answer is not read; a wordy page of the service must not turn
+      // an upload that went through into a failure.
+      SKPostWaiting(SKBaseAddress() + QStringLiteral("graphicsFileUpload.php"), body, Race.SKRaceKey, reply,
+                    kSKReportMaxBytes);
       // The service answers every page; an empty or "Error" answer is no upload.
       if (reply.trimmed().isEmpty() || reply.trimmed().startsWith(QLatin1String("Error")))
         failure = reply.trimmed().isEmpty() ? QStringLiteral("No answer from Skarvo") : reply.trimmed();

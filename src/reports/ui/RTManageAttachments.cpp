@@ -87,7 +87,8 @@ void TRTManageAttachmentsForm::PrintButtonClick() {
                    TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
       return;
     QString reply;
-    SKPostWaiting(reportsAddress(), raceParam() + QStringLiteral("&rp=") + QString::number(id), Race.SKRaceKey, reply);
+    SKPostWaiting(reportsAddress(), raceParam() + QStringLiteral("&rp=") + QString::number(id), Race.SKRaceKey, reply,
+                  kSKReportMaxBytes);
     PrintReport.Lines = AttachedReportLines(reply);
     PrintReport.LineCount = 0;
     if (!PrintForm) CreateReportForms(window());

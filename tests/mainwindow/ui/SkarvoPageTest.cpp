@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -113,6 +114,15 @@ class SkarvoPageTest : public ::testing::Test {
     ClearRace(Race);
     RaceOptions = RaceOptionsType{};
     SettingsControls.SKPassword.clear();
+  }
+  // The three registration criteria met: listing, race name, a competitor.
+  static void CompleteListing() {
+    RaceOptions.RTCountryCombo = QStringLiteral("USA");
+    RaceOptions.RTStateCombo = QStringLiteral("Vermont");
+    RaceOptions.SKResortEdit = QStringLiteral("Stowe");
+    RaceOptions.HeaderLine1 = QStringLiteral("Cup");
+    int32_t slot = 0;
+    AddCompetitor(QStringLiteral("7"), slot);
   }
   void Register() {
     Race.RTRaceID = 1234;
@@ -286,12 +296,7 @@ TEST_F(SkarvoPageTest, RegistrationShowsTheRaceControls) {
   EXPECT_FALSE(form->SKMessageButton->isEnabled());
   EXPECT_FALSE(form->SKManageReportsButton->isEnabled());
   EXPECT_TRUE(form->SKLinkLabel2->isHidden());
-  RaceOptions.RTCountryCombo = QStringLiteral("USA");
-  RaceOptions.RTStateCombo = QStringLiteral("Vermont");
-  RaceOptions.SKResortEdit = QStringLiteral("Stowe");
-  RaceOptions.HeaderLine1 = QStringLiteral("Cup");
-  int32_t slot = 0;
-  AddCompetitor(QStringLiteral("7"), slot);
+  CompleteListing();
   form->HideAndShowSKCriteria();
   EXPECT_TRUE(form->SKCriteriaMet());
   EXPECT_TRUE(form->SKTimer->isActive());
@@ -657,4 +662,60 @@ TEST_F(SkarvoPageTest, ARemovalAnsweredAfterAnotherRaceOpenedTouchesNothing) {
   EXPECT_EQ(Race.RTRaceID, 1234);
   EXPECT_EQ(Race.SKRaceKey, kKey);
   EXPECT_EQ(Race.Comps[1].SKSent, QStringLiteral("sent"));
+}
+
+// The page follows the registration as the sync's tick sees it: the tick
+// after the service's registration reply offers the registered-only
+// controls, without the race being opened again; a removal takes them away.
+TEST_F(SkarvoPageTest, ThePageFollowsTheRegistrationWithinOneTick) {
+  REQUIRE_SERVICE();
+  tls.server.responder = [](const RecordedRequest& req, int&, QByteArray& body) {
+    if (!req.path.endsWith("/SoftwareNorrvik2020.php")) return;
+    body = QByteArray::number(SKReplyCheckValue(field(req.body, "r").toInt())) + "~1234";
+    if (field(req.body, "id") == QLatin1String("0")) body += "~" + kKey.toLatin1();
+  };
+  CompleteListing();
+  RaceOptions.SKSendDataCheckbox = true;
+  form->HideAndShowSK(false);
+  ASSERT_TRUE(form->SKTimer->isActive());
+
+  const auto expectRegistered = [&](bool registered, const char* when) {
+    for (QWidget* w : std::initializer_list<QWidget*>{form->SKLinkLabel, form->SKLinkLabel2, form->SKLink2Clipboard,
+                                                      form->SKSuspendSending})
+      EXPECT_EQ(!w->isHidden(), registered) << when << ": " << w->objectName().toStdString();
+    for (QPushButton* b :
+         {form->SKResendAllData, form->SKMessageButton, form->SKManageReportsButton, form->SKUploadPDFButton})
+      EXPECT_EQ(b->isEnabled(), registered) << when << ": " << b->objectName().toStdString();
+    EXPECT_EQ(form->SKLinkLabel2->toolTip().isEmpty(), !registered) << when;
+  };
+  const auto waitForReply = [] {
+    QDeadlineTimer deadline(10000);
+    while (IsSKRequestPending() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(IsSKRequestPending()) << "no reply in 10 s";
+  };
+
+  expectRegistered(false, "before");
+  form->SKTimerTimer();  // posts the header with id 0
+  waitForReply();
+  ASSERT_EQ(Race.RTRaceID, 1234);
+  ASSERT_EQ(Race.SKRaceKey, kKey);
+  form->SKTimerTimer();
+  expectRegistered(true, "the tick after the registration reply");
+  EXPECT_EQ(form->SKLinkLabel2->toolTip(), tls.server.url(QStringLiteral("/sk/race2.php?r=1234")));
+  if (const QString dir = qEnvironmentVariable("NORRVIK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    form->SkarvoPage->resize(1000, 620);
+    EXPECT_TRUE(form->SkarvoPage->grab().save(QDir(dir).filePath(QStringLiteral("skarvo-after-registration-reply.png"))));
+  }
+  waitForReply();
+
+  tls.server.responder = nullptr;
+  tls.server.replyBody = "*deleted";
+  DialogScript::ExpectMessage(
+      QStringLiteral("This will remove the race from Skarvo.\r\rContinue?  (this may take a few seconds)"), mrOk);
+  DialogScript::ExpectMessage(QStringLiteral("This race has been removed from Skarvo"));
+  form->SKSendDataCheckbox->click();
+  ASSERT_EQ(Race.RTRaceID, 0);
+  expectRegistered(false, "after the removal");
+  form->SKTimerTimer();
+  expectRegistered(false, "the tick after the removal");
 }
