@@ -60,12 +60,12 @@ void markTimeSaved() {
 class NumberedTags {
  public:
   NumberedTags(const char* stem, int count) : names_(size_t(count) + 1) {
-    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QLatin1String(stem) + QString::number(n);
+    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QByteArray(stem) + QByteArray::number(n);
   }
-  const QString& operator[](int n) const { return names_[size_t(n)]; }
+  QLatin1String operator[](int n) const { return QLatin1String(names_[size_t(n)]); }
 
  private:
-  std::vector<QString> names_;
+  std::vector<QByteArray> names_;
 };
 
 const NumberedTags kIntTags("Int", 10);
@@ -145,8 +145,8 @@ void writeHeader(XmlLineWriter& w) {
   w.el(2, "TeamInclude2Num", o.TeamScoreAtLeastComps2Combo);
   w.el(2, "TeamInclude2Option", o.TeamScoreClassOption2Combo);
   w.el(2, "TeamInclude2Match", o.TeamScoreMatch2Edit);
-  w.nonEmpty(2, QStringLiteral("USCSARaceCode"), Race.USCSARaceCode);
-  w.nonEmpty(2, QStringLiteral("USCSARaceType"), Race.USCSARaceType);
+  w.nonEmpty(2, "USCSARaceCode", Race.USCSARaceCode);
+  w.nonEmpty(2, "USCSARaceType", Race.USCSARaceType);
   w.yn(2, "RTSendRace", Race.RTSendRace);
   w.el(2, "SKRaceKey", Race.SKRaceKey);
   w.num(2, "RTRaceID", Race.RTRaceID);
@@ -167,11 +167,11 @@ void writeHeader(XmlLineWriter& w) {
   w.close(2, "NorrvikPoints");
   const IntermediatesDataType& im = Race.Intermediates;
   w.open(2, "Intermediates");
-  w.positive(4, QStringLiteral("NumIntermediates"), im.NumIntermediates);
+  w.positive(4, "NumIntermediates", im.NumIntermediates);
   for (int n = 1; n <= 10; ++n) w.nonZero(4, QStringLiteral("IntermediateMinTime%1").arg(n), im.IntermediateMinTime(n));
-  w.positive(4, QStringLiteral("NumST"), im.NumST);
-  w.positive(4, QStringLiteral("STDistanceUnits"), im.STDistanceUnits);
-  w.positive(4, QStringLiteral("STSpeedUnits"), im.STSpeedUnits);
+  w.positive(4, "NumST", im.NumST);
+  w.positive(4, "STDistanceUnits", im.STDistanceUnits);
+  w.positive(4, "STSpeedUnits", im.STSpeedUnits);
   for (int k = 1; k <= 3; ++k) {
     w.positive(4, QStringLiteral("STLength%1").arg(k), im.STLength(k));
     w.nonEmpty(4, QStringLiteral("STDescription%1").arg(k), im.STDescription(k));
@@ -188,9 +188,9 @@ void writeRun(XmlLineWriter& w, const TimeType& t) {
   w.num(4, "Course", t.Course);
   w.el(4, "Result", TrimText(FormatRunResult(t)));
   w.num(4, "Status", t.Status);
-  w.nonZero(4, QStringLiteral("AssignedStart"), t.AssignedStart);
-  w.nonZero(4, QStringLiteral("Start"), t.Start);
-  w.nonZero(4, QStringLiteral("Finish"), t.Finish);
+  w.nonZero(4, "AssignedStart", t.AssignedStart);
+  w.nonZero(4, "Start", t.Start);
+  w.nonZero(4, "Finish", t.Finish);
   w.num(4, "SystemStart", t.SystemStart);
   for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.Int(n));
   for (int k = 1; k <= 3; ++k) {
@@ -199,36 +199,36 @@ void writeRun(XmlLineWriter& w, const TimeType& t) {
     w.nonZero(4, kMicroStartOfSpeedTags[k], t.MicroStartOfSpeed(k));
     w.nonZero(4, kMicroEndOfSpeedTags[k], t.MicroEndOfSpeed(k));
   }
-  w.nonZero(4, QStringLiteral("Penalty"), t.Penalty);
+  w.nonZero(4, "Penalty", t.Penalty);
   w.close(2, "Time");
 }
 
 void writeCompetitor(XmlLineWriter& w, const CompType& c, bool hidden) {
   w.open(0, "Comp");
-  w.nonEmpty(2, QStringLiteral("Bib"), c.Bib);
-  w.nonEmpty(2, QStringLiteral("LastName"), c.LastName);
-  w.nonEmpty(2, QStringLiteral("FirstName"), c.FirstName);
+  w.nonEmpty(2, "Bib", c.Bib);
+  w.nonEmpty(2, "LastName", c.LastName);
+  w.nonEmpty(2, "FirstName", c.FirstName);
   if (!c.Initial.isNull()) w.el(2, "Initial", QString(c.Initial));
-  w.nonEmpty(2, QStringLiteral("Address"), c.Address.Address);
-  w.nonEmpty(2, QStringLiteral("Zip"), c.Address.Zip);
-  w.nonEmpty(2, QStringLiteral("City"), c.Address.City);
-  w.nonEmpty(2, QStringLiteral("State"), c.Address.State);
-  w.nonEmpty(2, QStringLiteral("Country"), c.Address.Country);
-  w.nonEmpty(2, QStringLiteral("EMail"), c.Address.EMail);
-  w.nonZero(2, QStringLiteral("Age"), c.Age);
-  w.nonEmpty(2, QStringLiteral("Class"), c.Class);
-  w.nonEmpty(2, QStringLiteral("Team"), c.Team);
-  w.nonEmpty(2, QStringLiteral("Gender"), c.Gender);
-  w.nonEmpty(2, QStringLiteral("Distance"), c.Distance);
-  w.nonEmpty(2, QStringLiteral("Member"), c.Member);
-  w.nonEmpty(2, QStringLiteral("Birthdate"), c.Birthdate);
+  w.nonEmpty(2, "Address", c.Address.Address);
+  w.nonEmpty(2, "Zip", c.Address.Zip);
+  w.nonEmpty(2, "City", c.Address.City);
+  w.nonEmpty(2, "State", c.Address.State);
+  w.nonEmpty(2, "Country", c.Address.Country);
+  w.nonEmpty(2, "EMail", c.Address.EMail);
+  w.nonZero(2, "Age", c.Age);
+  w.nonEmpty(2, "Class", c.Class);
+  w.nonEmpty(2, "Team", c.Team);
+  w.nonEmpty(2, "Gender", c.Gender);
+  w.nonEmpty(2, "Distance", c.Distance);
+  w.nonEmpty(2, "Member", c.Member);
+  w.nonEmpty(2, "Birthdate", c.Birthdate);
   for (int n = 1; n <= 6; ++n) w.nonEmpty(2, kCustomTags[n], c.Custom(n));
-  w.nonZero(2, QStringLiteral("NumIntermediates"), c.NumIntermediates);
+  w.nonZero(2, "NumIntermediates", c.NumIntermediates);
   w.el(2, "SKSent", c.SKSent);
   w.el(2, "SKRSent", c.SKRSent);
   w.el(2, "SKID", c.SKID);
-  w.nonEmpty(2, QStringLiteral("SKLoginName"), c.SKLoginName);
-  w.nonZero(2, QStringLiteral("SKLoginID"), c.SKLoginID);
+  w.nonEmpty(2, "SKLoginName", c.SKLoginName);
+  w.nonZero(2, "SKLoginID", c.SKLoginID);
   for (const TimeType& t : c.Results)
     if (!IsTimeRecordEmpty(t)) writeRun(w, t);
   if (hidden) w.el(2, "Hidden", QStringLiteral("Y"));
@@ -754,7 +754,7 @@ void writeRace(XmlLineWriter& w) {
   for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
   for (int32_t i = 1; i <= Race.NumHiddenComps; ++i) writeCompetitor(w, Race.HiddenComps[i], true);
   w.open(0, "TimingLog");
-  for (int i = 0; i < TimingLogCount && i < TimingLogLines.size(); ++i) w.el(2, "L", TrimText(TimingLogLines[i]));
+  for (int i = 0; i < TimingLogCount && i < TimingLogLines.size(); ++i) w.el(2, "L", TrimView(TimingLogLines[i]));
   w.close(0, "TimingLog");
   w.open(0, "Notes");
   w.num(2, "CurrentPage", Race.Notes.CurrentPage);
@@ -772,12 +772,11 @@ void WriteRaceXml(QStringList& Lines) {
 
 QByteArray WriteRaceBytes() {
   QStringList unused;
-  QByteArray bytes;
   // About 28 bytes a line; a full race is some 4 MB.
-  bytes.reserve(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
   XmlLineWriter w{unused, 1, &bytes};
   writeRace(w);
-  return bytes;
+  return bytes.take();
 }
 
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode) { ReadRaceXml(viewsOf(Lines), Mode); }
