@@ -183,21 +183,35 @@ void writeHeader(XmlLineWriter& w) {
   w.close(0, "Header");
 }
 
+// The numbered fields of a run read straight: a full race writes some
+// 10,000 runs with 22 of them each.
+constexpr int32_t TimeType::*kIntFields[] = {nullptr,         &TimeType::Int1, &TimeType::Int2, &TimeType::Int3,
+                                             &TimeType::Int4, &TimeType::Int5, &TimeType::Int6, &TimeType::Int7,
+                                             &TimeType::Int8, &TimeType::Int9, &TimeType::Int10};
+constexpr int32_t TimeType::*kStartOfSpeedFields[] = {nullptr, &TimeType::StartOfSpeed1, &TimeType::StartOfSpeed2,
+                                                      &TimeType::StartOfSpeed3};
+constexpr int32_t TimeType::*kEndOfSpeedFields[] = {nullptr, &TimeType::EndOfSpeed1, &TimeType::EndOfSpeed2,
+                                                    &TimeType::EndOfSpeed3};
+constexpr int64_t TimeType::*kMicroStartOfSpeedFields[] = {nullptr, &TimeType::MicroStartOfSpeed1,
+                                                           &TimeType::MicroStartOfSpeed2, &TimeType::MicroStartOfSpeed3};
+constexpr int64_t TimeType::*kMicroEndOfSpeedFields[] = {nullptr, &TimeType::MicroEndOfSpeed1,
+                                                         &TimeType::MicroEndOfSpeed2, &TimeType::MicroEndOfSpeed3};
+
 void writeRun(XmlLineWriter& w, const TimeType& t) {
   w.open(2, "Time");
   w.num(4, "Course", t.Course);
-  w.el(4, "Result", TrimText(FormatRunResult(t)));
+  w.el(4, "Result", TrimView(FormatRunResult(t)));
   w.num(4, "Status", t.Status);
   w.nonZero(4, "AssignedStart", t.AssignedStart);
   w.nonZero(4, "Start", t.Start);
   w.nonZero(4, "Finish", t.Finish);
   w.num(4, "SystemStart", t.SystemStart);
-  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.Int(n));
+  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.*kIntFields[n]);
   for (int k = 1; k <= 3; ++k) {
-    w.nonZero(4, kStartOfSpeedTags[k], t.StartOfSpeed(k));
-    w.nonZero(4, kEndOfSpeedTags[k], t.EndOfSpeed(k));
-    w.nonZero(4, kMicroStartOfSpeedTags[k], t.MicroStartOfSpeed(k));
-    w.nonZero(4, kMicroEndOfSpeedTags[k], t.MicroEndOfSpeed(k));
+    w.nonZero(4, kStartOfSpeedTags[k], t.*kStartOfSpeedFields[k]);
+    w.nonZero(4, kEndOfSpeedTags[k], t.*kEndOfSpeedFields[k]);
+    w.nonZero(4, kMicroStartOfSpeedTags[k], t.*kMicroStartOfSpeedFields[k]);
+    w.nonZero(4, kMicroEndOfSpeedTags[k], t.*kMicroEndOfSpeedFields[k]);
   }
   w.nonZero(4, "Penalty", t.Penalty);
   w.close(2, "Time");
@@ -233,6 +247,26 @@ void writeCompetitor(XmlLineWriter& w, const CompType& c, bool hidden) {
     if (!IsTimeRecordEmpty(t)) writeRun(w, t);
   if (hidden) w.el(2, "Hidden", QStringLiteral("Y"));
   w.close(0, "Comp");
+}
+
+// The texts of a competitor live each in a block of their own on the
+// heap, and waiting for each of them from memory is most of what writing
+// a large race costs: they are asked for a few competitors ahead.
+void prefetchCompetitor(const CompType& c) {
+  for (const QString* s : {&c.Bib, &c.LastName, &c.FirstName, &c.Address.Address, &c.Address.Zip, &c.Address.City,
+                           &c.Address.State, &c.Address.Country, &c.Address.EMail, &c.Class, &c.Team, &c.Gender,
+                           &c.Distance, &c.Member, &c.Birthdate, &c.Custom1, &c.Custom2, &c.Custom3, &c.Custom4,
+                           &c.Custom5, &c.Custom6, &c.SKSent, &c.SKRSent, &c.SKID, &c.SKLoginName})
+    __builtin_prefetch(s->constData());
+  __builtin_prefetch(c.Results.data());
+}
+
+void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t count, bool hidden) {
+  constexpr int32_t kAhead = 3;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (i + kAhead <= count) prefetchCompetitor(comps[i + kAhead]);
+    writeCompetitor(w, comps[i], hidden);
+  }
 }
 
 // --------------------------------------------------------------- validator
@@ -751,10 +785,14 @@ void writeRace(XmlLineWriter& w) {
   w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
-  for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
-  for (int32_t i = 1; i <= Race.NumHiddenComps; ++i) writeCompetitor(w, Race.HiddenComps[i], true);
+  writeCompetitors(w, &Race.Comps[0], Race.NumComps, false);
+  writeCompetitors(w, &Race.HiddenComps[0], Race.NumHiddenComps, true);
   w.open(0, "TimingLog");
-  for (int i = 0; i < TimingLogCount && i < TimingLogLines.size(); ++i) w.el(2, "L", TrimView(TimingLogLines[i]));
+  const int logLines = int(std::min<qsizetype>(TimingLogCount, TimingLogLines.size()));
+  for (int i = 0; i < logLines; ++i) {
+    if (i + 8 < logLines) __builtin_prefetch(TimingLogLines[i + 8].constData());
+    w.el(2, "L", TrimView(TimingLogLines[i]));
+  }
   w.close(0, "TimingLog");
   w.open(0, "Notes");
   w.num(2, "CurrentPage", Race.Notes.CurrentPage);

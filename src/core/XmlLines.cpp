@@ -45,9 +45,9 @@ void LineFileBytes::grow(qsizetype n) {
   capacity_ = buffer_.size();
 }
 
-void LineFileBytes::putNumber(int64_t v) {
-  char digits[24];
-  char* end = digits + sizeof digits;
+namespace {
+// The decimal digits of v, written backwards so that they end at end.
+char* decimalDigits(int64_t v, char* end) {
   char* p = end;
   // Unsigned, so that the lowest 64-bit value has its digits too.
   uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
@@ -56,18 +56,83 @@ void LineFileBytes::putNumber(int64_t v) {
     u /= 10;
   } while (u != 0);
   if (v < 0) *--p = '-';
+  return p;
+}
+
+bool isPlainAscii(QStringView text) {
+  const char16_t* src = text.utf16();
+  bool plain = true;
+  for (qsizetype i = 0; i < text.size(); ++i) plain &= char16_t(src[i] - 0x20) < 0x5F;
+  return plain;
+}
+
+// "<tag>" after the blanks, and "</tag>" CR LF: each returns where it ended.
+char* putHead(char* at, int blanks, QLatin1String tag) {
+  std::memset(at, ' ', size_t(blanks));
+  at += blanks;
+  *at++ = '<';
+  std::memcpy(at, tag.data(), size_t(tag.size()));
+  at += tag.size();
+  *at++ = '>';
+  return at;
+}
+
+char* putTail(char* at, QLatin1String tag) {
+  *at++ = '<';
+  *at++ = '/';
+  std::memcpy(at, tag.data(), size_t(tag.size()));
+  at += tag.size();
+  *at++ = '>';
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+// The room one element line takes around a value of valueSize bytes.
+qsizetype elementSize(int blanks, QLatin1String tag, qsizetype valueSize) {
+  return blanks + 2 * tag.size() + 7 + valueSize;
+}
+}  // namespace
+
+void LineFileBytes::putNumber(int64_t v) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  const char* p = decimalDigits(v, end);
   put(p, end - p);
+}
+
+void LineFileBytes::element(int blanks, QLatin1String tag, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  const char* p = decimalDigits(value, end);
+  char* at = putHead(room(elementSize(blanks, tag, end - p)), blanks, tag);
+  std::memcpy(at, p, size_t(end - p));
+  putTail(at + (end - p), tag);
+}
+
+void LineFileBytes::element(int blanks, QLatin1String tag, QStringView value) {
+  if (!isPlainAscii(value)) {
+    std::memset(room(blanks), ' ', size_t(blanks));
+    put('<');
+    put(tag);
+    put('>');
+    putOnOneLine(value);
+    put("</", 2);
+    put(tag);
+    put(">\r\n", 3);
+    return;
+  }
+  const qsizetype n = value.size();
+  char* at = putHead(room(elementSize(blanks, tag, n)), blanks, tag);
+  const char16_t* src = value.utf16();
+  for (qsizetype i = 0; i < n; ++i) at[i] = char(src[i]);
+  putTail(at + n, tag);
 }
 
 void LineFileBytes::putOnOneLine(QStringView text) {
   // Nearly every text of a race is plain ASCII without control characters:
-  // those are copied as they are, in two loops the compiler vectorises.
-  // Anything else takes the general way.
-  const qsizetype n = text.size();
-  const char16_t* src = text.utf16();
-  bool plain = true;
-  for (qsizetype i = 0; i < n; ++i) plain &= char16_t(src[i] - 0x20) < 0x5F;
-  if (!plain) {
+  // those are copied as they are. Anything else takes the general way.
+  if (!isPlainAscii(text)) {
     QString flat;
     AppendOnOneLine(flat, text);
     QByteArray encoded;
@@ -75,6 +140,8 @@ void LineFileBytes::putOnOneLine(QStringView text) {
     put(encoded.constData(), encoded.size());
     return;
   }
+  const qsizetype n = text.size();
+  const char16_t* src = text.utf16();
   char* dst = room(n);
   for (qsizetype i = 0; i < n; ++i) dst[i] = char(src[i]);
 }

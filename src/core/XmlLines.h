@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/Lib.h"
 #include "core/XMLFiles.h"
@@ -34,6 +35,10 @@ class LineFileBytes {
   // The text in code page 1252 with each line break as one blank, as
   // AppendOnOneLine gives it.
   void putOnOneLine(QStringView text);
+  // One whole element line: blanks, <tag>value</tag>, CR LF. Most lines of
+  // a race take this way, so it makes room once and copies straight in.
+  void element(int blanks, QLatin1String tag, QStringView value);
+  void element(int blanks, QLatin1String tag, int64_t value);
   // The file; the builder is empty afterwards.
   QByteArray take();
 
@@ -63,14 +68,18 @@ struct XmlLineWriter {
   void el(int indent, const Tag& tag, QStringView value) {
     const int blanks = indent * unit;
     if (bytes) {
-      bytes->blanks(blanks);
-      bytes->put('<');
-      putTag(tag);
-      bytes->put('>');
-      bytes->putOnOneLine(value);
-      bytes->put("</", 2);
-      putTag(tag);
-      bytes->put(">\r\n", 3);
+      if constexpr (std::is_same_v<Tag, QLatin1String>) {
+        bytes->element(blanks, tag, value);
+      } else {
+        bytes->blanks(blanks);
+        bytes->put('<');
+        putTag(tag);
+        bytes->put('>');
+        bytes->putOnOneLine(value);
+        bytes->put("</", 2);
+        putTag(tag);
+        bytes->put(">\r\n", 3);
+      }
       return;
     }
     QString line;
@@ -85,6 +94,10 @@ struct XmlLineWriter {
   template <class Tag>
   void num(int indent, const Tag& tag, int64_t v) {
     if (!bytes) return el(indent, tag, QString::number(v));
+    if constexpr (std::is_same_v<Tag, QLatin1String>) {
+      bytes->element(indent * unit, tag, v);
+      return;
+    }
     bytes->blanks(indent * unit);
     bytes->put('<');
     putTag(tag);
