@@ -1,12 +1,20 @@
 // Saving and opening a full race: 5000 competitors with two runs and
 // intermediates each, and a 10,000-line timing log. Saves include both
 // fsyncs of the safe save.
+//
+// Each of them runs beside what it is held against, in the same run: the
+// save beside a plain write of the same bytes (write, fsync, rename, folder
+// fsync), the open beside a bare QXmlStreamReader pass over the same file.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
@@ -56,6 +64,34 @@ static void BM_SaveRace(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRace)->Unit(benchmark::kMillisecond);
 
+// The least any safe save of these bytes costs: one new file written and
+// forced to the disk, renamed over the old one, the folder forced after it.
+static void BM_PlainWriteBaseline(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  QFile saved(f.race());
+  if (!saved.open(QIODevice::ReadOnly)) return state.SkipWithError("no race file");
+  const QByteArray bytes = saved.readAll();
+  const QByteArray target = QFile::encodeName(f.race());
+  const QByteArray temp = target + ".tmp";
+  const QByteArray folder = QFile::encodeName(f.dir.path());
+  for (auto _ : state) {
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return state.SkipWithError("create failed");
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    ::close(fd);
+    if (::rename(temp.constData(), target.constData()) != 0) return state.SkipWithError("rename failed");
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_PlainWriteBaseline)->Unit(benchmark::kMillisecond);
+
 static void BM_WriteRaceXml(benchmark::State& state) {
   fillRace();
   for (auto _ : state) {
@@ -76,6 +112,26 @@ static void BM_OpenRace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenRace)->Unit(benchmark::kMillisecond);
+
+// The least any reading of this file costs: its bytes from the disk and one
+// pass of Qt's own XML reader over them, nothing kept.
+static void BM_XmlStreamReaderBaseline(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  for (auto _ : state) {
+    QFile file(f.race());
+    if (!file.open(QIODevice::ReadOnly)) return state.SkipWithError("no race file");
+    QXmlStreamReader xml(file.readAll());
+    int64_t elements = 0;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement) ++elements;
+    if (xml.hasError()) state.SkipWithError("not well-formed");
+    benchmark::DoNotOptimize(elements);
+  }
+}
+BENCHMARK(BM_XmlStreamReaderBaseline)->Unit(benchmark::kMillisecond);
 
 // A file just above the size limit: refused from its size, before reading.
 static void BM_OpenRaceTooLarge(benchmark::State& state) {

@@ -36,11 +36,12 @@ bool onlyTimeChars(const QString& t) {
 }
 
 // Keeps the last width characters, or pads on the left to width.
-QString fitRight(const QString& s, int width) {
+QString fitRight(QStringView s, int width) {
   if (width < 0) width = 0;
-  if (s.size() < width) return Spaces(width - int(s.size())) + s;
-  if (s.size() > width) return s.right(width);
-  return s;
+  if (s.size() >= width) return s.right(width).toString();
+  QString t(width, QLatin1Char(' '));
+  std::copy(s.begin(), s.end(), t.end() - s.size());
+  return t;
 }
 
 int64_t parseAllDigits(const QString& d, int64_t limit) {
@@ -95,8 +96,31 @@ constexpr const char* kDefaultScramblerKey = "Nv7#qL2@xR9!mT4$wK6&";
 // ---------------------------------------------------------------- time texts
 
 namespace {
-// The time text before it is fitted to a width.
-QString timeTextBody(int32_t ms, int decimals) {
+// The time text before it is fitted to a width. Built in place: every
+// result, report line, board and race file run passes through here.
+struct TimeTextBody {
+  char16_t text[24];
+  int size = 0;
+  void put(char16_t c) { text[size++] = c; }
+  void blanks(int n) {
+    while (n-- > 0) put(u' ');
+  }
+  // Zero-padded to width digits; the values here never have more.
+  void zeroPadded(int64_t v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) text[size + i] = char16_t(u'0' + v % 10);
+    size += width;
+  }
+  // Blank-padded on the left to width (at least its own digits).
+  void rightAligned(int64_t v, int width) {
+    int digits = 1;
+    for (int64_t r = v; r >= 10; r /= 10) ++digits;
+    blanks(width - digits);
+    zeroPadded(v, digits);
+  }
+  QStringView view() const { return QStringView(text, size); }
+};
+
+TimeTextBody timeTextBody(int32_t ms, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 3) decimals = 3;
   const bool negative = ms < 0;
@@ -107,17 +131,39 @@ QString timeTextBody(int32_t ms, int decimals) {
   rest %= 60'000;
   const int64_t s = rest / 1000;
   const int64_t f = rest % 1000;
-  QString t;
-  if (h > 0)
-    t = IntToStrRight(h, 3) + QLatin1Char(':') + IntToStrZero(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
-  else if (m > 0)
-    t = Spaces(3) + IntToStrRight(m, 2) + QLatin1Char(':') + IntToStrZero(s, 2);
-  else if (decimals > 0)
-    t = Spaces(6) + IntToStrRight(s, 2);
-  else
-    t = Spaces(5) + QLatin1Char(':') + IntToStrZero(s, 2);
-  if (decimals > 0) t += QLatin1Char('.') + IntToStrZero(f, 3).left(decimals);
-  if (negative) t = QLatin1Char('-') + TrimText(t);
+  TimeTextBody t;
+  if (negative) t.put(u'-');
+  const int from = t.size;
+  if (h > 0) {
+    t.rightAligned(h, 3);
+    t.put(u':');
+    t.zeroPadded(m, 2);
+    t.put(u':');
+    t.zeroPadded(s, 2);
+  } else if (m > 0) {
+    t.blanks(3);
+    t.rightAligned(m, 2);
+    t.put(u':');
+    t.zeroPadded(s, 2);
+  } else if (decimals > 0) {
+    t.blanks(6);
+    t.rightAligned(s, 2);
+  } else {
+    t.blanks(5);
+    t.put(u':');
+    t.zeroPadded(s, 2);
+  }
+  if (decimals > 0) {
+    t.put(u'.');
+    t.zeroPadded(f / (decimals == 1 ? 100 : decimals == 2 ? 10 : 1), decimals);
+  }
+  // The sign goes right before the first digit.
+  if (negative) {
+    int first = from;
+    while (first < t.size && t.text[first] == u' ') ++first;
+    std::copy(t.text + first, t.text + t.size, t.text + from);
+    t.size -= first - from;
+  }
   return t;
 }
 }  // namespace
@@ -125,7 +171,7 @@ QString timeTextBody(int32_t ms, int decimals) {
 QString MsToTimeText(int32_t ms, int width, int decimals) {
   try {
     if (ms == 0) return Spaces(width);
-    return fitRight(timeTextBody(ms, decimals), width);
+    return fitRight(timeTextBody(ms, decimals).view(), width);
   } catch (...) {
     LogCurrentException(kUnit, 101);
     return QString();
@@ -140,9 +186,9 @@ int32_t TimeOfDayWithinDay(int32_t ms) {
 QString MsToTimeTextWide(int32_t ms, int width, int decimals) {
   try {
     if (ms == 0) return Spaces(width);
-    const QString t = timeTextBody(ms, decimals);
-    const QString digits = TrimText(t);
-    return digits.size() > width ? digits : fitRight(t, width);
+    const TimeTextBody body = timeTextBody(ms, decimals);
+    const QStringView digits = TrimView(body.view());
+    return digits.size() > width ? digits.toString() : fitRight(body.view(), width);
   } catch (...) {
     LogCurrentException(kUnit, 117);
     return QString();

@@ -60,12 +60,12 @@ void markTimeSaved() {
 class NumberedTags {
  public:
   NumberedTags(const char* stem, int count) : names_(size_t(count) + 1) {
-    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QLatin1String(stem) + QString::number(n);
+    for (int n = 1; n <= count; ++n) names_[size_t(n)] = QByteArray(stem) + QByteArray::number(n);
   }
-  const QString& operator[](int n) const { return names_[size_t(n)]; }
+  QLatin1String operator[](int n) const { return QLatin1String(names_[size_t(n)]); }
 
  private:
-  std::vector<QString> names_;
+  std::vector<QByteArray> names_;
 };
 
 const NumberedTags kIntTags("Int", 10);
@@ -145,8 +145,8 @@ void writeHeader(XmlLineWriter& w) {
   w.el(2, "TeamInclude2Num", o.TeamScoreAtLeastComps2Combo);
   w.el(2, "TeamInclude2Option", o.TeamScoreClassOption2Combo);
   w.el(2, "TeamInclude2Match", o.TeamScoreMatch2Edit);
-  w.nonEmpty(2, QStringLiteral("USCSARaceCode"), Race.USCSARaceCode);
-  w.nonEmpty(2, QStringLiteral("USCSARaceType"), Race.USCSARaceType);
+  w.nonEmpty(2, "USCSARaceCode", Race.USCSARaceCode);
+  w.nonEmpty(2, "USCSARaceType", Race.USCSARaceType);
   w.yn(2, "RTSendRace", Race.RTSendRace);
   w.el(2, "SKRaceKey", Race.SKRaceKey);
   w.num(2, "RTRaceID", Race.RTRaceID);
@@ -167,11 +167,11 @@ void writeHeader(XmlLineWriter& w) {
   w.close(2, "NorrvikPoints");
   const IntermediatesDataType& im = Race.Intermediates;
   w.open(2, "Intermediates");
-  w.positive(4, QStringLiteral("NumIntermediates"), im.NumIntermediates);
+  w.positive(4, "NumIntermediates", im.NumIntermediates);
   for (int n = 1; n <= 10; ++n) w.nonZero(4, QStringLiteral("IntermediateMinTime%1").arg(n), im.IntermediateMinTime(n));
-  w.positive(4, QStringLiteral("NumST"), im.NumST);
-  w.positive(4, QStringLiteral("STDistanceUnits"), im.STDistanceUnits);
-  w.positive(4, QStringLiteral("STSpeedUnits"), im.STSpeedUnits);
+  w.positive(4, "NumST", im.NumST);
+  w.positive(4, "STDistanceUnits", im.STDistanceUnits);
+  w.positive(4, "STSpeedUnits", im.STSpeedUnits);
   for (int k = 1; k <= 3; ++k) {
     w.positive(4, QStringLiteral("STLength%1").arg(k), im.STLength(k));
     w.nonEmpty(4, QStringLiteral("STDescription%1").arg(k), im.STDescription(k));
@@ -183,56 +183,90 @@ void writeHeader(XmlLineWriter& w) {
   w.close(0, "Header");
 }
 
+// The numbered fields of a run read straight: a full race writes some
+// 10,000 runs with 22 of them each.
+constexpr int32_t TimeType::*kIntFields[] = {nullptr,         &TimeType::Int1, &TimeType::Int2, &TimeType::Int3,
+                                             &TimeType::Int4, &TimeType::Int5, &TimeType::Int6, &TimeType::Int7,
+                                             &TimeType::Int8, &TimeType::Int9, &TimeType::Int10};
+constexpr int32_t TimeType::*kStartOfSpeedFields[] = {nullptr, &TimeType::StartOfSpeed1, &TimeType::StartOfSpeed2,
+                                                      &TimeType::StartOfSpeed3};
+constexpr int32_t TimeType::*kEndOfSpeedFields[] = {nullptr, &TimeType::EndOfSpeed1, &TimeType::EndOfSpeed2,
+                                                    &TimeType::EndOfSpeed3};
+constexpr int64_t TimeType::*kMicroStartOfSpeedFields[] = {nullptr, &TimeType::MicroStartOfSpeed1,
+                                                           &TimeType::MicroStartOfSpeed2, &TimeType::MicroStartOfSpeed3};
+constexpr int64_t TimeType::*kMicroEndOfSpeedFields[] = {nullptr, &TimeType::MicroEndOfSpeed1,
+                                                         &TimeType::MicroEndOfSpeed2, &TimeType::MicroEndOfSpeed3};
+
 void writeRun(XmlLineWriter& w, const TimeType& t) {
   w.open(2, "Time");
   w.num(4, "Course", t.Course);
-  w.el(4, "Result", TrimText(FormatRunResult(t)));
+  w.el(4, "Result", TrimView(FormatRunResult(t)));
   w.num(4, "Status", t.Status);
-  w.nonZero(4, QStringLiteral("AssignedStart"), t.AssignedStart);
-  w.nonZero(4, QStringLiteral("Start"), t.Start);
-  w.nonZero(4, QStringLiteral("Finish"), t.Finish);
+  w.nonZero(4, "AssignedStart", t.AssignedStart);
+  w.nonZero(4, "Start", t.Start);
+  w.nonZero(4, "Finish", t.Finish);
   w.num(4, "SystemStart", t.SystemStart);
-  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.Int(n));
+  for (int n = 1; n <= 10; ++n) w.nonZero(4, kIntTags[n], t.*kIntFields[n]);
   for (int k = 1; k <= 3; ++k) {
-    w.nonZero(4, kStartOfSpeedTags[k], t.StartOfSpeed(k));
-    w.nonZero(4, kEndOfSpeedTags[k], t.EndOfSpeed(k));
-    w.nonZero(4, kMicroStartOfSpeedTags[k], t.MicroStartOfSpeed(k));
-    w.nonZero(4, kMicroEndOfSpeedTags[k], t.MicroEndOfSpeed(k));
+    w.nonZero(4, kStartOfSpeedTags[k], t.*kStartOfSpeedFields[k]);
+    w.nonZero(4, kEndOfSpeedTags[k], t.*kEndOfSpeedFields[k]);
+    w.nonZero(4, kMicroStartOfSpeedTags[k], t.*kMicroStartOfSpeedFields[k]);
+    w.nonZero(4, kMicroEndOfSpeedTags[k], t.*kMicroEndOfSpeedFields[k]);
   }
-  w.nonZero(4, QStringLiteral("Penalty"), t.Penalty);
+  w.nonZero(4, "Penalty", t.Penalty);
   w.close(2, "Time");
 }
 
 void writeCompetitor(XmlLineWriter& w, const CompType& c, bool hidden) {
   w.open(0, "Comp");
-  w.nonEmpty(2, QStringLiteral("Bib"), c.Bib);
-  w.nonEmpty(2, QStringLiteral("LastName"), c.LastName);
-  w.nonEmpty(2, QStringLiteral("FirstName"), c.FirstName);
+  w.nonEmpty(2, "Bib", c.Bib);
+  w.nonEmpty(2, "LastName", c.LastName);
+  w.nonEmpty(2, "FirstName", c.FirstName);
   if (!c.Initial.isNull()) w.el(2, "Initial", QString(c.Initial));
-  w.nonEmpty(2, QStringLiteral("Address"), c.Address.Address);
-  w.nonEmpty(2, QStringLiteral("Zip"), c.Address.Zip);
-  w.nonEmpty(2, QStringLiteral("City"), c.Address.City);
-  w.nonEmpty(2, QStringLiteral("State"), c.Address.State);
-  w.nonEmpty(2, QStringLiteral("Country"), c.Address.Country);
-  w.nonEmpty(2, QStringLiteral("EMail"), c.Address.EMail);
-  w.nonZero(2, QStringLiteral("Age"), c.Age);
-  w.nonEmpty(2, QStringLiteral("Class"), c.Class);
-  w.nonEmpty(2, QStringLiteral("Team"), c.Team);
-  w.nonEmpty(2, QStringLiteral("Gender"), c.Gender);
-  w.nonEmpty(2, QStringLiteral("Distance"), c.Distance);
-  w.nonEmpty(2, QStringLiteral("Member"), c.Member);
-  w.nonEmpty(2, QStringLiteral("Birthdate"), c.Birthdate);
+  w.nonEmpty(2, "Address", c.Address.Address);
+  w.nonEmpty(2, "Zip", c.Address.Zip);
+  w.nonEmpty(2, "City", c.Address.City);
+  w.nonEmpty(2, "State", c.Address.State);
+  w.nonEmpty(2, "Country", c.Address.Country);
+  w.nonEmpty(2, "EMail", c.Address.EMail);
+  w.nonZero(2, "Age", c.Age);
+  w.nonEmpty(2, "Class", c.Class);
+  w.nonEmpty(2, "Team", c.Team);
+  w.nonEmpty(2, "Gender", c.Gender);
+  w.nonEmpty(2, "Distance", c.Distance);
+  w.nonEmpty(2, "Member", c.Member);
+  w.nonEmpty(2, "Birthdate", c.Birthdate);
   for (int n = 1; n <= 6; ++n) w.nonEmpty(2, kCustomTags[n], c.Custom(n));
-  w.nonZero(2, QStringLiteral("NumIntermediates"), c.NumIntermediates);
+  w.nonZero(2, "NumIntermediates", c.NumIntermediates);
   w.el(2, "SKSent", c.SKSent);
   w.el(2, "SKRSent", c.SKRSent);
   w.el(2, "SKID", c.SKID);
-  w.nonEmpty(2, QStringLiteral("SKLoginName"), c.SKLoginName);
-  w.nonZero(2, QStringLiteral("SKLoginID"), c.SKLoginID);
+  w.nonEmpty(2, "SKLoginName", c.SKLoginName);
+  w.nonZero(2, "SKLoginID", c.SKLoginID);
   for (const TimeType& t : c.Results)
     if (!IsTimeRecordEmpty(t)) writeRun(w, t);
   if (hidden) w.el(2, "Hidden", QStringLiteral("Y"));
   w.close(0, "Comp");
+}
+
+// The texts of a competitor live each in a block of their own on the
+// heap, and waiting for each of them from memory is most of what writing
+// a large race costs: they are asked for a few competitors ahead.
+void prefetchCompetitor(const CompType& c) {
+  for (const QString* s : {&c.Bib, &c.LastName, &c.FirstName, &c.Address.Address, &c.Address.Zip, &c.Address.City,
+                           &c.Address.State, &c.Address.Country, &c.Address.EMail, &c.Class, &c.Team, &c.Gender,
+                           &c.Distance, &c.Member, &c.Birthdate, &c.Custom1, &c.Custom2, &c.Custom3, &c.Custom4,
+                           &c.Custom5, &c.Custom6, &c.SKSent, &c.SKRSent, &c.SKID, &c.SKLoginName})
+    __builtin_prefetch(s->constData());
+  __builtin_prefetch(c.Results.data());
+}
+
+void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t count, bool hidden) {
+  constexpr int32_t kAhead = 3;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (i + kAhead <= count) prefetchCompetitor(comps[i + kAhead]);
+    writeCompetitor(w, comps[i], hidden);
+  }
 }
 
 // --------------------------------------------------------------- validator
@@ -751,10 +785,14 @@ void writeRace(XmlLineWriter& w) {
   w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
-  for (int32_t i = 1; i <= Race.NumComps; ++i) writeCompetitor(w, Race.Comps[i], false);
-  for (int32_t i = 1; i <= Race.NumHiddenComps; ++i) writeCompetitor(w, Race.HiddenComps[i], true);
+  writeCompetitors(w, &Race.Comps[0], Race.NumComps, false);
+  writeCompetitors(w, &Race.HiddenComps[0], Race.NumHiddenComps, true);
   w.open(0, "TimingLog");
-  for (int i = 0; i < TimingLogCount && i < TimingLogLines.size(); ++i) w.el(2, "L", TrimText(TimingLogLines[i]));
+  const int logLines = int(std::min<qsizetype>(TimingLogCount, TimingLogLines.size()));
+  for (int i = 0; i < logLines; ++i) {
+    if (i + 8 < logLines) __builtin_prefetch(TimingLogLines[i + 8].constData());
+    w.el(2, "L", TrimView(TimingLogLines[i]));
+  }
   w.close(0, "TimingLog");
   w.open(0, "Notes");
   w.num(2, "CurrentPage", Race.Notes.CurrentPage);
@@ -772,12 +810,11 @@ void WriteRaceXml(QStringList& Lines) {
 
 QByteArray WriteRaceBytes() {
   QStringList unused;
-  QByteArray bytes;
   // About 28 bytes a line; a full race is some 4 MB.
-  bytes.reserve(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
   XmlLineWriter w{unused, 1, &bytes};
   writeRace(w);
-  return bytes;
+  return bytes.take();
 }
 
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode) { ReadRaceXml(viewsOf(Lines), Mode); }

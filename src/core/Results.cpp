@@ -244,24 +244,38 @@ struct RankListKey {
 };
 
 // The values of one field. A screen that writes one finish asks one rank
-// of a list, a grid or a report asks hundreds: the values are counted as
-// they stand for the first few questions, and sorted once more follow,
-// which costs more than a count but answers each later one at once.
+// of a list, a timing screen's grids a few dozen, a report thousands: the
+// values are counted as they stand for the first questions, and sorted once
+// more follow. A count of a whole field is one quick pass; the sort costs
+// about as much as a hundred of them, so it only pays for a report.
 class FieldValues {
  public:
   void push_back(int32_t v) { values_.push_back(v); }
+  // For a caller that asks every competitor's rank: sorted at once.
+  void sortNow() {
+    if (sorted_) return;
+    std::sort(values_.begin(), values_.end());
+    sorted_ = true;
+  }
   // How many values are below t.
   int32_t countBelow(int32_t t) {
-    if (!sorted_ && ++counted_ > kCountsBeforeSort) {
-      std::sort(values_.begin(), values_.end());
-      sorted_ = true;
-    }
+    if (!sorted_ && ++counted_ > kCountsBeforeSort) sortNow();
     if (sorted_) return int32_t(std::lower_bound(values_.begin(), values_.end(), t) - values_.begin());
-    return int32_t(std::count_if(values_.begin(), values_.end(), [t](int32_t v) { return v < t; }));
+    // Branch-free and four at a time, which the compiler turns into one
+    // vector comparison per step.
+    const int32_t* v = values_.data();
+    const size_t n = values_.size();
+    int32_t four[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+      for (size_t k = 0; k < 4; ++k) four[k] += v[i + k] < t ? 1 : 0;
+    int32_t below = four[0] + four[1] + four[2] + four[3];
+    for (; i < n; ++i) below += v[i] < t ? 1 : 0;
+    return below;
   }
 
  private:
-  static constexpr int kCountsBeforeSort = 8;
+  static constexpr int kCountsBeforeSort = 64;
   std::vector<int32_t> values_;
   int counted_ = 0;
   bool sorted_ = false;
@@ -269,6 +283,9 @@ class FieldValues {
 
 struct RankList {
   std::map<FieldKey, FieldValues> fields;
+  void sortNow() {
+    for (auto& f : fields) f.second.sortNow();
+  }
   // The values of c's field, for filling the list. Neighbouring slots are
   // mostly of one field (and with no filters all are), so the field of the
   // competitor before is tried first, without building a key.
@@ -302,11 +319,20 @@ RankListKey rankListKey(int32_t run, bool byClass, int32_t first, int32_t last) 
                      LastChangeStamp};
 }
 
+// A list takes a value from every competitor's runs, and each competitor
+// keeps its runs in a block of its own on the heap: waiting for those from
+// memory is most of a list's cost, so they are asked for a few slots ahead.
+void prefetchRuns(const RaceType& race, int32_t i, int32_t last) {
+  constexpr int32_t kAhead = 4;
+  if (i + kAhead <= last) __builtin_prefetch(race.Comps[i + kAhead].Results.data());
+}
+
 std::unique_ptr<RankList> buildRankList(const RaceType& race, int32_t run, bool byClass, int32_t first, int32_t last) {
   auto list = std::make_unique<RankList>();
   const bool across = acrossRuns(run);
   const ResultRule rule = currentRule();
   for (int32_t i = first; i <= last; ++i) {
+    prefetchRuns(race, i, last);
     const CompType& c = race.Comps[i];
     FieldValues* values = nullptr;
     forEachRankPair(c, run, across, rule, [&](int32_t, int32_t v) {
@@ -390,6 +416,7 @@ RankList& courseRankList(const CourseRankKey& key, bool byClass, Values values) 
   if (it != CourseRankLists.end()) return *it->second;
   auto list = std::make_unique<RankList>();
   for (int32_t i = 1; i <= Race.NumComps; ++i) {
+    prefetchRuns(Race, i, Race.NumComps);
     const CompType& c = Race.Comps[i];
     values(c, [&](int32_t v) {
       if (v != 0) list->fieldOf(c, byClass).push_back(v);
@@ -805,6 +832,7 @@ int32_t MaxRank(const RaceType& race, int32_t run) {
     const bool byClass = RaceOptions.RankByClassRadio == 1;
     const int32_t last = std::min(race.NumComps, kMaxCompetitors);
     const auto list = buildRankList(race, run, byClass, 1, last);
+    list->sortNow();
     int32_t best = 0;
     for (int32_t i = 1; i <= last; ++i) {
       const CompType& c = race.Comps[i];

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/Lib.h"
 #include "core/XMLFiles.h"
@@ -16,34 +18,68 @@
 
 // Appends value to line with each line break (CR LF, CR or LF) as one
 // blank: an element must stay on its line, or the file cannot be read back.
-void AppendOnOneLine(QString& line, const QString& value);
+void AppendOnOneLine(QString& line, QStringView value);
 
-// Appends lines to a list, or, with bytes set, straight to the file's bytes
-// (code page 1252, CR LF after each line): a whole race is built in one
-// buffer instead of a list of lines that is encoded again. Indentation
-// counts in units of `unit` blanks.
+// The bytes of a whole line file as it is built: code page 1252, CR LF
+// after each line. A full race is some 4 MB in a few hundred thousand small
+// pieces, so a piece is copied into room already there instead of going
+// through a QByteArray append each time.
+class LineFileBytes {
+ public:
+  explicit LineFileBytes(qsizetype expected);
+  void put(const char* text, qsizetype size) { std::memcpy(room(size), text, size_t(size)); }
+  void put(char c) { *room(1) = c; }
+  void put(QLatin1String text) { put(text.data(), text.size()); }
+  void blanks(int count) { std::memset(room(count), ' ', size_t(count)); }
+  void putNumber(int64_t v);
+  // The text in code page 1252 with each line break as one blank, as
+  // AppendOnOneLine gives it.
+  void putOnOneLine(QStringView text);
+  // One whole element line: blanks, <tag>value</tag>, CR LF. Most lines of
+  // a race take this way, so it makes room once and copies straight in.
+  void element(int blanks, QLatin1String tag, QStringView value);
+  void element(int blanks, QLatin1String tag, int64_t value);
+  // The file; the builder is empty afterwards.
+  QByteArray take();
+
+ private:
+  char* room(qsizetype n) {
+    if (n > capacity_ - size_) grow(n);
+    char* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
+  void grow(qsizetype n);
+  QByteArray buffer_;
+  char* data_ = nullptr;
+  qsizetype size_ = 0;
+  qsizetype capacity_ = 0;
+};
+
+// Appends lines to a list, or, with bytes set, straight to the file's bytes:
+// a whole race is built in one buffer instead of a list of lines that is
+// encoded again. Indentation counts in units of `unit` blanks.
 struct XmlLineWriter {
   QStringList& lines;
   int unit = 1;
-  QByteArray* bytes = nullptr;
+  LineFileBytes* bytes = nullptr;
 
   template <class Tag>
-  void el(int indent, const Tag& tag, const QString& value) {
+  void el(int indent, const Tag& tag, QStringView value) {
     const int blanks = indent * unit;
     if (bytes) {
-      bytes->append(blanks, ' ').append('<');
-      appendTag(tag);
-      bytes->append('>');
-      if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-        QString flat;
-        AppendOnOneLine(flat, value);
-        AppendCp1252(*bytes, flat);
+      if constexpr (std::is_same_v<Tag, QLatin1String>) {
+        bytes->element(blanks, tag, value);
       } else {
-        AppendCp1252(*bytes, value);
+        bytes->blanks(blanks);
+        bytes->put('<');
+        putTag(tag);
+        bytes->put('>');
+        bytes->putOnOneLine(value);
+        bytes->put("</", 2);
+        putTag(tag);
+        bytes->put(">\r\n", 3);
       }
-      bytes->append("</", 2);
-      appendTag(tag);
-      bytes->append(">\r\n", 3);
       return;
     }
     QString line;
@@ -54,9 +90,24 @@ struct XmlLineWriter {
     line.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
     lines << line;
   }
-  void el(int indent, const char* tag, const QString& value) { el(indent, QLatin1String(tag), value); }
+  void el(int indent, const char* tag, QStringView value) { el(indent, QLatin1String(tag), value); }
   template <class Tag>
-  void num(int indent, const Tag& tag, int64_t v) { el(indent, tag, QString::number(v)); }
+  void num(int indent, const Tag& tag, int64_t v) {
+    if (!bytes) return el(indent, tag, QString::number(v));
+    if constexpr (std::is_same_v<Tag, QLatin1String>) {
+      bytes->element(indent * unit, tag, v);
+      return;
+    }
+    bytes->blanks(indent * unit);
+    bytes->put('<');
+    putTag(tag);
+    bytes->put('>');
+    bytes->putNumber(v);
+    bytes->put("</", 2);
+    putTag(tag);
+    bytes->put(">\r\n", 3);
+  }
+  void num(int indent, const char* tag, int64_t v) { num(indent, QLatin1String(tag), v); }
   template <class Tag>
   void nonZero(int indent, const Tag& tag, int64_t v) {
     if (v != 0) num(indent, tag, v);
@@ -78,23 +129,35 @@ struct XmlLineWriter {
   void yesOnly(int indent, const Tag& tag, bool b) {
     if (b) el(indent, tag, QStringLiteral("Y"));
   }
-  void open(int indent, const char* tag) { raw(Spaces(indent * unit) + QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>')); }
-  void close(int indent, const char* tag) {
-    raw(Spaces(indent * unit) + QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>'));
-  }
+  void open(int indent, const char* tag) { section(indent, tag, false); }
+  void close(int indent, const char* tag) { section(indent, tag, true); }
   // A whole line as it stands.
   void raw(const QString& line) {
     if (bytes) {
-      AppendCp1252(*bytes, line);
-      bytes->append("\r\n", 2);
+      bytes->putOnOneLine(line);
+      bytes->put("\r\n", 2);
     } else {
       lines << line;
     }
   }
 
  private:
-  void appendTag(QLatin1String tag) { bytes->append(tag.data(), tag.size()); }
-  void appendTag(const QString& tag) { AppendCp1252(*bytes, tag); }
+  void putTag(QLatin1String tag) { bytes->put(tag); }
+  void putTag(const QString& tag) { bytes->putOnOneLine(tag); }
+  void section(int indent, const char* tag, bool closing) {
+    if (!bytes) {
+      raw(Spaces(indent * unit) + (closing ? QStringLiteral("</") : QStringLiteral("<")) + QLatin1String(tag) +
+          QLatin1Char('>'));
+      return;
+    }
+    bytes->blanks(indent * unit);
+    if (closing)
+      bytes->put("</", 2);
+    else
+      bytes->put('<');
+    bytes->put(QLatin1String(tag));
+    bytes->put(">\r\n", 3);
+  }
 };
 
 // The tag source, one line at a time.

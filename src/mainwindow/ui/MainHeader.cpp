@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "core/ErrorLog.h"
 #include "devices/TimingHub.h"
@@ -45,13 +47,36 @@ void applyTo(QObject* target, const ControlState& s) {
 
 // Controls and menu items are found by name, so a window or item that
 // another part of the program has not built yet is simply left out.
+// Every object under root by its name, in the order findChildren gives
+// them. A layout names hundreds of controls, and a search of the main
+// window's whole tree for each of them was most of a layout's cost.
+class NamedChildren {
+ public:
+  explicit NamedChildren(QObject* root) {
+    if (!root) return;
+    for (QObject* o : root->findChildren<QObject*>()) {
+      const QString name = o->objectName();
+      if (!name.isEmpty()) byName_[name].append(o);
+    }
+  }
+  QList<QObject*> operator[](const QString& name) const { return byName_.value(name); }
+
+ private:
+  QHash<QString, QList<QObject*>> byName_;
+};
+
 void applyStates(QObject* mainForm, const std::vector<ControlState>& states) {
   QWidget* editComp = topLevelNamed(QStringLiteral("EditCompForm"));
   QWidget* blockEdit = topLevelNamed(QStringLiteral("BlockEditForm"));
+  std::optional<NamedChildren> named[3];
   for (const ControlState& s : states) {
-    QObject* root = s.Form == LayoutForm::Main ? mainForm : s.Form == LayoutForm::EditComp ? editComp : blockEdit;
+    const int form = s.Form == LayoutForm::Main ? 0 : s.Form == LayoutForm::EditComp ? 1 : 2;
+    QObject* root = form == 0 ? mainForm : form == 1 ? editComp : blockEdit;
     if (!root) continue;
-    for (QObject* target : root->findChildren<QObject*>(s.Name)) applyTo(target, s);
+    if (!named[form]) named[form].emplace(root);
+    // An empty name matches every object, as findChildren has it.
+    const QList<QObject*> targets = s.Name.isEmpty() ? root->findChildren<QObject*>() : (*named[form])[s.Name];
+    for (QObject* target : targets) applyTo(target, s);
   }
 }
 

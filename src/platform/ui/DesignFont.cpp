@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <iterator>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -25,11 +26,17 @@ QString DesignFamily(const QString& family) {
       {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
       {"Courier", "Liberation Mono"},         {"Lucida Sans Typewriter", "Liberation Mono"},
   };
-  for (const auto& t : kTwins) {
+  // Whether each twin is installed, asked of the font database once: every
+  // control of every window passes through here at start-up, and each
+  // question goes through the system's whole font matching.
+  static signed char installed[std::size(kTwins)] = {};
+  for (size_t i = 0; i < std::size(kTwins); ++i) {
+    const auto& t = kTwins[i];
     if (family.compare(QLatin1String(t.design), Qt::CaseInsensitive) != 0) continue;
     const QString twin = QString::fromLatin1(t.twin);
+    if (installed[i] == 0) installed[i] = QFontDatabase::hasFamily(twin) ? 1 : -1;
     // Where neither is installed the system's own matching decides.
-    if (QFontDatabase::hasFamily(twin)) return twin;
+    if (installed[i] > 0) return twin;
     return family;
   }
   return family;
