@@ -14,7 +14,7 @@
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 

@@ -19,11 +19,11 @@
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
 #include "core/XmlLines.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "online/SKRaceAuth.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 
 bool FileBusy = false;
 bool SaveHold = false;

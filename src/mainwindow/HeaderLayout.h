@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 // The form a control belongs to.
 enum class LayoutForm { Main, EditComp, BlockEdit };

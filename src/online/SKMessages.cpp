@@ -10,7 +10,7 @@
 #include "core/TextGrid.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 SKDualCourseSourceType SKDualCourseSource;
 

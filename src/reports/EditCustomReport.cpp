@@ -8,9 +8,9 @@
 #include "core/Lib.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "reports/PrintReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 CustomReportType CustomReport;
 CustomReportHooksType CustomReportHooks;

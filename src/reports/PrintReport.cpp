@@ -8,7 +8,7 @@
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "mainwindow/HeaderLayout.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -7,13 +7,13 @@
 #include "core/Lib.h"
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "mainwindow/HeaderLayout.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 DifferentialShortHooksType DefaultDifferentialShortHooks() {
   DifferentialShortHooksType h;

@@ -11,19 +11,19 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 #include "devices/DSTimingQueue.h"
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "mainwindow/HeaderLayout.h"
 #include "online/SKMessages.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 DualCourseHooksType DefaultDualCourseHooks() {
   DualCourseHooksType h;

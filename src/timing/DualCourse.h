@@ -28,7 +28,7 @@
 #include "core/GeneralLib.h"
 #include "core/TextGrid.h"
 #include "timing/TimingPopUp.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 struct FalseTimeListType;
 

@@ -9,7 +9,7 @@
 #include "core/Results.h"
 #include "devices/Scoreboard.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
 

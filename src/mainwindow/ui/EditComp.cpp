@@ -32,7 +32,7 @@
 #include "platform/ui/DesignFont.h"
 #include "reports/USCSALib.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/XCTiming.h"
 #include "ui_EditComp.h"
 

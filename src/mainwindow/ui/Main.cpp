@@ -45,7 +45,7 @@
 #include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/PanelStatusBar.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/XCTiming.h"
 #include "ui_Main.h"

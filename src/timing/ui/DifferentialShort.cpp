@@ -19,7 +19,7 @@
 #include "core/ui/Notes.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/ui/DesignFont.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_DifferentialShort.h"

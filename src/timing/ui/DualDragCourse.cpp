@@ -11,7 +11,7 @@
 
 #include "mainwindow/ui/EditComp.h"
 #include "mainwindow/ui/Main.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_DualDragCourse.h"
 

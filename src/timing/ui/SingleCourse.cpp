@@ -26,7 +26,7 @@
 #include "devices/ui/TimingLogForm.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/EditIntervalMinTimes.h"
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"

@@ -25,7 +25,7 @@
 #include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "ui_XCTiming.h"
 
 TXCTimingForm* XCTimingForm = nullptr;

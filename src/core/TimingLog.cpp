@@ -1,4 +1,4 @@
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 
 #include "core/ErrorLog.h"
 #include "core/Lib.h"

@@ -1,4 +1,4 @@
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 #include <algorithm>
 

@@ -15,13 +15,13 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

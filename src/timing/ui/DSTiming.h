@@ -2,14 +2,14 @@
 // The single-course digital scoreboard: a 1920 × 1080 public display of the
 // competitor at the finish (or on course, or next to start) in big digits
 // over a paged "Results" leader board, or an image in its place. The texts
-// are TDSTiming's (devices/DSBoards.h); this window runs the two timers
+// are TDSTiming's (timing/DSBoards.h); this window runs the two timers
 // while it shows and copies what changed into its labels.
 
 #include <QDialog>
 #include <QWidget>
 #include <memory>
 
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 
 class QLabel;
 class QLineEdit;

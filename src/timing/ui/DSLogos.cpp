@@ -1,4 +1,4 @@
-#include "devices/ui/DSLogos.h"
+#include "timing/ui/DSLogos.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
-#include "devices/DSBoards.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/DSBoards.h"
+#include "timing/ui/DisplayWindows.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSLogos.h"
 

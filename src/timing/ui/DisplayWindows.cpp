@@ -1,4 +1,4 @@
-#include "devices/ui/DisplayWindows.h"
+#include "timing/ui/DisplayWindows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,13 +10,13 @@
 
 #include "core/ErrorLog.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/ui/DSLogoExplanation.h"
-#include "devices/ui/DSLogos.h"
-#include "devices/ui/DSPostingBoard.h"
-#include "devices/ui/DSTOD.h"
-#include "devices/ui/DSTODEdit.h"
-#include "devices/ui/DSTiming.h"
-#include "devices/ui/DualDSTiming.h"
+#include "timing/ui/DSLogoExplanation.h"
+#include "timing/ui/DSLogos.h"
+#include "timing/ui/DSPostingBoard.h"
+#include "timing/ui/DSTOD.h"
+#include "timing/ui/DSTODEdit.h"
+#include "timing/ui/DSTiming.h"
+#include "timing/ui/DualDSTiming.h"
 #include "platform/ui/DesignFont.h"
 #include "timing/ui/SingleCourse.h"
 

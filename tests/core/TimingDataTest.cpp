@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 namespace {
 TEST(TimingData, InitGivesLockoutsBoardHoldAndNothingElse) {

@@ -1,4 +1,4 @@
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "devices/ui/DSTiming.h"
+#include "timing/ui/DSTiming.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/ui/DisplayWindows.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSDisplayImage.h"

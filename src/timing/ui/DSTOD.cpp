@@ -1,4 +1,4 @@
-#include "devices/ui/DSTOD.h"
+#include "timing/ui/DSTOD.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -7,8 +7,8 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
-#include "devices/DSBoards.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/DSBoards.h"
+#include "timing/ui/DisplayWindows.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSTOD.h"
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 
 // One window half's labels (digit cells 1..8, index 0 unused).
 struct DualDSHalf {

@@ -1,4 +1,4 @@
-#include "devices/ui/DSTODEdit.h"
+#include "timing/ui/DSTODEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +10,8 @@
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
-#include "devices/DSBoards.h"
-#include "devices/ui/DSTOD.h"
+#include "timing/DSBoards.h"
+#include "timing/ui/DSTOD.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSTODEdit.h"
 

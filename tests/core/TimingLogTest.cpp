@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/RaceOptions.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 
 namespace {
 

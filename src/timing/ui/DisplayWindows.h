@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 
 class QLabel;
 class QPixmap;

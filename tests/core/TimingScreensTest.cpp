@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 TEST(TimingScreens, EachScreenReportsItsOwnShowingState) {

@@ -1,4 +1,4 @@
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include "core/Sort.h"
 #include "devices/DSTimingQueue.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 TDSTiming DSTiming;
 TDSPostingBoard DSPostingBoard;

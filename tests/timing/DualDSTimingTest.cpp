@@ -10,11 +10,11 @@
 #include "core/RaceOptions.h"
 #include "core/TextGrid.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/DualDSTiming.h"
-#include "devices/TimingData.h"
+#include "timing/DualDSTiming.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
 #include "platform/Clock.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The posting board: every competitor in bib order, fifty a page in two
 // halves, with runs, ranks and the final result. The texts are
-// TDSPostingBoard's (devices/DSBoards.h); the window runs its 500 ms timer
+// TDSPostingBoard's (timing/DSBoards.h); the window runs its 500 ms timer
 // while it shows.
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "devices/ui/DSLogoExplanation.h"
+#include "timing/ui/DSLogoExplanation.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/GeneralLib.h"
-#include "devices/ui/DSLogos.h"
+#include "timing/ui/DSLogos.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSLogoExplanation.h"
 

@@ -1,4 +1,4 @@
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 
 #include <QFile>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "devices/ui/DualDSTiming.h"
+#include "timing/ui/DualDSTiming.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/DualDSTiming.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/DualDSTiming.h"
+#include "timing/ui/DisplayWindows.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DualDSTiming.h"
 

@@ -1,4 +1,4 @@
-#include "devices/DualDSTiming.h"
+#include "timing/DualDSTiming.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "core/Results.h"
 #include "devices/DSTimingQueue.h"
 #include "devices/Scoreboard.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 TDualDSTiming DualDSTiming;
 

@@ -2,7 +2,7 @@
 // The dual-course digital scoreboard: the two courses side by side on a
 // 1920 × 1080 public display, framed by bars in the course colours, each
 // half over a board of that course's latest finishers, or one image across
-// both boards. The texts are TDualDSTiming's (devices/DualDSTiming.h).
+// both boards. The texts are TDualDSTiming's (timing/DualDSTiming.h).
 
 #include <QWidget>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "devices/ui/DSPostingBoard.h"
+#include "timing/ui/DSPostingBoard.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "devices/DSBoards.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/DSBoards.h"
+#include "timing/ui/DisplayWindows.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_DSPostingBoard.h"
 
