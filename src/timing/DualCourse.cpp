@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/CodePageCheck.h"
+#include "core/CourseNames.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -18,7 +19,6 @@
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
 #include "devices/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
 #include "online/SKMessages.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
