@@ -19,7 +19,6 @@
 #include "devices/TimingData.h"
 #include "devices/TimingHub.h"
 #include "devices/TimingLog.h"
-#include "online/SKMessages.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
@@ -48,6 +47,7 @@ DualCourseHooksType DefaultDualCourseHooks() {
 
 DualCourseHooksType DualCourseHooks = DefaultDualCourseHooks();
 TDualCourse DualCourse;
+SKDualCourseSourceType SKDualCourseSource;
 
 namespace {
 const QString kUnit = QStringLiteral("DualCourse");
