@@ -20,7 +20,6 @@
 #include "core/XMLFiles.h"
 #include "core/XmlLines.h"
 #include "core/TimingLog.h"
-#include "online/SKRaceAuth.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "core/PointsSystem.h"

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/CourseNames.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
@@ -10,7 +11,6 @@
 #include "core/TimingData.h"
 #include "devices/TimingHub.h"
 #include "core/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
 #include "core/TimingScreens.h"

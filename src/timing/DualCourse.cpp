@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/CodePageCheck.h"
+#include "core/CourseNames.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -18,8 +19,6 @@
 #include "core/TimingData.h"
 #include "devices/TimingHub.h"
 #include "core/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
-#include "online/SKMessages.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
@@ -48,6 +47,7 @@ DualCourseHooksType DefaultDualCourseHooks() {
 
 DualCourseHooksType DualCourseHooks = DefaultDualCourseHooks();
 TDualCourse DualCourse;
+SKDualCourseSourceType SKDualCourseSource;
 
 namespace {
 const QString kUnit = QStringLiteral("DualCourse");

@@ -22,6 +22,7 @@ DualDragCourseHooksType DefaultDualDragCourseHooks() {
 
 DualDragCourseHooksType DualDragCourseHooks = DefaultDualDragCourseHooks();
 TDualDragCourse DualDragCourse;
+std::function<bool(const QString& bib)> DualCourseBibOnCourse;
 
 namespace {
 const QString kUnit = QStringLiteral("DualDragCourse");
