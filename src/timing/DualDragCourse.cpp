@@ -42,8 +42,12 @@ int64_t MicroAfterStart(int32_t start, int64_t micro) {
 
 // "#14 started 0.000 ahead of #12": a tie names the right lane's car.
 QString AheadLine(const QString& verb, const QString& leftBib, int32_t left, const QString& rightBib, int32_t right) {
-  const bool leftAhead = left < right;
-  const int32_t d = leftAhead ? right - left : left - right;
+  // A lane started before midnight keeps its times after its start, past a
+  // day, while the other lane's may be times of the new day: the lanes are
+  // compared within a day.
+  const int32_t apart = TimeOfDayDifference(left, right);
+  const bool leftAhead = apart > 0;
+  const int32_t d = leftAhead ? apart : -apart;
   // The time text leaves a zero blank; a dead heat still reads 0.000.
   QString by = TrimText(MsToTimeText(d, 10, 3));
   if (by.isEmpty()) by = QStringLiteral("0.000");
