@@ -499,6 +499,10 @@ TEST_F(EditCompFormTest, ADragRunsStartLineCrossingAfterMidnight) {
     EXPECT_EQ(run.MicroEndOfSpeed(1), ints.T.MicroEndOfSpeed(1));
     EXPECT_NEAR(45.678, CalcSpeed(ints.T, 1), 0.0005);
   }
+  ints.FormShow();
+  ints.show();
+  Grab(&ints, QStringLiteral("EditTODIntermediatesDragMidnight"));
+  ints.hide();
 }
 
 TEST_F(EditCompFormTest, TheIdLookupFillsTheEditorFromTheService) {
