@@ -15,6 +15,7 @@ int32_t hundredths(int32_t ms) { return ms / 10 * 10; }
 // fields show times of day, so a later time typed after midnight reads
 // smaller than one before it: b is taken after a as the screens take it.
 int32_t afterStart(int32_t start, int32_t t) { return start > 0 && t > 0 ? TimeAfterStart(start, t) : t; }
+int64_t afterStartMicros(int32_t start, int64_t us) { return start > 0 && us > 0 ? MicrosAfterStart(start, us) : us; }
 
 QString timeDifferenceText(const QString& a, const QString& b) {
   int32_t ta = 0, tb = 0;
@@ -38,14 +39,19 @@ void storeAfterStartIfChanged(const QString& shown, const QString& now, int32_t 
   if (ReadTimeText(now, ms)) target = afterStart(start, ms);
 }
 
-void storeMicrosIfChanged(const QString& shown, const QString& now, int64_t& target) {
+// A trap stamp, as a finish, is kept after its run's start across midnight.
+void storeMicrosAfterStartIfChanged(const QString& shown, const QString& now, int32_t start, int64_t& target) {
   if (shown == now) return;
   QString t = now;
   int64_t us = 0;
-  if (TimeTextToMicros(t, us)) target = us;
+  if (TimeTextToMicros(t, us)) target = afterStartMicros(start, us);
 }
 
-QString microsText(int64_t us) { return MicrosToTimeText(us, 15).trimmed(); }
+// A stamp kept past midnight shows the time of day it stands for.
+QString microsText(int64_t us) {
+  constexpr int64_t kDayUs = 86'400'000'000;
+  return MicrosToTimeText(us >= kDayUs ? us % kDayUs : us, 15).trimmed();
+}
 }  // namespace
 
 const char* const kTodTimeHint = "Times as hh:mm:ss.ttt or a subset, or without puntuation as hhmmsshh";
@@ -147,12 +153,12 @@ bool TrapEntered(TimeType& run, QString& text, int trap, bool end, bool rolling)
     if (rolling) {
       int64_t us = 0;
       if (!TimeTextToMicros(text, us)) return false;
-      (end ? run.MicroEndOfSpeed(trap) : run.MicroStartOfSpeed(trap)) = us;
+      (end ? run.MicroEndOfSpeed(trap) : run.MicroStartOfSpeed(trap)) = afterStartMicros(run.Start, us);
       text = microsText(us);
     } else {
       int32_t ms = 0;
       if (!ReadTimeText(text, ms)) return false;
-      (end ? run.EndOfSpeed(trap) : run.StartOfSpeed(trap)) = ms;
+      (end ? run.EndOfSpeed(trap) : run.StartOfSpeed(trap)) = afterStart(run.Start, ms);
       text = TodText(ms);
     }
     return true;
@@ -175,13 +181,13 @@ void TodEditOk(TimeType& run, const TodFieldsType& shown, const TodFieldsType& n
       if (rolling) {
         // Trap 3 is stored as its fields are left.
         for (int n = 1; n <= 2; ++n) {
-          storeMicrosIfChanged(shown.TrapStart[n], now.TrapStart[n], run.MicroStartOfSpeed(n));
-          storeMicrosIfChanged(shown.TrapEnd[n], now.TrapEnd[n], run.MicroEndOfSpeed(n));
+          storeMicrosAfterStartIfChanged(shown.TrapStart[n], now.TrapStart[n], run.Start, run.MicroStartOfSpeed(n));
+          storeMicrosAfterStartIfChanged(shown.TrapEnd[n], now.TrapEnd[n], run.Start, run.MicroEndOfSpeed(n));
         }
       } else {
         for (int n = 1; n <= 3; ++n) {
-          storeIfChanged(shown.TrapStart[n], now.TrapStart[n], run.StartOfSpeed(n));
-          storeIfChanged(shown.TrapEnd[n], now.TrapEnd[n], run.EndOfSpeed(n));
+          storeAfterStartIfChanged(shown.TrapStart[n], now.TrapStart[n], run.Start, run.StartOfSpeed(n));
+          storeAfterStartIfChanged(shown.TrapEnd[n], now.TrapEnd[n], run.Start, run.EndOfSpeed(n));
         }
       }
     }

@@ -47,13 +47,13 @@ int32_t DSHalfSecondsSinceFinish(const CompType& comp) {
   const int32_t n = TimeRecordCount(comp);
   if (n < 1) return 99999;
   const TimeType& run = comp.Results[size_t(n - 1)];
-  // The finish may be past midnight while the clock is already on the new
-  // day, or just before it while the clock has gone over: a difference far
-  // below zero is one across midnight. Any other keeps its plain value, so
-  // a finish of the morning still reads as long ago in the evening.
+  // The finish may be stored past midnight (a start before it plus the
+  // run): it is taken as the time of day it stands for. A finish just
+  // before midnight while the clock has gone over gives a difference far
+  // below zero, one across midnight. Any other keeps its plain value, so a
+  // finish of the morning still reads as long ago in the evening.
   constexpr int64_t kDay = 86'400'000;
-  int64_t since = int64_t(NowMs()) - (int64_t(run.SystemStart) + CalcResultTime(comp, n));
-  since %= kDay;
+  int64_t since = int64_t(NowMs()) - (int64_t(run.SystemStart) + CalcResultTime(comp, n)) % kDay;
   if (since < -kDay / 2) since += kDay;
   return int32_t(since / 500);
 }

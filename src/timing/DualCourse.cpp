@@ -571,9 +571,14 @@ void TDualCourse::TakeImpulses() {
       const int32_t course = channel == 1 ? 1 : 2;
       const QString given = TrimText(bib);
       int32_t known = 0;
-      if (!given.isEmpty() && given != QStringLiteral("0") && (Variant.TimerBibJoinsRace || FindCompetitorByBib(given, known)))
-        setStartBib(course, given);
-      StartImpulse(course, TimeSequence, ttime, stime, micro);
+      // The timer names who started: a bib the race cannot take gives this
+      // course's start to nobody, not to whoever stands in its start row.
+      if (!given.isEmpty() && given != QStringLiteral("0") && (Variant.TimerBibJoinsRace || FindCompetitorByBib(given, known)) &&
+          !setStartBib(course, given))
+        addToTimingLog(CourseName(course) + QStringLiteral(" Start ") + T12(ttime) + QStringLiteral(" not assigned: bib ") +
+                       given + QStringLiteral(" cannot be added, the competitor list is full"));
+      else
+        StartImpulse(course, TimeSequence, ttime, stime, micro);
       if (TimingHub.CommonStart) StartImpulse(3 - course, TimeSequence, ttime, stime, micro);
     } else if (channel == 2 || channel == 4) {
       FinishImpulse(channel == 2 ? 1 : 2, TimeSequence, ttime, micro);
@@ -615,13 +620,14 @@ QString TDualCourse::NextStartBib(const QString& bib) const {
   }
 }
 
-void TDualCourse::setStartBib(int32_t course, const QString& bib) {
+bool TDualCourse::setStartBib(int32_t course, const QString& bib) {
   int32_t slot = 0;
   AddCompetitor(bib, slot);
-  if (slot == 0) return;
+  if (slot == 0) return false;
   StartGrid(course).SetCell(0, 1, bib);
   StartBibKeep(course) = bib;
   redrawStartRow(course);
+  return true;
 }
 
 void TDualCourse::StartGridExit(int32_t course) {

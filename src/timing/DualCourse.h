@@ -267,7 +267,8 @@ class TDualCourse {
 
  private:
   void addToTimingLog(const QString& line);
-  void setStartBib(int32_t course, const QString& bib);
+  // False when the race cannot take the bib.
+  bool setStartBib(int32_t course, const QString& bib);
   void redrawStartRow(int32_t course) { ShowCompInGrid(StartGrid(course), 1, StartBibKeep(course)); }
   void preparePopUp(int place, int offset, const QString& bib);
   bool swapWithStart(int place, const QString& bib);

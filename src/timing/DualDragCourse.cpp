@@ -31,20 +31,14 @@ const QString kRule = QStringLiteral("--------------------");
 
 void Log(const QString& line) { AddToLog(line, true); }
 
-// A trap stamp of a run is kept after the run's start across midnight, as
-// its finish is, so that the E.T. and the speeds stay differences within a
-// day; the microseconds move by the same day as the milliseconds. No stamp
-// stays none.
-int64_t MicroAfterStart(int32_t start, int64_t micro) {
-  if (micro == 0) return 0;
-  const int32_t ms = int32_t(micro / 1000);
-  return micro + (int64_t(TimeAfterStart(start, ms)) - ms) * 1000;
-}
-
 // "#14 started 0.000 ahead of #12": a tie names the right lane's car.
 QString AheadLine(const QString& verb, const QString& leftBib, int32_t left, const QString& rightBib, int32_t right) {
-  const bool leftAhead = left < right;
-  const int32_t d = leftAhead ? right - left : left - right;
+  // A lane started before midnight keeps its times after its start, past a
+  // day, while the other lane's may be times of the new day: the lanes are
+  // compared within a day.
+  const int32_t apart = TimeOfDayDifference(left, right);
+  const bool leftAhead = apart > 0;
+  const int32_t d = leftAhead ? apart : -apart;
   // The time text leaves a zero blank; a dead heat still reads 0.000.
   QString by = TrimText(MsToTimeText(d, 10, 3));
   if (by.isEmpty()) by = QStringLiteral("0.000");
@@ -225,7 +219,7 @@ void TDualDragCourse::DragStartReceived(int32_t course, int32_t seq, int32_t tim
     // A start-line crossing seen before this start belongs to this car only
     // when it came after the car's own first-trap start.
     int64_t& hold = EarlyInt64Hold(course);
-    if (hold != 0 && MicroAfterStart(timerTime, hold) > micro) SpeedTrapEndReceived(course, 1, hold);
+    if (hold != 0 && MicrosAfterStart(timerTime, hold) > micro) SpeedTrapEndReceived(course, 1, hold);
     hold = 0;
   } catch (...) {
     LogCurrentException(kUnit, 3);
@@ -239,7 +233,7 @@ void TDualDragCourse::DragFinishReceived(int32_t course, int32_t seq, int32_t ti
     TimeType& run = *closed.run;
     // The finish closes the second trap at the same instant.
     run.EndOfSpeed(2) = run.Finish;
-    run.MicroEndOfSpeed(2) = MicroAfterStart(run.Start, micro);
+    run.MicroEndOfSpeed(2) = MicrosAfterStart(run.Start, micro);
     FinishStamp(course) = NowMs();
     speedToBoard(course, closed.bib, CalcSpeed(run, 2), 2);
     printFinish(*closed.comp, closed.slot, course, closed.bib);
@@ -286,7 +280,7 @@ void TDualDragCourse::SpeedTrapStartReceived(int32_t course, int64_t trap, int64
       if (run->MicroStartOfSpeed(n) != 0) continue;
       // A car that cannot have reached the trap yet leaves it to the next.
       if (minimum != 0 && TimeOfDayDifference(run->Start, ms) <= int64_t(minimum) * 1000) continue;
-      run->MicroStartOfSpeed(n) = MicroAfterStart(run->Start, micro);
+      run->MicroStartOfSpeed(n) = MicrosAfterStart(run->Start, micro);
       run->StartOfSpeed(n) = int32_t(run->MicroStartOfSpeed(n) / 1000);
       StampCompetitor(*car.comp);
       return;
@@ -306,7 +300,7 @@ void TDualDragCourse::SpeedTrapEndReceived(int32_t course, int64_t trap, int64_t
       // still waits for its start-line crossing.
       const bool opened = run->MicroStartOfSpeed(1) != 0 || run->StartOfSpeed(1) != 0;
       if (!opened || run->MicroEndOfSpeed(1) != 0) continue;
-      run->MicroEndOfSpeed(1) = MicroAfterStart(run->Start, micro);
+      run->MicroEndOfSpeed(1) = MicrosAfterStart(run->Start, micro);
       run->EndOfSpeed(1) = int32_t(run->MicroEndOfSpeed(1) / 1000);
       const double speed = CalcSpeed(*run, 1);
       speedToBoard(course, car.bib, speed, 1);

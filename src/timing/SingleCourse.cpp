@@ -203,6 +203,12 @@ int32_t TimeAfterStart(int32_t start, int32_t time) {
   return d >= 0 ? start + d : time;
 }
 
+int64_t MicrosAfterStart(int32_t start, int64_t micros) {
+  if (micros == 0) return 0;
+  const int32_t ms = int32_t(micros / 1000);
+  return micros + (int64_t(TimeAfterStart(start, ms)) - ms) * 1000;
+}
+
 TSingleCourse::TSingleCourse() { FormCreate(); }
 
 void TSingleCourse::addToTimingLog(const QString& line) { AddToLog(line, true); }

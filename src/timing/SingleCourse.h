@@ -263,6 +263,9 @@ int32_t TimeOfDayDifference(int32_t from, int32_t to);
 // later by that rule, so that run times and segments stay differences
 // across midnight; the time itself otherwise.
 int32_t TimeAfterStart(int32_t start, int32_t time);
+// A microsecond stamp taken after `start` (ms) by the same rule: it moves by
+// the day its milliseconds move by. No stamp (0) stays none.
+int64_t MicrosAfterStart(int32_t start, int64_t micros);
 
 // Sets the flag for the length of a scope and puts back what it was.
 class BusyScope {

@@ -405,6 +405,52 @@ TEST_F(EditCompRulesTest, SpeedTrapFieldsStoreAtOnceInMilliOrMicroSeconds) {
   EXPECT_EQ(0, run.StartOfSpeed3);
 }
 
+TEST_F(EditCompRulesTest, SpeedTrapFieldsAcrossMidnight) {
+  // The screens keep a trap stamp after its run's start, as the finish is:
+  // it shows as its time of day and, typed again, is stored after the start.
+  struct Case {
+    const char* name;
+    int32_t start;
+    int64_t crossing;    // the start-line crossing as stored
+    const char* shown;   // as the field shows it, in µs and in ms
+    const char* shownMs;
+  } cases[] = {
+      {"10:00", 36'000'000, 36'000'985'157, "10:00:00.985157", "10:00:00.985"},
+      {"start before midnight, crossing after it", 86'399'500, 86'400'985'157, "0.985157", "0.985"},
+  };
+  for (const Case& c : cases) {
+    for (const bool rolling : {true, false}) {
+      TimeType run = Run(StatusTime, c.start, c.start + 6'000);
+      run.MicroStartOfSpeed(1) = int64_t(c.start) * 1000;
+      run.StartOfSpeed(1) = c.start;
+      run.MicroEndOfSpeed(1) = c.crossing;
+      run.EndOfSpeed(1) = int32_t(c.crossing / 1000);
+      const TimeType stored = run;
+      const TodFieldsType shown = TodFieldsFromRun(run, rolling);
+      const QString text = QString::fromLatin1(rolling ? c.shown : c.shownMs);
+      EXPECT_EQ(text, shown.TrapEnd[1]) << c.name << (rolling ? " µs" : " ms");
+
+      // Left with the shown text (trap 3's way) and at OK (traps 1 and 2).
+      QString typed = text;
+      run.MicroEndOfSpeed(1) = 0;
+      run.EndOfSpeed(1) = 0;
+      ASSERT_TRUE(TrapEntered(run, typed, 1, true, rolling));
+      EXPECT_EQ(text, typed) << c.name;
+      EXPECT_EQ(rolling ? stored.MicroEndOfSpeed(1) : 0, run.MicroEndOfSpeed(1)) << c.name;
+      EXPECT_EQ(rolling ? 0 : stored.EndOfSpeed(1), run.EndOfSpeed(1)) << c.name;
+
+      TodFieldsType now = shown;
+      now.TrapEnd[1] = text + QStringLiteral(" ");  // typed again
+      run = stored;
+      run.MicroEndOfSpeed(1) = 0;
+      run.EndOfSpeed(1) = 0;
+      TodEditOk(run, shown, now, true, rolling);
+      EXPECT_EQ(rolling ? stored.MicroEndOfSpeed(1) : 0, run.MicroEndOfSpeed(1)) << c.name << " at OK";
+      EXPECT_EQ(rolling ? 0 : stored.EndOfSpeed(1), run.EndOfSpeed(1)) << c.name << " at OK";
+    }
+  }
+}
+
 TEST_F(EditCompRulesTest, LapLabelsInCrossCountry) {
   TodFieldsType f;
   f.Start = QStringLiteral("10:00:00");

@@ -284,6 +284,7 @@ TEST_F(DSBoardsTest, TheLeaderFadeCountsAcrossMidnight) {
       {"65 s after a finish stored past midnight", kDay - 20'000, 55'000, QTime(0, 1, 40), 0x55FFFFu},
       {"10 s after a finish at 23:59:55", kDay - 60'000, 55'000, QTime(0, 0, 5), kDSYellow},
       {"the evening after a morning finish", 8 * 3'600'000, 55'000, QTime(22, 0, 0), kDSWhite},
+      {"the afternoon after a finish stored past midnight", kDay - 20'000, 55'000, QTime(13, 0, 0), kDSWhite},
   };
   for (const auto& c : cases) {
     ClearRace(Race);

@@ -192,6 +192,50 @@ TEST_F(DualCourseTest, ChannelTableAndCommonStart) {
   EXPECT_EQ(Row(2, 5), QStringLiteral("FA")) << "bib 0 keeps the start row's racer";
 }
 
+// With the competitor list full a timer's bib the race does not have
+// cannot start: that course's start is logged as not assigned and whoever
+// stands in its start row keeps waiting; a bib of the race still starts,
+// and a common start still starts the other course.
+TEST_F(DualCourseTest, ATimerBibTheFullListCannotTakeStartsNobody) {
+  for (int32_t s = Race.NumComps + 1; s <= kMaxCompetitors; ++s) Race.Comps[s].Bib = QString::number(1000 + s);
+  Race.NumComps = kMaxCompetitors;
+  Open();
+  const struct {
+    const char* bib;
+    bool common;
+    const char* logLine;
+    const char* left;  // who went on the left course
+  } cases[] = {
+      {"3", false, "Red Start 10:00:00.000 bib 3", "3"},
+      {"77", false, "Red Start 10:01:00.000 not assigned: bib 77 cannot be added, the competitor list is full", ""},
+      {"77", true, "Red Start 10:02:00.000 not assigned: bib 77 cannot be added, the competitor list is full", ""},
+  };
+  int32_t at = k10h;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bib) + (c.common ? " common start" : ""));
+    for (int32_t course : {1, 2}) {
+      screen->OnCourseGrid(course).ClearRows(0);
+      screen->StartGrid(course).SetCell(0, 1, course == 1 ? QStringLiteral("2") : QStringLiteral("4"));
+      screen->StartGridExit(course);
+    }
+    for (const char* bib : {"2", "3", "4"}) Comp(QString::fromLatin1(bib)).Results.clear();
+    ClearLog();
+    TimingHub.CommonStart = c.common;
+    if (QByteArray(c.bib) == "77")
+      DialogScript::ExpectMessage(QStringLiteral("Maximum number of competitors exceeded (5000)"));
+    TimingHub.AddTimeImpulse(1, 1, 1, at, QString::fromLatin1(c.bib), 0);
+    at += 60'000;
+    screen->DualCourseTimerTimer();
+    TimingHub.CommonStart = false;
+    EXPECT_TRUE(Log().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logLine))) << Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Row(1, 7), QString::fromLatin1(c.left));
+    EXPECT_TRUE(Comp(QStringLiteral("2")).Results.empty()) << "the start row's racer waits";
+    EXPECT_EQ(Row(2, 7), c.common ? QStringLiteral("4") : QString()) << "the other course";
+    EXPECT_EQ(0, DialogScript::PendingCount());
+  }
+  EXPECT_EQ(Race.NumComps, kMaxCompetitors);
+}
+
 TEST_F(DualCourseTest, TheHubsRowIsLabelledWithTheCourseName) {
   Open();
   struct Case {

@@ -424,6 +424,38 @@ TEST_F(DualDragCourseTest, BothFinishedAreSummarisedAtTheNextTickInEachCopy) {
   EXPECT_TRUE(Log().contains(QStringLiteral("#20 finished 0.012 ahead of #21")));
 }
 
+TEST_F(DualDragCourseTest, TheSummaryComparesTheLanesAcrossMidnight) {
+  // The timer's stamps begin again at midnight; a lane started just before
+  // it keeps its times after its start, the other lane's are of the new day.
+  constexpr int64_t kUsDay = 86'400'000'000;
+  struct Case {
+    const char* name;
+    int64_t left;  // the left car's start; the right one starts 12.345 ms later
+  } cases[] = {
+      {"10:00", kT},
+      {"left before midnight, right after it", kUsDay - 10'000},
+      {"both after midnight", kUsDay + 5'000'000},
+  };
+  for (const Case& c : cases) {
+    Open();
+    ClearLog();
+    auto run = [&](int32_t lane, const QString& bib, int64_t start) {
+      StartAt(*screen, lane, bib, start % kUsDay);
+      screen->SpeedTrapEndReceived(lane, 1, (start + kUs45678) % kUsDay);
+      screen->SpeedTrapStartReceived(lane, 2, (start + kUs45678 + 5'000'000) % kUsDay);
+      FinishAt(*screen, lane, (start + 2 * kUs45678 + 5'000'000) % kUsDay);
+    };
+    run(1, QStringLiteral("20"), c.left);
+    run(2, QStringLiteral("21"), c.left + 12'345);
+    screen->SecondTimerTimer();
+    EXPECT_TRUE(Log().contains(QStringLiteral("#20 started 0.012 ahead of #21"))) << c.name << "\n"
+                                                                                   << Log().join('\n').toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("#20 finished 0.012 ahead of #21"))) << c.name;
+    EXPECT_TRUE(screen->FormClose());
+    for (const char* bib : {"20", "21"}) Comp(QString::fromLatin1(bib)).Results.clear();
+  }
+}
+
 TEST_F(DualDragCourseTest, SummaryEdgeCases) {
   Open();
   RunLane(*screen, 1, QStringLiteral("12"), kT);

@@ -463,6 +463,48 @@ TEST_F(EditCompFormTest, TimeOfDayEditAcrossMidnight) {
   tod.hide();
 }
 
+TEST_F(EditCompFormTest, ADragRunsStartLineCrossingAfterMidnight) {
+  // A rolling drag race with one 66-foot trap: 0.985157 s across it is 45.67 mph.
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  RaceOptions.RollingDragRaceCheckBox = true;
+  Race.Intermediates.NumST = 1;
+  Race.Intermediates.STLength(1) = 6600;
+  const struct {
+    int32_t start;
+    const char* crossingText;
+  } cases[] = {
+      {36'000'000, "10:00:00.985157"},
+      {86'399'500, "0.485157"},
+  };
+  TEditTODIntermediatesForm& ints = *editor->EditTODIntermediatesForm;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.crossingText);
+    TimeType run;
+    run.Status = StatusTime;
+    run.Start = c.start;
+    run.Finish = c.start + 5'980;
+    run.StartOfSpeed(1) = c.start;
+    run.MicroStartOfSpeed(1) = int64_t(c.start) * 1000;
+    run.MicroEndOfSpeed(1) = int64_t(c.start) * 1000 + 985'157;
+    run.EndOfSpeed(1) = int32_t(run.MicroEndOfSpeed(1) / 1000);
+    ints.EditorNumIntermediates = 0;
+    ints.T = run;
+    ints.FormShow();
+    EXPECT_EQ(QString::fromLatin1(c.crossingText), ints.STEndEdit[1]->text());
+    EXPECT_EQ(QStringLiteral(" 45.67 mph"), ints.STSpeedLabel[1]->text());
+    ints.STEndEdit[1]->setText(QString::fromLatin1(c.crossingText));
+    ASSERT_TRUE(ints.FieldExit(ints.STEndEdit[1]));
+    EXPECT_EQ(QStringLiteral(" 45.67 mph"), ints.STSpeedLabel[1]->text());
+    ints.OKButtonClick();
+    EXPECT_EQ(run.MicroEndOfSpeed(1), ints.T.MicroEndOfSpeed(1));
+    EXPECT_NEAR(45.678, CalcSpeed(ints.T, 1), 0.0005);
+  }
+  ints.FormShow();
+  ints.show();
+  Grab(&ints, QStringLiteral("EditTODIntermediatesDragMidnight"));
+  ints.hide();
+}
+
 TEST_F(EditCompFormTest, TheIdLookupFillsTheEditorFromTheService) {
   NORRVIK_REQUIRE_TOOL("openssl");
   ASSERT_TRUE(Service());
