@@ -4,6 +4,8 @@
 // TDSPostingBoard's (devices/DSBoards.h); the window runs its 500 ms timer
 // while it shows.
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -31,6 +33,9 @@ class TDSPostingBoardForm : public QWidget {
 
   void FormShow();
   void LeadersTimerTimer();
+  // Column widths: the design's, widened where a heading or a rank would
+  // not read whole.
+  void FitColumnWidths();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -38,6 +43,13 @@ class TDSPostingBoardForm : public QWidget {
  private:
   std::unique_ptr<Ui::TDSPostingBoardForm> ui;
   TDSGridModel* model_;
+  QStringList fittedHeadings_;
 };
+
+// The posting board's rank columns (smaller font).
+QList<int> PostingBoardRankColumns();
+// The width column c needs: its heading (and for ranks "999") in the
+// column's font, and a space's width clear of a right-aligned neighbour.
+int PostingBoardColumnNeed(const QTableView* view, int c);
 
 extern TDSPostingBoardForm* DSPostingBoardForm;
