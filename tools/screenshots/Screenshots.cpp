@@ -9,7 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -26,6 +31,9 @@
 #include <memory>
 
 #include "core/XMLFiles.h"
+#include "devices/ui/DisplayWindows.h"
+#include "devices/DSTimingQueue.h"
+#include "core/Results.h"
 #include "devices/ui/CustomScoreboardInstructions.h"
 #include "reports/ui/CustomReportExplanation.h"
 #include "reports/ui/EditCustomReport.h"
@@ -245,6 +253,79 @@ void ShootWindow(Shooter& shooter, QWidget* w, const QString& name) {
   if (!shown) w->hide();
 }
 
+// A window the program keeps, with sample content entered once it shows
+// (showing resets what a crew would have typed).
+void ShootWindowWith(Shooter& shooter, QWidget* w, const QString& name, const std::function<void()>& fill) {
+  if (w == nullptr) {
+    say(QStringLiteral("no window for ") + name);
+    shooter.failed = true;
+    return;
+  }
+  const bool shown = w->isVisible();
+  w->show();
+  fill();
+  shooter.Shot(w, name);
+  if (!shown) w->hide();
+}
+
+// A dialog made on demand, with sample content entered once it shows.
+template <class Form>
+void ShootFilled(Shooter& shooter, const QString& name, const std::function<void(Form&)>& fill) {
+  Form form(MainForm);
+  form.show();
+  fill(form);
+  shooter.Shot(&form, name);
+  form.hide();
+}
+
+// An entry list as a club sends it, in UTF-8 as spreadsheets save it.
+QString WriteSampleEntryList(const QString& folder) {
+  const QString file = JoinPath(folder, QStringLiteral("Club entries.csv"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  out.write(QStringLiteral("Bib,First,Last,Class,Team,Gender\r\n"
+                           "201,Fränzi,Müller,U16,SSV-Süd,F\r\n"
+                           "202,Åsa,Öberg,U16,IFK Norrvik,F\r\n"
+                           "203,Jörn,Lindahl,U19,Sälen SLK,M\r\n"
+                           "204,Maja,Nyström,Open,Ridge,F\r\n"
+                           "205,Oskar,Hedlund,Master,Valley,M\r\n"
+                           "206,Linnea,Sjöberg,U14,Pine,F\r\n")
+                .toUtf8());
+  return file;
+}
+
+// Sponsor slides for the logo slideshow, drawn here so no image file is
+// needed.
+void WriteSampleLogos() {
+  const QString folder = DSLogosFolder();
+  QDir().mkpath(folder);
+  const struct {
+    const char* file;
+    const char* text;
+    QColor colour;
+  } slides[] = {{"1 Winter Cup.png", "Winter Cup 2027", QColor(0, 70, 140)},
+                {"2 Norrvik Hill.png", "Norrvik Hill Ski Club", QColor(20, 110, 60)}};
+  for (const auto& slide : slides) {
+    QImage image(1904, 1041, QImage::Format_RGB32);
+    image.fill(slide.colour);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(150);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QString::fromLatin1(slide.text));
+    p.end();
+    image.save(JoinPath(folder, QString::fromLatin1(slide.file)));
+  }
+}
+
+DialogHandler Cautious() {
+  return CautiousDialogHandler([](const QString& text) {
+    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+  });
+}
+
 int32_t msOfDay(const QTime& t) { return t.msecsSinceStartOfDay(); }
 
 void StartRacer(const QString& bib, int32_t ms) {
@@ -266,9 +347,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // Nobody sits at this screen: each box is logged and answered cautiously.
-  SetDialogHandler(CautiousDialogHandler([](const QString& text) {
-    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-  }));
+  SetDialogHandler(Cautious());
   InitErrorLog();
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
@@ -408,6 +487,15 @@ int main(int argc, char* argv[]) {
       ShootWindow(shooter, SingleCourseAnnouncerForm, QStringLiteral("single-course-announcer"));
       SingleCourseAnnouncerForm->hide();
     }
+    // The public boards over this race: a finisher of the Valley team in
+    // the Master class with the leaders, and the posting board's first page.
+    ShootWindowWith(shooter, DSTimingForm, QStringLiteral("digital-scoreboard"), [] {
+      DSTimingQueue.AddToQueue(QStringLiteral("109"));
+      DSTimingForm->Timer1Timer();
+      DSTimingForm->LeadersTimerTimer();
+    });
+    ShootWindowWith(shooter, DSPostingBoardForm, QStringLiteral("posting-board"),
+                    [] { DSPostingBoardForm->LeadersTimerTimer(); });
   } else {
     say(QStringLiteral("the single-course screen did not open"));
     shooter.failed = true;
@@ -551,6 +639,15 @@ int main(int argc, char* argv[]) {
       DualCourseForm->resize(1400, 900);
       DualCourseForm->LargeTextCheckBox->setChecked(true);
       shooter.Shot(DualCourseForm, QStringLiteral("dual-course-larger-text"));
+      ToggleDualDigitalScoreboard();
+      if (DualDigitalScoreboardShowing()) {
+        DualDSTimingQueue.LeftAddToQueue(QStringLiteral("103"));
+        DualDSTimingQueue.RightAddToQueue(QStringLiteral("109"));
+        DualDSTimingForm->Timer1Timer();
+        DualDSTimingForm->LeadersTimerTimer();
+        shooter.Shot(DualDSTimingForm, QStringLiteral("dual-digital-scoreboard"));
+        ToggleDualDigitalScoreboard();
+      }
       ToggleDualCourseAnnouncer();
       if (DualCourseAnnouncerForm) {
         DualCourseAnnouncerForm->Timer1Timer();
@@ -605,18 +702,68 @@ int main(int argc, char* argv[]) {
   ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"));
   ShootDialog<TTimeOptionsForm>(shooter, QStringLiteral("time-options"));
   ShootDialog<TTODHelpForm>(shooter, QStringLiteral("time-of-day-help"));
-  ShootWindow(shooter, BlockEditForm, QStringLiteral("block-edit"));
-  ShootWindow(shooter, TimeEntryForm, QStringLiteral("time-entry"));
+  // A block of eight chosen in the list, moved to another class and team.
+  BlockSelectionFirst = 5;
+  BlockSelectionLast = 12;
+  ShootWindowWith(shooter, BlockEditForm, QStringLiteral("block-edit"), [] {
+    BlockEditForm->ClassCombo->setEditText(QStringLiteral("U19"));
+    BlockEditForm->TeamCombo->setEditText(QStringLiteral("Summit"));
+    BlockEditForm->AgeEdit->setText(QStringLiteral("*"));
+  });
+  BlockSelectionFirst = BlockSelectionLast = 0;
+  ShootWindowWith(shooter, TimeEntryForm, QStringLiteral("time-entry"), [] {
+    TimeEntryForm->BibEdit->setText(QStringLiteral("104"));
+    TimeEntryForm->ResultEdit->setText(QStringLiteral("1:02.35"));
+  });
   if (MoveForm) {
     MoveForm->FirstComp = 3;
     MoveForm->LastComp = 5;
   }
   ShootWindow(shooter, MoveForm, QStringLiteral("move"));
-  ShootDialog<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"));
-  ShootDialog<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"));
-  ShootDialog<TImportForm>(shooter, QStringLiteral("import"));
-  ShootDialog<TExportForm>(shooter, QStringLiteral("export"));
-  ShootDialog<TEmailRaceFileForm>(shooter, QStringLiteral("e-mail-race-file"));
+  ShootFilled<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"), [](TAssignBibsForm& f) {
+    f.FirstBibEdit->setText(QStringLiteral("201"));
+    f.FirstBibEditChange();
+  });
+  ShootFilled<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"), [](TAssignedStartForm& f) {
+    f.FirstStartTimeEdit->setText(QStringLiteral("10:00:00"));
+    f.FirstStartTimeEditExit();
+    f.IntervalComboBox->setCurrentIndex(std::min(2, f.IntervalComboBox->count() - 1));
+    f.IntervalComboBoxChange();
+    f.NumPerInterval->setText(QStringLiteral("2"));
+  });
+  // The import over a club's entry list: its columns named and previewed.
+  {
+    const QString list = WriteSampleEntryList(data);
+    DialogHandler pick = Cautious();
+    pick.file = [list](FileDialogRequest& r) {
+      r.fileName = list;
+      return true;
+    };
+    const DialogHandler cautious = SetDialogHandler(pick);
+    TImportForm form(MainForm);
+    form.show();
+    const char* uses[] = {"Bib", "First", "Last", "Class", "Team", "Gender"};
+    for (int32_t k = 0; k < 6; ++k) form.FieldDefineSetEditText(k, QString::fromLatin1(uses[k]));
+    form.RunImport(1);
+    shooter.Shot(&form, QStringLiteral("import"));
+    form.hide();
+    SetDialogHandler(cautious);
+  }
+  ShootFilled<TExportForm>(shooter, QStringLiteral("export"), [](TExportForm& f) {
+    for (int k = 0; k < 6 && f.Available->count() > 0; ++k) {
+      f.Available->setCurrentRow(0);
+      f.Right1ButtonClick();
+    }
+    f.HeaderLine->setChecked(true);
+    f.RefreshExportPreview();
+  });
+  ShootFilled<TEmailRaceFileForm>(shooter, QStringLiteral("e-mail-race-file"), [](TEmailRaceFileForm& f) {
+    f.ToEdit->setText(QStringLiteral("results@norrvikhill.example"));
+    f.FromEdit->setText(QStringLiteral("timing@norrvikhill.example"));
+    f.FromNameEdit->setText(QStringLiteral("Norrvik Hill timing crew"));
+    f.SubjectEdit->setText(QStringLiteral("Winter Cup Giant Slalom - race file"));
+    f.Memo1->setPlainText(QStringLiteral("The race file after the second run, with all 30 competitors."));
+  });
   ShootWindow(shooter, NotesForm, QStringLiteral("notes"));
   ShootDialog<TOptionsForm>(shooter, QStringLiteral("options"));
   ShootDialog<TBibboForm>(shooter, QStringLiteral("bib-order"));
@@ -632,12 +779,18 @@ int main(int argc, char* argv[]) {
   ShootDialog<TTODFixSelectRunForm>(shooter, QStringLiteral("tod-fix-select-run"), [](TTODFixSelectRunForm& f) { f.Who = 3; });
 
   // Display windows and boards.
-  ShootDialog<TDSTimingForm>(shooter, QStringLiteral("digital-scoreboard"));
-  ShootDialog<TDualDSTimingForm>(shooter, QStringLiteral("dual-digital-scoreboard"));
-  ShootDialog<TDSPostingBoardForm>(shooter, QStringLiteral("posting-board"));
-  ShootDialog<TDSTODForm>(shooter, QStringLiteral("time-of-day"));
-  ShootDialog<TDSTODEditForm>(shooter, QStringLiteral("time-of-day-text"));
-  ShootDialog<TDSLogosForm>(shooter, QStringLiteral("logos"));
+  Defaults.DSTODText[1] = QStringLiteral("Winter Cup");
+  Defaults.DSTODText[2] = QStringLiteral("Second run at 1 pm");
+  Defaults.DSTODText[3] = QStringLiteral("Awards at the lodge, 3:30");
+  ShootWindowWith(shooter, DSTODForm, QStringLiteral("time-of-day"), [] { DSTODForm->Timer1Timer(); });
+  ShootWindowWith(shooter, DSTODEditForm, QStringLiteral("time-of-day-text"), [] {
+    DSTODEditForm->Edit1->setText(Defaults.DSTODText[1]);
+    DSTODEditForm->Edit2->setText(Defaults.DSTODText[2]);
+    DSTODEditForm->Edit3->setText(Defaults.DSTODText[3]);
+    DSTODEditForm->Timer1Timer();
+  });
+  WriteSampleLogos();
+  ShootWindow(shooter, DSLogosForm, QStringLiteral("logos"));
   ShootDialog<TDSLogoExplanationForm>(shooter, QStringLiteral("logo-explanation"));
   ShootDialog<TDSDisplayImageForm>(shooter, QStringLiteral("display-image"));
   ShootDialog<TDualDSDisplayImageForm>(shooter, QStringLiteral("dual-display-image"));
@@ -657,7 +810,24 @@ int main(int argc, char* argv[]) {
   ShootDialog<TTIMY3GuideForm>(shooter, QStringLiteral("timy3-guide"));
 
   // Reports, scoring and USCSA.
-  ShootDialog<TPrintForm>(shooter, QStringLiteral("print"));
+  // The print window over the start list, and over the team results.
+  {
+    PrintReport = TPrintReport{};
+    PrintReport.StartList(1, Race.NumComps, 1);
+    TPrintForm list(MainForm);
+    list.resize(760, 700);
+    list.show();
+    shooter.Shot(&list, QStringLiteral("print"));
+    list.hide();
+    PrintReport = TPrintReport{};
+    PrintReport.TeamResults(1, Race.NumComps);
+    TPrintForm teams(MainForm);
+    teams.resize(760, 700);
+    teams.show();
+    shooter.Shot(&teams, QStringLiteral("print-preview-team-results"));
+    teams.hide();
+    PrintReport = TPrintReport{};
+  }
   ShootDialog<TPrintOptionsForm>(shooter, QStringLiteral("print-options"));
   ShootDialog<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"));
   ShootDialog<TGraphicsReportProgressForm>(shooter, QStringLiteral("graphics-report-progress"));
@@ -669,13 +839,31 @@ int main(int argc, char* argv[]) {
   ShootDialog<TPTBReportForm>(shooter, QStringLiteral("ptb-report"));
   ShootDialog<TLogoHelpForm>(shooter, QStringLiteral("logo-help"));
   ShootDialog<TRTManageAttachmentsForm>(shooter, QStringLiteral("attached-reports"));
-  ShootDialog<TConnectToUSCSAForm>(shooter, QStringLiteral("uscsa"));
+  ShootFilled<TConnectToUSCSAForm>(shooter, QStringLiteral("uscsa"), [](TConnectToUSCSAForm& f) {
+    f.Edit1->setText(QStringLiteral("VT-2027-014"));
+    f.Edit1Change();
+    if (f.ComboBox1->count() > 1) f.ComboBox1->setCurrentIndex(1);
+    f.Edit2->setText(QStringLiteral("Karin Holm"));
+    f.Edit3->setText(QStringLiteral("timing@norrvikhill.example"));
+    f.Edit4->setText(QStringLiteral("802-555-0147"));
+  });
 
   // Live results and diagnostics.
-  ShootDialog<TRTMessageForm>(shooter, QStringLiteral("live-results-message"));
+  ShootFilled<TRTMessageForm>(shooter, QStringLiteral("live-results-message"), [](TRTMessageForm& f) {
+    f.MessageCombo->setEditText(QStringLiteral("Second run starts at 1 pm"));
+    f.RadioButton3->setChecked(true);
+    if (f.MinutesCombo->count() > 2) f.MinutesCombo->setCurrentIndex(2);
+  });
   ShootDialog<TPDFSaveNameForm>(shooter, QStringLiteral("pdf-save-name"));
-  ShootDialog<TCaptureDiagnosticsForm>(shooter, QStringLiteral("diagnostics"));
-  ShootDialog<TCaptureDiagnosticsSendForm>(shooter, QStringLiteral("diagnostics-send"));
+  ShootFilled<TCaptureDiagnosticsForm>(shooter, QStringLiteral("diagnostics"),
+                                        [](TCaptureDiagnosticsForm& f) { f.CaptureCheckBox->setChecked(true); });
+  ShootFilled<TCaptureDiagnosticsSendForm>(shooter, QStringLiteral("diagnostics-send"),
+                                            [](TCaptureDiagnosticsSendForm& f) {
+                                              f.NameEdit->setText(QStringLiteral("Karin Holm"));
+                                              f.EmailEdit->setText(QStringLiteral("timing@norrvikhill.example"));
+                                              f.CommentsEdit->setText(
+                                                  QStringLiteral("The finish eye gave two impulses for bib 117."));
+                                            });
 
   MainForm->close();
   ForgetProgramWindows();

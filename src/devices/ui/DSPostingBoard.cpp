@@ -48,6 +48,10 @@ int PostingBoardColumnNeed(const QTableView* view, int c) {
   const QFontMetrics fm(ColumnFont(view, model, c));
   int need = fm.horizontalAdvance(heading);
   if (PostingBoardRankColumns().contains(c)) need = std::max(need, fm.horizontalAdvance(QStringLiteral("999")));
+  // The names take what is left; every other column shows its cells whole.
+  if (c != 1 && c != 12)
+    for (int r = 0; r < model->rowCount(); ++r)
+      need = std::max(need, fm.horizontalAdvance(model->index(r, c).data().toString()));
   if (need > 0 && c > 0 && IsRightAligned(model, c) && IsRightAligned(model, c - 1))
     need += fm.horizontalAdvance(QLatin1Char(' '));
   return need;
@@ -99,10 +103,9 @@ void TDSPostingBoardForm::FormShow() {
 void TDSPostingBoardForm::LeadersTimerTimer() {
   if (!isVisible()) return;
   DSPostingBoard.LeadersTimerTimer();
-  // The run headings follow the timing screen's format (course names).
-  QStringList headings;
-  for (int c = 0; c < kPBColumns; ++c) headings << DSPostingBoard.LeadersGrid.Cell(c, 0);
-  if (headings != fittedHeadings_) FitColumnWidths();
+  // The run headings follow the timing screen's format (course names), and
+  // a page may bring a longer class or team.
+  if (ColumnTexts() != fittedTexts_) FitColumnWidths();
   SyncLabel(RaceNameLabel, DSPostingBoard.RaceNameLabel);
   SyncLabel(PageLabel, DSPostingBoard.PageLabel);
   SyncLabel(SKLabel, DSPostingBoard.SKLabel);
@@ -111,25 +114,44 @@ void TDSPostingBoardForm::LeadersTimerTimer() {
   SyncVisible(CreditImage, DSPostingBoard.CreditImage.Visible);
 }
 
+QStringList TDSPostingBoardForm::ColumnTexts() const {
+  const DSColourGrid& grid = DSPostingBoard.LeadersGrid;
+  QStringList texts;
+  for (int c = 0; c < kPBColumns; ++c) {
+    QString column;
+    for (int r = 0; r < grid.RowCount(); ++r) column += grid.Cell(c, r) + QLatin1Char('\n');
+    texts << column;
+  }
+  return texts;
+}
+
 void TDSPostingBoardForm::FitColumnWidths() {
   const DSColourGrid& grid = DSPostingBoard.LeadersGrid;
-  fittedHeadings_.clear();
-  for (int c = 0; c < kPBColumns; ++c) fittedHeadings_ << grid.Cell(c, 0);
-  // Every column keeps its design width where its heading fits; what the
+  const QStringList texts = ColumnTexts();
+  // A column keeps the widest it has needed since the headings last
+  // changed, so the board does not shift as its pages turn.
+  QStringList headings;
+  for (int c = 0; c < kPBColumns; ++c) headings << grid.Cell(c, 0);
+  if (headings != fittedHeadings_) fittedNeeds_ = QList<int>(kPBColumns, 0);
+  fittedHeadings_ = headings;
+  fittedTexts_ = texts;
+  // Every column keeps its design width where its texts fit; what the
   // others need more comes from the board's unused width at its right, then
   // from the two name columns.
   QList<int> widths;
   int total = 0;
   for (int c = 0; c < kPBColumns; ++c) {
-    widths << std::max(grid.ColWidth(c), PostingBoardColumnNeed(LeadersGrid, c));
+    fittedNeeds_[c] = std::max(fittedNeeds_[c], PostingBoardColumnNeed(LeadersGrid, c));
+    widths << std::max(grid.ColWidth(c), fittedNeeds_[c]);
     total += widths.back();
   }
   const int room = LeadersGrid->width();
   for (int c : {1, 12}) {
     if (total <= room) break;
-    const int give = std::min(total - room, widths[c] - grid.ColWidth(c) / 2);
-    widths[c] -= std::max(0, give);
-    total -= std::max(0, give);
+    const int give = std::max(0, std::min(total - room, widths[c] - grid.ColWidth(c) / 2));
+    widths[c] -= give;
+    total -= give;
   }
-  for (int c = 0; c < kPBColumns; ++c) LeadersGrid->setColumnWidth(c, widths[c]);
+  for (int c = 0; c < kPBColumns; ++c)
+    if (LeadersGrid->columnWidth(c) != widths[c]) LeadersGrid->setColumnWidth(c, widths[c]);
 }

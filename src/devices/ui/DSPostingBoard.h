@@ -33,8 +33,8 @@ class TDSPostingBoardForm : public QWidget {
 
   void FormShow();
   void LeadersTimerTimer();
-  // Column widths: the design's, widened where a heading or a rank would
-  // not read whole.
+  // Column widths: the design's, widened where a heading, class, team or
+  // rank would not read whole.
   void FitColumnWidths();
 
  protected:
@@ -42,14 +42,18 @@ class TDSPostingBoardForm : public QWidget {
 
  private:
   std::unique_ptr<Ui::TDSPostingBoardForm> ui;
+  // Each column's texts, heading first, one line a row.
+  QStringList ColumnTexts() const;
   TDSGridModel* model_;
-  QStringList fittedHeadings_;
+  QStringList fittedTexts_, fittedHeadings_;
+  QList<int> fittedNeeds_;
 };
 
 // The posting board's rank columns (smaller font).
 QList<int> PostingBoardRankColumns();
-// The width column c needs: its heading (and for ranks "999") in the
-// column's font, and a space's width clear of a right-aligned neighbour.
+// The width column c needs: its heading and cells (names excepted; for
+// ranks at least "999") in the column's font, and a space's width clear of
+// a right-aligned neighbour.
 int PostingBoardColumnNeed(const QTableView* view, int c);
 
 extern TDSPostingBoardForm* DSPostingBoardForm;

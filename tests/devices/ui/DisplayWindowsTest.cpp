@@ -347,10 +347,11 @@ TEST_F(DisplayWindowsTest, ThePostingBoardListsTheRaceWithItsHeadings) {
 }
 
 // Right-aligned headings side by side ("Run 1" and "Rnk") keep a space
-// between them and each shows whole in its column's font, in both formats;
-// the columns stay within the board.
-TEST_F(DisplayWindowsTest, ThePostingBoardsHeadingsReadApartInTheirColumns) {
+// between them, and each heading, class and rank shows whole in its
+// column's font, in both formats; the columns stay within the board.
+TEST_F(DisplayWindowsTest, ThePostingBoardsHeadingsAndCellsReadWholeAndApart) {
   ThirtyRacers();
+  Race.Comps[2].Class = QStringLiteral("Master");
   RaceOptions.Course1Edit = QStringLiteral("Red Course");
   RaceOptions.Course2Edit = QStringLiteral("Blue");
   const TimingScreen screens[] = {TimingScreen::SingleCourse, TimingScreen::DualCourse};
@@ -376,7 +377,16 @@ TEST_F(DisplayWindowsTest, ThePostingBoardsHeadingsReadApartInTheirColumns) {
       };
       const int clear = c > 0 && right(c) && right(c - 1) ? fm.horizontalAdvance(QLatin1Char(' ')) : 0;
       EXPECT_GE(view->columnWidth(c), fm.horizontalAdvance(heading) + clear) << heading.toStdString() << " in " << c;
+      if (c == 1 || c == 12) continue;  // names take what is left
+      const QFontMetrics cellFm(m->data(m->index(0, c), Qt::FontRole).isValid()
+                                    ? m->data(m->index(0, c), Qt::FontRole).value<QFont>()
+                                    : view->font());
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString cell = m->data(m->index(r, c)).toString();
+        EXPECT_GE(view->columnWidth(c), cellFm.horizontalAdvance(cell)) << cell.toStdString() << " in " << c;
+      }
     }
+    EXPECT_EQ(m->data(m->index(1, 2)).toString(), QStringLiteral("Master"));
     EXPECT_LE(total, view->viewport()->width());
     if (screen == TimingScreen::SingleCourse)
       EXPECT_EQ(view->columnWidth(1), 285) << "the names keep their width where all fits";
