@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -49,9 +50,13 @@ int PostingBoardColumnNeed(const QTableView* view, int c) {
   int need = fm.horizontalAdvance(heading);
   if (PostingBoardRankColumns().contains(c)) need = std::max(need, fm.horizontalAdvance(QStringLiteral("999")));
   // The names take what is left; every other column shows its cells whole.
+  // A cell draws its text inside a focus margin on each side.
+  const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
   if (c != 1 && c != 12)
-    for (int r = 0; r < model->rowCount(); ++r)
-      need = std::max(need, fm.horizontalAdvance(model->index(r, c).data().toString()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString cell = model->index(r, c).data().toString();
+      if (!cell.isEmpty()) need = std::max(need, fm.horizontalAdvance(cell) + margin);
+    }
   if (need > 0 && c > 0 && IsRightAligned(model, c) && IsRightAligned(model, c - 1))
     need += fm.horizontalAdvance(QLatin1Char(' '));
   return need;

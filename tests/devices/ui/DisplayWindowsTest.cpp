@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -381,9 +382,12 @@ TEST_F(DisplayWindowsTest, ThePostingBoardsHeadingsAndCellsReadWholeAndApart) {
       const QFontMetrics cellFm(m->data(m->index(0, c), Qt::FontRole).isValid()
                                     ? m->data(m->index(0, c), Qt::FontRole).value<QFont>()
                                     : view->font());
+      // The view draws a cell's text inside a focus margin on each side.
+      const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
       for (int r = 0; r < m->rowCount(); ++r) {
         const QString cell = m->data(m->index(r, c)).toString();
-        EXPECT_GE(view->columnWidth(c), cellFm.horizontalAdvance(cell)) << cell.toStdString() << " in " << c;
+        if (cell.isEmpty()) continue;
+        EXPECT_GE(view->columnWidth(c), cellFm.horizontalAdvance(cell) + margin) << cell.toStdString() << " in " << c;
       }
     }
     EXPECT_EQ(m->data(m->index(1, 2)).toString(), QStringLiteral("Master"));
