@@ -48,10 +48,11 @@ int PostingBoardColumnNeed(const QTableView* view, int c) {
   const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   const QFontMetrics fm(ColumnFont(view, model, c));
   int need = fm.horizontalAdvance(heading);
-  if (PostingBoardRankColumns().contains(c)) need = std::max(need, fm.horizontalAdvance(QStringLiteral("999")));
-  // The names take what is left; every other column shows its cells whole.
   // A cell draws its text inside a focus margin on each side.
   const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  if (PostingBoardRankColumns().contains(c))
+    need = std::max(need, fm.horizontalAdvance(QStringLiteral("999")) + margin);
+  // The names take what is left; every other column shows its cells whole.
   if (c != 1 && c != 12)
     for (int r = 0; r < model->rowCount(); ++r) {
       const QString cell = model->index(r, c).data().toString();
