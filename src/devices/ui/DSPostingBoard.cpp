@@ -48,6 +48,8 @@ int PostingBoardColumnNeed(const QTableView* view, int c) {
   const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   const QFontMetrics fm(ColumnFont(view, model, c));
   int need = fm.horizontalAdvance(heading);
+  if (need > 0 && c > 0 && IsRightAligned(model, c) && IsRightAligned(model, c - 1))
+    need += fm.horizontalAdvance(QLatin1Char(' '));
   // A cell draws its text inside a focus margin on each side.
   const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
   if (PostingBoardRankColumns().contains(c))
@@ -58,8 +60,6 @@ int PostingBoardColumnNeed(const QTableView* view, int c) {
       const QString cell = model->index(r, c).data().toString();
       if (!cell.isEmpty()) need = std::max(need, fm.horizontalAdvance(cell) + margin);
     }
-  if (need > 0 && c > 0 && IsRightAligned(model, c) && IsRightAligned(model, c - 1))
-    need += fm.horizontalAdvance(QLatin1Char(' '));
   return need;
 }
 
