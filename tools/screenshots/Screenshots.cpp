@@ -740,16 +740,24 @@ int main(int argc, char* argv[]) {
       return true;
     };
     const DialogHandler cautious = SetDialogHandler(pick);
+    // The columns as a crew named them for this club's list the last time.
+    const ImportType keep = ImportSettings;
+    ImportSettings.LinesToIgnore = 1;
+    ImportSettings.ColumnUse = QStringList{QStringLiteral("Bib"),   QStringLiteral("First"), QStringLiteral("Last"),
+                                           QStringLiteral("Class"), QStringLiteral("Team"),  QStringLiteral("Gender")};
     TImportForm form(MainForm);
     form.show();
-    const char* uses[] = {"Bib", "First", "Last", "Class", "Team", "Gender"};
-    for (int32_t k = 0; k < 6; ++k) form.FieldDefineSetEditText(k, QString::fromLatin1(uses[k]));
-    form.RunImport(1);
+    // The form asks for its file once it is on screen.
+    QApplication::processEvents();
     shooter.Shot(&form, QStringLiteral("import"));
     form.hide();
+    ImportSettings = keep;
     SetDialogHandler(cautious);
   }
   ShootFilled<TExportForm>(shooter, QStringLiteral("export"), [](TExportForm& f) {
+    f.Start = 1;
+    f.Fini = Race.NumComps;
+    f.FormShow();
     for (int k = 0; k < 6 && f.Available->count() > 0; ++k) {
       f.Available->setCurrentRow(0);
       f.Right1ButtonClick();
