@@ -113,7 +113,9 @@
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/PrintOptions.h"
 #include "reports/ui/RTManageAttachments.h"
+#include "reports/StartListOptions.h"
 #include "reports/ui/StartListOptions.h"
+#include "reports/TeamReports.h"
 #include "reports/ui/TeamScoring.h"
 #include "timing/DualCourse.h"
 #include "timing/ui/DakCompSelect.h"
@@ -721,10 +723,15 @@ int main(int argc, char* argv[]) {
   }
   ShootWindow(shooter, MoveForm, QStringLiteral("move"));
   ShootFilled<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"), [](TAssignBibsForm& f) {
+    f.Start = 1;
+    f.Fini = 12;
     f.FirstBibEdit->setText(QStringLiteral("201"));
     f.FirstBibEditChange();
   });
   ShootFilled<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"), [](TAssignedStartForm& f) {
+    f.FirstComp = 1;
+    f.LastComp = 12;
+    f.NumComps = 12;
     f.FirstStartTimeEdit->setText(QStringLiteral("10:00:00"));
     f.FirstStartTimeEditExit();
     f.IntervalComboBox->setCurrentIndex(std::min(2, f.IntervalComboBox->count() - 1));
@@ -821,19 +828,40 @@ int main(int argc, char* argv[]) {
   // The print window over the start list, and over the team results.
   {
     PrintReport = TPrintReport{};
+    BuildStartListItems(StartListOptions);
+    for (int i = 0; i < StartListOptions.Items.size(); ++i)
+      if (StartListOptions.Items[i] == QLatin1String("Class") || StartListOptions.Items[i] == QLatin1String("Team"))
+        StartListOptions.Checked[size_t(i)] = true;
+    UpdateStartListWidths(StartListOptions);
     PrintReport.StartList(1, Race.NumComps, 1);
     TPrintForm list(MainForm);
     list.resize(760, 700);
     list.show();
     shooter.Shot(&list, QStringLiteral("print"));
     list.hide();
+    // Team results as the menu makes them: the crew agrees to the sort,
+    // and the teams are scored first.
     PrintReport = TPrintReport{};
-    PrintReport.TeamResults(1, Race.NumComps);
-    TPrintForm teams(MainForm);
-    teams.resize(760, 700);
-    teams.show();
-    shooter.Shot(&teams, QStringLiteral("print-preview-team-results"));
-    teams.hide();
+    const bool scoring = RaceOptions.TeamScoringCheckBox;
+    RaceOptions.TeamScoringCheckBox = true;
+    DialogHandler agree = Cautious();
+    agree.message = [](const MessageRequest& m) {
+      say(QStringLiteral("message: ") + m.text);
+      return (m.buttons & mbOK) ? mrOk : mrCancel;
+    };
+    const DialogHandler cautious = SetDialogHandler(agree);
+    TeamResultsCommandHooksType hooks;
+    hooks.RunPass = [] { MainForm->TeamTimerTimer(); };
+    hooks.ShowPreview = [&shooter] {
+      TPrintForm teams(MainForm);
+      teams.resize(760, 700);
+      teams.show();
+      shooter.Shot(&teams, QStringLiteral("print-preview-team-results"));
+      teams.hide();
+    };
+    TeamResultsCommand(hooks);
+    SetDialogHandler(cautious);
+    RaceOptions.TeamScoringCheckBox = scoring;
     PrintReport = TPrintReport{};
   }
   ShootDialog<TPrintOptionsForm>(shooter, QStringLiteral("print-options"));
