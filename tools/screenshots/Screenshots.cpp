@@ -700,8 +700,21 @@ int main(int argc, char* argv[]) {
     EditCompForm->hide();
   }
   ShootDialog<TEditTimeForm>(shooter, QStringLiteral("edit-run-time"), [](TEditTimeForm& f) { f.T = Race.Comps[3].Results[0]; });
-  ShootDialog<TEditTODForm>(shooter, QStringLiteral("edit-run-times-of-day"));
-  ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"));
+  ShootDialog<TEditTODForm>(shooter, QStringLiteral("edit-run-times-of-day"),
+                            [](TEditTODForm& f) { f.T = Race.Comps[3].Results[0]; });
+  // A run with two intermediates on a course that times two.
+  {
+    const IntermediatesDataType keep = Race.Intermediates;
+    Race.Intermediates.NumIntermediates = 2;
+    ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"),
+                                           [](TEditTODIntermediatesForm& f) {
+                                             f.T = Race.Comps[3].Results[0];
+                                             f.EditorNumIntermediates = 2;
+                                             f.T.Int(1) = f.T.Start + 19'310;
+                                             f.T.Int(2) = f.T.Start + 38'870;
+                                           });
+    Race.Intermediates = keep;
+  }
   ShootDialog<TTimeOptionsForm>(shooter, QStringLiteral("time-options"));
   ShootDialog<TTODHelpForm>(shooter, QStringLiteral("time-of-day-help"));
   // A block of eight chosen in the list, moved to another class and team.
@@ -780,7 +793,12 @@ int main(int argc, char* argv[]) {
     f.Memo1->setPlainText(QStringLiteral("The race file after the second run, with all 30 competitors."));
   });
   ShootWindow(shooter, NotesForm, QStringLiteral("notes"));
-  ShootDialog<TOptionsForm>(shooter, QStringLiteral("options"));
+  {
+    TOptionsForm options(MainForm);
+    options.show();
+    ShootPages(shooter, &options, options.PageControl1, QStringLiteral("options"));
+    options.hide();
+  }
   ShootDialog<TBibboForm>(shooter, QStringLiteral("bib-order"));
   ShootWindow(shooter, SoftwareUpdatesForm, QStringLiteral("software-updates"));
 
@@ -865,7 +883,10 @@ int main(int argc, char* argv[]) {
     PrintReport = TPrintReport{};
   }
   ShootDialog<TPrintOptionsForm>(shooter, QStringLiteral("print-options"));
-  ShootDialog<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"));
+  ShootFilled<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"), [](TPrintGraphicsNewForm& f) {
+    f.SKNameEdit->setText(QStringLiteral("GS Results"));
+    f.SKNameEditChange();
+  });
   ShootDialog<TGraphicsReportProgressForm>(shooter, QStringLiteral("graphics-report-progress"));
   ShootDialog<TStartListOptionsForm>(shooter, QStringLiteral("start-list-options"));
   ShootDialog<TTeamScoringForm>(shooter, QStringLiteral("team-scoring"));
