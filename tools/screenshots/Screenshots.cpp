@@ -118,6 +118,7 @@
 #include "reports/TeamReports.h"
 #include "reports/ui/TeamScoring.h"
 #include "timing/DualCourse.h"
+#include "timing/DifferentialShort.h"
 #include "timing/ui/DakCompSelect.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/DifferentialShort.h"
@@ -684,6 +685,26 @@ int main(int argc, char* argv[]) {
     OpenTimingScreen(TimingScreen::DifferentialShort);
     if (DifferentialShortForm) {
       DifferentialShortForm->move(0, 0);
+      // Two pairings finished, the newest on top, and the next pair keyed
+      // in at the gate.
+      TDifferentialShort& d = DifferentialShort;
+      const int32_t now = msOfDay(QTime::currentTime());
+      const char* pairs[][2] = {{"101", "102"}, {"103", "104"}};
+      int32_t at = now - 120'000;
+      for (const auto& pair : pairs) {
+        d.BibEdit[1][0] = QString::fromLatin1(pair[0]);
+        d.BibEdit[2][0] = QString::fromLatin1(pair[1]);
+        d.BibEditExit(1, 0);
+        d.BibEditExit(2, 0);
+        d.HandleLaneFinish(2, at, at);
+        d.HandleLaneFinish(1, at + 347, at + 347);
+        at += 60'000;
+      }
+      // After the display time the lanes take the next pair.
+      d.BibEdit[1][0] = QStringLiteral("105");
+      d.BibEdit[2][0] = QStringLiteral("106");
+      d.ClearPairDisplay();
+      DifferentialShortForm->SyncControls();
       shooter.Shot(DifferentialShortForm, QStringLiteral("differential"));
       DifferentialShortForm->close();
     } else {
