@@ -851,7 +851,8 @@ int main(int argc, char* argv[]) {
   ShootDialog<TDakForm>(shooter, QStringLiteral("daktronics"));
 
   // Device option forms.
-  ShootDialog<TInputMappingForm>(shooter, QStringLiteral("input-mapping"));
+  // The mapping of a serial timer's inputs (the first timer of the list).
+  ShootDialog<TInputMappingForm>(shooter, QStringLiteral("input-mapping"), [](TInputMappingForm& f) { f.Index = 1; });
   ShootWindow(shooter, LogSerialOutputForm, QStringLiteral("timing-log-serial-output"));
   ShootDialog<TMicrographTextForm>(shooter, QStringLiteral("micrograph-text"));
   ShootDialog<TRTNMDefineForm>(shooter, QStringLiteral("rtnm-define"));
