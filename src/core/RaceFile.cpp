@@ -304,6 +304,9 @@ bool isNumericElement(QStringView tag, QStringView parent) {
   static constexpr QLatin1String kRunStems[] = {QLatin1String("Int"), QLatin1String("StartOfSpeed"),
                                                 QLatin1String("EndOfSpeed"), QLatin1String("MicroStartOfSpeed"),
                                                 QLatin1String("MicroEndOfSpeed")};
+  // No numeric name is shorter than three letters: the timing log's lines
+  // are passed over at once.
+  if (tag.size() < 3) return false;
   for (const QLatin1String name : kNumeric)
     if (tag == name) return true;
   for (const QLatin1String stem : kHeaderStems)
@@ -322,6 +325,13 @@ bool parseInt64Strict(QStringView text, int64_t& v) {
   if (digitsFrom == t.size()) return false;
   for (qsizetype i = digitsFrom; i < t.size(); ++i)
     if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return false;
+  // Up to 18 digits always fit: counted straight, as nearly every value is.
+  if (t.size() - digitsFrom <= 18) {
+    int64_t n = 0;
+    for (qsizetype i = digitsFrom; i < t.size(); ++i) n = n * 10 + (t.at(i).unicode() - u'0');
+    v = digitsFrom ? -n : n;
+    return true;
+  }
   bool ok = false;
   v = t.toLongLong(&ok);
   return ok;
