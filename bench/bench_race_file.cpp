@@ -4,18 +4,22 @@
 //
 // Each of them runs beside what it is held against, in the same run: the
 // save beside a plain write of the same bytes (write, fsync, rename, folder
-// fsync), the open beside a bare QXmlStreamReader pass over the same file.
+// fsync), of the race file alone and of the race file with the settings
+// file that every race save writes after it; the open beside a bare
+// QXmlStreamReader pass over the same file.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/DefaultsFile.h"
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
@@ -64,33 +68,77 @@ static void BM_SaveRace(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRace)->Unit(benchmark::kMillisecond);
 
-// The least any safe save of these bytes costs: one new file written and
+namespace {
+// The least any safe save of a file's bytes costs: one new file written and
 // forced to the disk, renamed over the old one, the folder forced after it.
+bool plainSave(const QByteArray& bytes, const QString& fileName) {
+  const QByteArray target = QFile::encodeName(fileName);
+  const QByteArray temp = target + ".tmp";
+  const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || ::rename(temp.constData(), target.constData()) != 0) return false;
+  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dir);
+  ::close(dir);
+  return true;
+}
+
+QByteArray fileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}  // namespace
+
+// The race file's bytes alone.
 static void BM_PlainWriteBaseline(benchmark::State& state) {
   Folder f;
   DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
   fillRace();
   SaveRace(QString(), f.race());
-  QFile saved(f.race());
-  if (!saved.open(QIODevice::ReadOnly)) return state.SkipWithError("no race file");
-  const QByteArray bytes = saved.readAll();
-  const QByteArray target = QFile::encodeName(f.race());
-  const QByteArray temp = target + ".tmp";
-  const QByteArray folder = QFile::encodeName(f.dir.path());
-  for (auto _ : state) {
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return state.SkipWithError("create failed");
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
-      state.SkipWithError("write failed");
-    ::close(fd);
-    if (::rename(temp.constData(), target.constData()) != 0) return state.SkipWithError("rename failed");
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const QByteArray bytes = fileBytes(f.race());
+  if (bytes.isEmpty()) return state.SkipWithError("no race file");
+  for (auto _ : state)
+    if (!plainSave(bytes, f.race())) return state.SkipWithError("write failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_PlainWriteBaseline)->Unit(benchmark::kMillisecond);
+
+// Every save of a race writes the settings file after it (the recent-race
+// list has to follow the race): the same two files written plainly.
+static void BM_PlainWriteBaselineWithDefaults(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  const QString defaults = f.dir.filePath(QStringLiteral("Defaults.xml"));
+  const QByteArray race = fileBytes(f.race()), settings = fileBytes(defaults);
+  if (race.isEmpty() || settings.isEmpty()) return state.SkipWithError("no race or settings file");
+  for (auto _ : state)
+    if (!plainSave(race, f.race()) || !plainSave(settings, defaults)) return state.SkipWithError("write failed");
+}
+BENCHMARK(BM_PlainWriteBaselineWithDefaults)->Unit(benchmark::kMillisecond);
+
+// The settings file's own safe save, the part of a race save that follows
+// the race file.
+static void BM_SaveDefaultsFile(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  for (auto _ : state)
+    if (!SaveDefaultsFile()) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_SaveDefaultsFile)->Unit(benchmark::kMillisecond);
+
+// The race file's bytes built, nothing written.
+static void BM_WriteRaceBytes(benchmark::State& state) {
+  fillRace();
+  for (auto _ : state) benchmark::DoNotOptimize(WriteRaceBytes());
+}
+BENCHMARK(BM_WriteRaceBytes)->Unit(benchmark::kMillisecond);
 
 static void BM_WriteRaceXml(benchmark::State& state) {
   fillRace();

@@ -64,12 +64,22 @@ void BM_StartUpFirstRace(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpFirstRace)->Unit(benchmark::kMillisecond);
 
+// A program starts with no race in memory; the race a start opened is put
+// away while its windows still stand, so that the next start does not pay
+// for clearing a field a real start never holds.
+void ForgetRace() { ClearRace(Race); }
+
 void BM_StartUpRaceOf5000(benchmark::State& state) {
   MakeFullRace();
+  {
+    Start warm;
+    ForgetRace();
+  }
   for (auto _ : state) {
     auto s = std::make_unique<Start>();
     state.PauseTiming();
     if (Race.NumComps != kMaxCompetitors) state.SkipWithError("the race of 5000 was not opened");
+    ForgetRace();
     s.reset();
     state.ResumeTiming();
   }

@@ -285,22 +285,34 @@ bool isSectionName(QStringView tag) {
 }
 
 bool isNumericElement(QStringView tag, QStringView parent) {
-  static const QStringList kNumeric = {
-      QStringLiteral("DateI"),          QStringLiteral("RaceType"),          QStringLiteral("SingleOption"),
-      QStringLiteral("DualOption"),     QStringLiteral("XCOption"),          QStringLiteral("RankByClass"),
-      QStringLiteral("NameFormat"),     QStringLiteral("RanksByRun"),        QStringLiteral("TeamScoringMethod"),
-      QStringLiteral("XCNumIntermediates"), QStringLiteral("NumIntermediates"), QStringLiteral("NumST"),
-      QStringLiteral("STDistanceUnits"), QStringLiteral("STSpeedUnits"),     QStringLiteral("Age"),
-      QStringLiteral("SKLoginID"),      QStringLiteral("RTRaceID"),          QStringLiteral("RTTime"),
-      QStringLiteral("CurrentPage"),    QStringLiteral("Course"),            QStringLiteral("Status"),
-      QStringLiteral("AssignedStart"),  QStringLiteral("Start"),             QStringLiteral("Finish"),
-      QStringLiteral("SystemStart"),    QStringLiteral("Penalty")};
-  if (kNumeric.contains(tag)) return true;
-  for (const char* stem : {"IntermediateMinTime", "STLength", "STMinTime", "STMinSpeed", "STMaxSpeed"})
-    if (tag.startsWith(QLatin1String(stem))) return true;
+  // Asked of every line of a race: the lengths of the names are known, so
+  // most of them are passed over without a look at their letters.
+  static constexpr QLatin1String kNumeric[] = {
+      QLatin1String("DateI"),          QLatin1String("RaceType"),          QLatin1String("SingleOption"),
+      QLatin1String("DualOption"),     QLatin1String("XCOption"),          QLatin1String("RankByClass"),
+      QLatin1String("NameFormat"),     QLatin1String("RanksByRun"),        QLatin1String("TeamScoringMethod"),
+      QLatin1String("XCNumIntermediates"), QLatin1String("NumIntermediates"), QLatin1String("NumST"),
+      QLatin1String("STDistanceUnits"), QLatin1String("STSpeedUnits"),     QLatin1String("Age"),
+      QLatin1String("SKLoginID"),      QLatin1String("RTRaceID"),          QLatin1String("RTTime"),
+      QLatin1String("CurrentPage"),    QLatin1String("Course"),            QLatin1String("Status"),
+      QLatin1String("AssignedStart"),  QLatin1String("Start"),             QLatin1String("Finish"),
+      QLatin1String("SystemStart"),    QLatin1String("Penalty")};
+  static constexpr QLatin1String kHeaderStems[] = {QLatin1String("IntermediateMinTime"), QLatin1String("STLength"),
+                                                   QLatin1String("STMinTime"), QLatin1String("STMinSpeed"),
+                                                   QLatin1String("STMaxSpeed")};
+  static constexpr QLatin1String kRunStems[] = {QLatin1String("Int"), QLatin1String("StartOfSpeed"),
+                                                QLatin1String("EndOfSpeed"), QLatin1String("MicroStartOfSpeed"),
+                                                QLatin1String("MicroEndOfSpeed")};
+  // No numeric name is shorter than three letters: the timing log's lines
+  // are passed over at once.
+  if (tag.size() < 3) return false;
+  for (const QLatin1String name : kNumeric)
+    if (tag == name) return true;
+  for (const QLatin1String stem : kHeaderStems)
+    if (tag.startsWith(stem)) return true;
   if (parent == QLatin1String("Time")) {
-    for (const char* stem : {"Int", "StartOfSpeed", "EndOfSpeed", "MicroStartOfSpeed", "MicroEndOfSpeed"})
-      if (tag.startsWith(QLatin1String(stem))) return true;
+    for (const QLatin1String stem : kRunStems)
+      if (tag.startsWith(stem)) return true;
   }
   return false;
 }
@@ -312,6 +324,13 @@ bool parseInt64Strict(QStringView text, int64_t& v) {
   if (digitsFrom == t.size()) return false;
   for (qsizetype i = digitsFrom; i < t.size(); ++i)
     if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return false;
+  // Up to 18 digits always fit: counted straight, as nearly every value is.
+  if (t.size() - digitsFrom <= 18) {
+    int64_t n = 0;
+    for (qsizetype i = digitsFrom; i < t.size(); ++i) n = n * 10 + (t.at(i).unicode() - u'0');
+    v = digitsFrom ? -n : n;
+    return true;
+  }
   bool ok = false;
   v = t.toLongLong(&ok);
   return ok;
@@ -461,10 +480,17 @@ void readIntermediates(XmlTagReader& l) {
   IntermediatesToControls(im);
 }
 
+// A tag of a reader's table, its length taken from the literal: the tables
+// are gone through for every line of a race.
+struct TagName : QLatin1String {
+  template <qsizetype N>
+  constexpr TagName(const char (&name)[N]) : QLatin1String(name, N - 1) {}
+};
+
 void readHeader(XmlTagReader& l) {
   RaceOptionsType& o = RaceOptions;
   struct YesNo {
-    const char* tag;
+    TagName tag;
     bool RaceOptionsType::*field;
   };
   static const YesNo kBoxes[] = {
@@ -496,7 +522,7 @@ void readHeader(XmlTagReader& l) {
       {"RTSuspendSending", &RaceOptionsType::SKSuspendSending},
   };
   struct Text {
-    const char* tag;
+    TagName tag;
     QString RaceOptionsType::*field;
   };
   static const Text kTexts[] = {
@@ -525,7 +551,7 @@ void readHeader(XmlTagReader& l) {
       {"RTClassColumn", &RaceOptionsType::SKClassColumnCombo},
   };
   struct Index {
-    const char* tag;
+    TagName tag;
     int32_t RaceOptionsType::*field;
     const QStringList& (*items)();
   };
@@ -542,21 +568,21 @@ void readHeader(XmlTagReader& l) {
     const int64_t v = l.number;
     bool done = false;
     for (const auto& b : kBoxes)
-      if (l.is(QLatin1String(b.tag))) {
+      if (l.is(b.tag)) {
         o.*b.field = l.yes();
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& t : kTexts)
-      if (l.is(QLatin1String(t.tag))) {
+      if (l.is(t.tag)) {
         o.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& x : kIndexes)
-      if (l.is(QLatin1String(x.tag))) {
+      if (l.is(x.tag)) {
         o.*x.field = indexOf(v, x.items().size());
         done = true;
         break;
@@ -662,7 +688,7 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   ClearCompetitor(c);
   bool hidden = false;
   struct Text {
-    const char* tag;
+    TagName tag;
     QString CompType::*field;
   };
   static const Text kTexts[] = {
@@ -674,7 +700,7 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
       {"SKRSent", &CompType::SKRSent},   {"SKLoginName", &CompType::SKLoginName},
   };
   struct AddressText {
-    const char* tag;
+    TagName tag;
     QString AddressType::*field;
   };
   static const AddressText kAddress[] = {
@@ -684,14 +710,14 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   while (l.next() && !l.is("/Comp")) {
     bool done = false;
     for (const auto& t : kTexts)
-      if (l.is(QLatin1String(t.tag))) {
+      if (l.is(t.tag)) {
         c.*t.field = l.value;
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& a : kAddress)
-      if (l.is(QLatin1String(a.tag))) {
+      if (l.is(a.tag)) {
         c.Address.*a.field = l.value;
         done = true;
         break;

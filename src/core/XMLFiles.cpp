@@ -68,6 +68,22 @@ int32_t int32Value(int64_t number, const QString& tag) {
 }
 
 const QString kRoot = QStringLiteral("NorrvikReport");
+
+// Nearly every number of a race file is a few plain digits: those are read
+// straight from the line. Anything longer or odder takes the general
+// conversion, with its checks and its log entry.
+int64_t numberOf(QStringView trimmed, const QString& value) {
+  const qsizetype from = trimmed.front() == QLatin1Char('-') ? 1 : 0;
+  const qsizetype digits = trimmed.size() - from;
+  if (digits < 1 || digits > 18) return StrToInt64Safe(value);
+  int64_t v = 0;
+  for (qsizetype i = from; i < trimmed.size(); ++i) {
+    const char16_t c = trimmed[i].unicode();
+    if (c < u'0' || c > u'9') return StrToInt64Safe(value);
+    v = v * 10 + (c - u'0');
+  }
+  return from ? -v : v;
+}
 }  // namespace
 
 void SetXmlListSource(const QStringList& Lines) { listSource.set(Lines); }
@@ -115,7 +131,7 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
     Value.append(value);
     // Only a text that starts like a number can be one.
     const QStringView t = TrimView(value);
-    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = StrToInt64Safe(Value);
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = numberOf(t, Value);
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }

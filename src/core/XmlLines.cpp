@@ -20,8 +20,17 @@ int32_t ScaledInt32Of(int64_t v, int32_t factor) {
 
 bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
   n = 0;
-  if (!tag.startsWith(QLatin1String(stem))) return false;
-  const QString rest = tag.mid(qsizetype(qstrlen(stem)));
+  const QLatin1String head(stem);
+  if (!tag.startsWith(head)) return false;
+  const QStringView digits = QStringView(tag).mid(head.size());
+  // A few plain digits, as every writer makes them, are read in place: the
+  // readers ask this of most lines of a race.
+  if (!digits.isEmpty() && digits.size() <= 9 &&
+      std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    for (QChar c : digits) n = n * 10 + (c.unicode() - u'0');
+    return n >= lo && n <= hi;
+  }
+  const QString rest = digits.toString();
   if (rest.isEmpty() || !IsAllDigits(rest)) return false;
   n = StrToIntSafe(rest);
   return n >= lo && n <= hi;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <limits>
 #include <sys/stat.h>
 
 #include "OrdinaryUser.h"
@@ -9,6 +10,7 @@
 #include "core/ErrorLog.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
+#include "core/XmlLines.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -53,6 +55,16 @@ TEST_F(TagSourceTest, SplitsEachLineAtTheFirstGreaterAndTheLastLessThanSign) {
       {"<Value>-7</Value>", "Value", "-7", -7},
       {"<Stamp>45296789012</Stamp>", "Stamp", "45296789012", 45296789012},
       {"<Pad>  5 </Pad>", "Pad", "  5 ", 5},  // blanks stay in the value
+      {"<N>999999999999999999</N>", "N", "999999999999999999", 999999999999999999},
+      {"<N>9223372036854775807</N>", "N", "9223372036854775807", 9223372036854775807},
+      {"<N>-9223372036854775808</N>", "N", "-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"<N>9223372036854775808</N>", "N", "9223372036854775808", 0},  // too large for a number
+      {"<N>-</N>", "N", "-", 0},
+      {"<N>-0</N>", "N", "-0", 0},
+      {"<N>007</N>", "N", "007", 7},
+      {"<N>12a</N>", "N", "12a", 0},
+      {"<N>1 2</N>", "N", "1 2", 0},
+      {"<N>--5</N>", "N", "--5", 0},
       {"abc<def", "", "abc", 0},
       {"\t<Indented>x</Indented>\r", "Indented", "x", 0},
       {"<Empty></Empty>", "Empty", "", 0},
@@ -68,6 +80,37 @@ TEST_F(TagSourceTest, SplitsEachLineAtTheFirstGreaterAndTheLastLessThanSign) {
     EXPECT_EQ(c.number, r.number) << c.line;
   }
   EXPECT_TRUE(XmlSourceAtEnd());
+}
+
+TEST(StemNumberTest, ANumberedTagGivesItsNumberOnlyWithinTheRange) {
+  struct Case {
+    const char* tag;
+    const char* stem;
+    int lo, hi;
+    bool matches;
+    int n;
+  };
+  const Case cases[] = {
+      {"Int1", "Int", 1, 10, true, 1},
+      {"Int10", "Int", 1, 10, true, 10},
+      {"Int11", "Int", 1, 10, false, 11},
+      {"Int0", "Int", 1, 10, false, 0},
+      {"Int", "Int", 1, 10, false, 0},
+      {"Int01", "Int", 1, 10, true, 1},
+      {"Intx", "Int", 1, 10, false, 0},
+      {"Int1x", "Int", 1, 10, false, 0},
+      {"Int-1", "Int", 1, 10, false, 0},
+      {"Int 3", "Int", 1, 10, true, 3},
+      {"Other1", "Int", 1, 10, false, 0},
+      {"P200", "P", 1, 200, true, 200},
+      {"P999999999", "P", 1, 999999999, true, 999999999},
+      {"P1234567890", "P", 1, 2000000000, false, 0},  // longer than a number of a tag may be
+  };
+  for (const Case& c : cases) {
+    int n = -1;
+    EXPECT_EQ(c.matches, StemNumber(QString::fromLatin1(c.tag), c.stem, c.lo, c.hi, n)) << c.tag;
+    EXPECT_EQ(c.n, n) << c.tag;
+  }
 }
 
 TEST_F(TagSourceTest, ReadingPastTheEndGivesEmptyTags) {

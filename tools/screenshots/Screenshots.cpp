@@ -9,7 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -26,6 +31,9 @@
 #include <memory>
 
 #include "core/XMLFiles.h"
+#include "devices/ui/DisplayWindows.h"
+#include "devices/DSTimingQueue.h"
+#include "core/Results.h"
 #include "devices/ui/CustomScoreboardInstructions.h"
 #include "reports/ui/CustomReportExplanation.h"
 #include "reports/ui/EditCustomReport.h"
@@ -105,9 +113,12 @@
 #include "reports/ui/PrintGraphicsNew.h"
 #include "reports/ui/PrintOptions.h"
 #include "reports/ui/RTManageAttachments.h"
+#include "reports/StartListOptions.h"
 #include "reports/ui/StartListOptions.h"
+#include "reports/TeamReports.h"
 #include "reports/ui/TeamScoring.h"
 #include "timing/DualCourse.h"
+#include "timing/DifferentialShort.h"
 #include "timing/ui/DakCompSelect.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/DifferentialShort.h"
@@ -245,6 +256,79 @@ void ShootWindow(Shooter& shooter, QWidget* w, const QString& name) {
   if (!shown) w->hide();
 }
 
+// A window the program keeps, with sample content entered once it shows
+// (showing resets what a crew would have typed).
+void ShootWindowWith(Shooter& shooter, QWidget* w, const QString& name, const std::function<void()>& fill) {
+  if (w == nullptr) {
+    say(QStringLiteral("no window for ") + name);
+    shooter.failed = true;
+    return;
+  }
+  const bool shown = w->isVisible();
+  w->show();
+  fill();
+  shooter.Shot(w, name);
+  if (!shown) w->hide();
+}
+
+// A dialog made on demand, with sample content entered once it shows.
+template <class Form>
+void ShootFilled(Shooter& shooter, const QString& name, const std::function<void(Form&)>& fill) {
+  Form form(MainForm);
+  form.show();
+  fill(form);
+  shooter.Shot(&form, name);
+  form.hide();
+}
+
+// An entry list as a club sends it, in UTF-8 as spreadsheets save it.
+QString WriteSampleEntryList(const QString& folder) {
+  const QString file = JoinPath(folder, QStringLiteral("Club entries.csv"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  out.write(QStringLiteral("Bib,First,Last,Class,Team,Gender\r\n"
+                           "201,Fränzi,Müller,U16,SSV-Süd,F\r\n"
+                           "202,Åsa,Öberg,U16,IFK Norrvik,F\r\n"
+                           "203,Jörn,Lindahl,U19,Sälen SLK,M\r\n"
+                           "204,Maja,Nyström,Open,Ridge,F\r\n"
+                           "205,Oskar,Hedlund,Master,Valley,M\r\n"
+                           "206,Linnea,Sjöberg,U14,Pine,F\r\n")
+                .toUtf8());
+  return file;
+}
+
+// Sponsor slides for the logo slideshow, drawn here so no image file is
+// needed.
+void WriteSampleLogos() {
+  const QString folder = DSLogosFolder();
+  QDir().mkpath(folder);
+  const struct {
+    const char* file;
+    const char* text;
+    QColor colour;
+  } slides[] = {{"1 Winter Cup.png", "Winter Cup 2027", QColor(0, 70, 140)},
+                {"2 Norrvik Hill.png", "Norrvik Hill Ski Club", QColor(20, 110, 60)}};
+  for (const auto& slide : slides) {
+    QImage image(1904, 1041, QImage::Format_RGB32);
+    image.fill(slide.colour);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(150);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QString::fromLatin1(slide.text));
+    p.end();
+    image.save(JoinPath(folder, QString::fromLatin1(slide.file)));
+  }
+}
+
+DialogHandler Cautious() {
+  return CautiousDialogHandler([](const QString& text) {
+    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+  });
+}
+
 int32_t msOfDay(const QTime& t) { return t.msecsSinceStartOfDay(); }
 
 void StartRacer(const QString& bib, int32_t ms) {
@@ -266,9 +350,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // Nobody sits at this screen: each box is logged and answered cautiously.
-  SetDialogHandler(CautiousDialogHandler([](const QString& text) {
-    say(QStringLiteral("message: ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-  }));
+  SetDialogHandler(Cautious());
   InitErrorLog();
   QApplication::setApplicationName(QStringLiteral("Norrvik Velbrand!"));
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
@@ -408,6 +490,15 @@ int main(int argc, char* argv[]) {
       ShootWindow(shooter, SingleCourseAnnouncerForm, QStringLiteral("single-course-announcer"));
       SingleCourseAnnouncerForm->hide();
     }
+    // The public boards over this race: a finisher of the Valley team in
+    // the Master class with the leaders, and the posting board's first page.
+    ShootWindowWith(shooter, DSTimingForm, QStringLiteral("digital-scoreboard"), [] {
+      DSTimingQueue.AddToQueue(QStringLiteral("109"));
+      DSTimingForm->Timer1Timer();
+      DSTimingForm->LeadersTimerTimer();
+    });
+    ShootWindowWith(shooter, DSPostingBoardForm, QStringLiteral("posting-board"),
+                    [] { DSPostingBoardForm->LeadersTimerTimer(); });
   } else {
     say(QStringLiteral("the single-course screen did not open"));
     shooter.failed = true;
@@ -551,6 +642,15 @@ int main(int argc, char* argv[]) {
       DualCourseForm->resize(1400, 900);
       DualCourseForm->LargeTextCheckBox->setChecked(true);
       shooter.Shot(DualCourseForm, QStringLiteral("dual-course-larger-text"));
+      ToggleDualDigitalScoreboard();
+      if (DualDigitalScoreboardShowing()) {
+        DualDSTimingQueue.LeftAddToQueue(QStringLiteral("103"));
+        DualDSTimingQueue.RightAddToQueue(QStringLiteral("109"));
+        DualDSTimingForm->Timer1Timer();
+        DualDSTimingForm->LeadersTimerTimer();
+        shooter.Shot(DualDSTimingForm, QStringLiteral("dual-digital-scoreboard"));
+        ToggleDualDigitalScoreboard();
+      }
       ToggleDualCourseAnnouncer();
       if (DualCourseAnnouncerForm) {
         DualCourseAnnouncerForm->Timer1Timer();
@@ -585,6 +685,26 @@ int main(int argc, char* argv[]) {
     OpenTimingScreen(TimingScreen::DifferentialShort);
     if (DifferentialShortForm) {
       DifferentialShortForm->move(0, 0);
+      // Two pairings finished, the newest on top, and the next pair keyed
+      // in at the gate.
+      TDifferentialShort& d = DifferentialShort;
+      const int32_t now = msOfDay(QTime::currentTime());
+      const char* pairs[][2] = {{"101", "102"}, {"103", "104"}};
+      int32_t at = now - 120'000;
+      for (const auto& pair : pairs) {
+        d.BibEdit[1][0] = QString::fromLatin1(pair[0]);
+        d.BibEdit[2][0] = QString::fromLatin1(pair[1]);
+        d.BibEditExit(1, 0);
+        d.BibEditExit(2, 0);
+        d.HandleLaneFinish(2, at, at);
+        d.HandleLaneFinish(1, at + 347, at + 347);
+        at += 60'000;
+      }
+      // After the display time the lanes take the next pair.
+      d.BibEdit[1][0] = QStringLiteral("105");
+      d.BibEdit[2][0] = QStringLiteral("106");
+      d.ClearPairDisplay();
+      DifferentialShortForm->SyncControls();
       shooter.Shot(DifferentialShortForm, QStringLiteral("differential"));
       DifferentialShortForm->close();
     } else {
@@ -601,24 +721,105 @@ int main(int argc, char* argv[]) {
     EditCompForm->hide();
   }
   ShootDialog<TEditTimeForm>(shooter, QStringLiteral("edit-run-time"), [](TEditTimeForm& f) { f.T = Race.Comps[3].Results[0]; });
-  ShootDialog<TEditTODForm>(shooter, QStringLiteral("edit-run-times-of-day"));
-  ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"));
+  ShootDialog<TEditTODForm>(shooter, QStringLiteral("edit-run-times-of-day"),
+                            [](TEditTODForm& f) { f.T = Race.Comps[3].Results[0]; });
+  // A run with two intermediates on a course that times two.
+  {
+    const IntermediatesDataType keep = Race.Intermediates;
+    Race.Intermediates.NumIntermediates = 2;
+    ShootDialog<TEditTODIntermediatesForm>(shooter, QStringLiteral("edit-intermediates"),
+                                           [](TEditTODIntermediatesForm& f) {
+                                             f.T = Race.Comps[3].Results[0];
+                                             f.EditorNumIntermediates = 2;
+                                             f.T.Int(1) = f.T.Start + 19'310;
+                                             f.T.Int(2) = f.T.Start + 38'870;
+                                           });
+    Race.Intermediates = keep;
+  }
   ShootDialog<TTimeOptionsForm>(shooter, QStringLiteral("time-options"));
   ShootDialog<TTODHelpForm>(shooter, QStringLiteral("time-of-day-help"));
-  ShootWindow(shooter, BlockEditForm, QStringLiteral("block-edit"));
-  ShootWindow(shooter, TimeEntryForm, QStringLiteral("time-entry"));
+  // A block of eight chosen in the list, moved to another class and team.
+  BlockSelectionFirst = 5;
+  BlockSelectionLast = 12;
+  ShootWindowWith(shooter, BlockEditForm, QStringLiteral("block-edit"), [] {
+    BlockEditForm->ClassCombo->setEditText(QStringLiteral("U19"));
+    BlockEditForm->TeamCombo->setEditText(QStringLiteral("Summit"));
+    BlockEditForm->AgeEdit->setText(QStringLiteral("*"));
+  });
+  BlockSelectionFirst = BlockSelectionLast = 0;
+  ShootWindowWith(shooter, TimeEntryForm, QStringLiteral("time-entry"), [] {
+    TimeEntryForm->BibEdit->setText(QStringLiteral("104"));
+    TimeEntryForm->ResultEdit->setText(QStringLiteral("1:02.35"));
+  });
   if (MoveForm) {
     MoveForm->FirstComp = 3;
     MoveForm->LastComp = 5;
   }
   ShootWindow(shooter, MoveForm, QStringLiteral("move"));
-  ShootDialog<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"));
-  ShootDialog<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"));
-  ShootDialog<TImportForm>(shooter, QStringLiteral("import"));
-  ShootDialog<TExportForm>(shooter, QStringLiteral("export"));
-  ShootDialog<TEmailRaceFileForm>(shooter, QStringLiteral("e-mail-race-file"));
+  ShootFilled<TAssignBibsForm>(shooter, QStringLiteral("assign-bibs"), [](TAssignBibsForm& f) {
+    f.Start = 1;
+    f.Fini = 12;
+    f.FirstBibEdit->setText(QStringLiteral("201"));
+    f.FirstBibEditChange();
+  });
+  ShootFilled<TAssignedStartForm>(shooter, QStringLiteral("assigned-starts"), [](TAssignedStartForm& f) {
+    f.FirstComp = 1;
+    f.LastComp = 12;
+    f.NumComps = 12;
+    f.FirstStartTimeEdit->setText(QStringLiteral("10:00:00"));
+    f.FirstStartTimeEditExit();
+    f.IntervalComboBox->setCurrentIndex(std::min(2, f.IntervalComboBox->count() - 1));
+    f.IntervalComboBoxChange();
+    f.NumPerInterval->setText(QStringLiteral("2"));
+  });
+  // The import over a club's entry list: its columns named and previewed.
+  {
+    const QString list = WriteSampleEntryList(data);
+    DialogHandler pick = Cautious();
+    pick.file = [list](FileDialogRequest& r) {
+      r.fileName = list;
+      return true;
+    };
+    const DialogHandler cautious = SetDialogHandler(pick);
+    // The columns as a crew named them for this club's list the last time.
+    const ImportType keep = ImportSettings;
+    ImportSettings.LinesToIgnore = 1;
+    ImportSettings.ColumnUse = QStringList{QStringLiteral("Bib"),   QStringLiteral("First"), QStringLiteral("Last"),
+                                           QStringLiteral("Class"), QStringLiteral("Team"),  QStringLiteral("Gender")};
+    TImportForm form(MainForm);
+    form.show();
+    // The form asks for its file once it is on screen.
+    QApplication::processEvents();
+    shooter.Shot(&form, QStringLiteral("import"));
+    form.hide();
+    ImportSettings = keep;
+    SetDialogHandler(cautious);
+  }
+  ShootFilled<TExportForm>(shooter, QStringLiteral("export"), [](TExportForm& f) {
+    f.Start = 1;
+    f.Fini = Race.NumComps;
+    f.FormShow();
+    for (int k = 0; k < 6 && f.Available->count() > 0; ++k) {
+      f.Available->setCurrentRow(0);
+      f.Right1ButtonClick();
+    }
+    f.HeaderLine->setChecked(true);
+    f.RefreshExportPreview();
+  });
+  ShootFilled<TEmailRaceFileForm>(shooter, QStringLiteral("e-mail-race-file"), [](TEmailRaceFileForm& f) {
+    f.ToEdit->setText(QStringLiteral("results@norrvikhill.example"));
+    f.FromEdit->setText(QStringLiteral("timing@norrvikhill.example"));
+    f.FromNameEdit->setText(QStringLiteral("Norrvik Hill timing crew"));
+    f.SubjectEdit->setText(QStringLiteral("Winter Cup Giant Slalom - race file"));
+    f.Memo1->setPlainText(QStringLiteral("The race file after the second run, with all 30 competitors."));
+  });
   ShootWindow(shooter, NotesForm, QStringLiteral("notes"));
-  ShootDialog<TOptionsForm>(shooter, QStringLiteral("options"));
+  {
+    TOptionsForm options(MainForm);
+    options.show();
+    ShootPages(shooter, &options, options.PageControl1, QStringLiteral("options"));
+    options.hide();
+  }
   ShootDialog<TBibboForm>(shooter, QStringLiteral("bib-order"));
   ShootWindow(shooter, SoftwareUpdatesForm, QStringLiteral("software-updates"));
 
@@ -632,19 +833,26 @@ int main(int argc, char* argv[]) {
   ShootDialog<TTODFixSelectRunForm>(shooter, QStringLiteral("tod-fix-select-run"), [](TTODFixSelectRunForm& f) { f.Who = 3; });
 
   // Display windows and boards.
-  ShootDialog<TDSTimingForm>(shooter, QStringLiteral("digital-scoreboard"));
-  ShootDialog<TDualDSTimingForm>(shooter, QStringLiteral("dual-digital-scoreboard"));
-  ShootDialog<TDSPostingBoardForm>(shooter, QStringLiteral("posting-board"));
-  ShootDialog<TDSTODForm>(shooter, QStringLiteral("time-of-day"));
-  ShootDialog<TDSTODEditForm>(shooter, QStringLiteral("time-of-day-text"));
-  ShootDialog<TDSLogosForm>(shooter, QStringLiteral("logos"));
+  Defaults.DSTODText[1] = QStringLiteral("Winter Cup");
+  Defaults.DSTODText[2] = QStringLiteral("Second run at 1 pm");
+  Defaults.DSTODText[3] = QStringLiteral("Awards at the lodge, 3:30");
+  ShootWindowWith(shooter, DSTODForm, QStringLiteral("time-of-day"), [] { DSTODForm->Timer1Timer(); });
+  ShootWindowWith(shooter, DSTODEditForm, QStringLiteral("time-of-day-text"), [] {
+    DSTODEditForm->Edit1->setText(Defaults.DSTODText[1]);
+    DSTODEditForm->Edit2->setText(Defaults.DSTODText[2]);
+    DSTODEditForm->Edit3->setText(Defaults.DSTODText[3]);
+    DSTODEditForm->Timer1Timer();
+  });
+  WriteSampleLogos();
+  ShootWindow(shooter, DSLogosForm, QStringLiteral("logos"));
   ShootDialog<TDSLogoExplanationForm>(shooter, QStringLiteral("logo-explanation"));
   ShootDialog<TDSDisplayImageForm>(shooter, QStringLiteral("display-image"));
   ShootDialog<TDualDSDisplayImageForm>(shooter, QStringLiteral("dual-display-image"));
   ShootDialog<TDakForm>(shooter, QStringLiteral("daktronics"));
 
   // Device option forms.
-  ShootDialog<TInputMappingForm>(shooter, QStringLiteral("input-mapping"));
+  // The mapping of a serial timer's inputs (the first timer of the list).
+  ShootDialog<TInputMappingForm>(shooter, QStringLiteral("input-mapping"), [](TInputMappingForm& f) { f.Index = 1; });
   ShootWindow(shooter, LogSerialOutputForm, QStringLiteral("timing-log-serial-output"));
   ShootDialog<TMicrographTextForm>(shooter, QStringLiteral("micrograph-text"));
   ShootDialog<TRTNMDefineForm>(shooter, QStringLiteral("rtnm-define"));
@@ -657,9 +865,50 @@ int main(int argc, char* argv[]) {
   ShootDialog<TTIMY3GuideForm>(shooter, QStringLiteral("timy3-guide"));
 
   // Reports, scoring and USCSA.
-  ShootDialog<TPrintForm>(shooter, QStringLiteral("print"));
+  // The print window over the start list, and over the team results.
+  {
+    PrintReport = TPrintReport{};
+    BuildStartListItems(StartListOptions);
+    for (int i = 0; i < StartListOptions.Items.size(); ++i)
+      if (StartListOptions.Items[i] == QLatin1String("Class") || StartListOptions.Items[i] == QLatin1String("Team"))
+        StartListOptions.Checked[size_t(i)] = true;
+    UpdateStartListWidths(StartListOptions);
+    PrintReport.StartList(1, Race.NumComps, 1);
+    TPrintForm list(MainForm);
+    list.resize(760, 700);
+    list.show();
+    shooter.Shot(&list, QStringLiteral("print"));
+    list.hide();
+    // Team results as the menu makes them: the crew agrees to the sort,
+    // and the teams are scored first.
+    PrintReport = TPrintReport{};
+    const bool scoring = RaceOptions.TeamScoringCheckBox;
+    RaceOptions.TeamScoringCheckBox = true;
+    DialogHandler agree = Cautious();
+    agree.message = [](const MessageRequest& m) {
+      say(QStringLiteral("message: ") + m.text);
+      return (m.buttons & mbOK) ? mrOk : mrCancel;
+    };
+    const DialogHandler cautious = SetDialogHandler(agree);
+    TeamResultsCommandHooksType hooks;
+    hooks.RunPass = [] { MainForm->TeamTimerTimer(); };
+    hooks.ShowPreview = [&shooter] {
+      TPrintForm teams(MainForm);
+      teams.resize(760, 700);
+      teams.show();
+      shooter.Shot(&teams, QStringLiteral("print-preview-team-results"));
+      teams.hide();
+    };
+    TeamResultsCommand(hooks);
+    SetDialogHandler(cautious);
+    RaceOptions.TeamScoringCheckBox = scoring;
+    PrintReport = TPrintReport{};
+  }
   ShootDialog<TPrintOptionsForm>(shooter, QStringLiteral("print-options"));
-  ShootDialog<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"));
+  ShootFilled<TPrintGraphicsNewForm>(shooter, QStringLiteral("graphics-reports"), [](TPrintGraphicsNewForm& f) {
+    f.SKNameEdit->setText(QStringLiteral("GS Results"));
+    f.SKNameEditChange();
+  });
   ShootDialog<TGraphicsReportProgressForm>(shooter, QStringLiteral("graphics-report-progress"));
   ShootDialog<TStartListOptionsForm>(shooter, QStringLiteral("start-list-options"));
   ShootDialog<TTeamScoringForm>(shooter, QStringLiteral("team-scoring"));
@@ -669,13 +918,31 @@ int main(int argc, char* argv[]) {
   ShootDialog<TPTBReportForm>(shooter, QStringLiteral("ptb-report"));
   ShootDialog<TLogoHelpForm>(shooter, QStringLiteral("logo-help"));
   ShootDialog<TRTManageAttachmentsForm>(shooter, QStringLiteral("attached-reports"));
-  ShootDialog<TConnectToUSCSAForm>(shooter, QStringLiteral("uscsa"));
+  ShootFilled<TConnectToUSCSAForm>(shooter, QStringLiteral("uscsa"), [](TConnectToUSCSAForm& f) {
+    f.Edit1->setText(QStringLiteral("VT-2027-014"));
+    f.Edit1Change();
+    if (f.ComboBox1->count() > 1) f.ComboBox1->setCurrentIndex(1);
+    f.Edit2->setText(QStringLiteral("Karin Holm"));
+    f.Edit3->setText(QStringLiteral("timing@norrvikhill.example"));
+    f.Edit4->setText(QStringLiteral("802-555-0147"));
+  });
 
   // Live results and diagnostics.
-  ShootDialog<TRTMessageForm>(shooter, QStringLiteral("live-results-message"));
+  ShootFilled<TRTMessageForm>(shooter, QStringLiteral("live-results-message"), [](TRTMessageForm& f) {
+    f.MessageCombo->setEditText(QStringLiteral("Second run starts at 1 pm"));
+    f.RadioButton3->setChecked(true);
+    if (f.MinutesCombo->count() > 2) f.MinutesCombo->setCurrentIndex(2);
+  });
   ShootDialog<TPDFSaveNameForm>(shooter, QStringLiteral("pdf-save-name"));
-  ShootDialog<TCaptureDiagnosticsForm>(shooter, QStringLiteral("diagnostics"));
-  ShootDialog<TCaptureDiagnosticsSendForm>(shooter, QStringLiteral("diagnostics-send"));
+  ShootFilled<TCaptureDiagnosticsForm>(shooter, QStringLiteral("diagnostics"),
+                                        [](TCaptureDiagnosticsForm& f) { f.CaptureCheckBox->setChecked(true); });
+  ShootFilled<TCaptureDiagnosticsSendForm>(shooter, QStringLiteral("diagnostics-send"),
+                                            [](TCaptureDiagnosticsSendForm& f) {
+                                              f.NameEdit->setText(QStringLiteral("Karin Holm"));
+                                              f.EmailEdit->setText(QStringLiteral("timing@norrvikhill.example"));
+                                              f.CommentsEdit->setText(
+                                                  QStringLiteral("The finish eye gave two impulses for bib 117."));
+                                            });
 
   MainForm->close();
   ForgetProgramWindows();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -109,6 +110,8 @@ TDSTimingForm::TDSTimingForm(QWidget* parent) : QWidget(parent), ui(std::make_un
   TeamLabel = ui->TeamLabel;
   ClassLabel = ui->ClassLabel;
   ui->Label2->clear();
+  teamDesign_ = TeamLabel->geometry();
+  classDesign_ = ClassLabel->geometry();
   Label1 = ui->Label1;
   PageLabel = ui->PageLabel;
   Image1 = ui->Image1;
@@ -179,9 +182,40 @@ void TDSTimingForm::SyncControls() {
   SyncLabel(NameLabel, DSTiming.NameLabel);
   SyncLabel(TeamLabel, DSTiming.TeamLabel);
   SyncLabel(ClassLabel, DSTiming.ClassLabel);
+  FitTeamAndClassLabels();
   for (int r = 1; r <= 3; ++r) {
     for (int i = 1; i <= 8; ++i) SyncLabel(Digit[r][i], DSTiming.Digits[size_t(r)][size_t(i)]);
     SyncLabel(Rank[r], DSTiming.Rank[size_t(r)]);
     SyncLabel(Word[r], DSTiming.Word[size_t(r)]);
   }
+}
+
+void TDSTimingForm::FitTeamAndClassLabels() {
+  // At 160 pixels a six-letter team or class ("Valley", "Master") is wider
+  // than the design's 400-pixel labels. The fourth label between them is
+  // never filled, so the class may grow to the window's edge and then to
+  // the left, and the team up to the class; a text that fits keeps the
+  // design's place.
+  constexpr int kGap = 20;
+  constexpr int kEdgeMargin = 5;  // as the digit rows keep at the left
+  const int edge = width() - kEdgeMargin;
+  const int classNeed = LabelTextWidth(ClassLabel);
+  const int classWidth = std::max(classDesign_.width(), classNeed);
+  const int classLeft =
+      std::max(teamDesign_.right() + 1 + kGap, std::min(classDesign_.x(), edge - classWidth));
+  const QRect classRect(classLeft, classDesign_.y(), std::min(classWidth, edge - classLeft), classDesign_.height());
+  if (ClassLabel->geometry() != classRect) ClassLabel->setGeometry(classRect);
+  const int teamRoom = classRect.x() - kGap - teamDesign_.x();
+  const QRect teamRect(teamDesign_.x(), teamDesign_.y(),
+                       std::max(teamDesign_.width(), std::min(LabelTextWidth(TeamLabel), teamRoom)),
+                       teamDesign_.height());
+  if (TeamLabel->geometry() != teamRect) TeamLabel->setGeometry(teamRect);
+}
+
+int LabelTextWidth(const QLabel* label) {
+  if (label->text().isEmpty()) return 0;
+  // The advance and a little for a last letter's overhang ("y").
+  const QFontMetrics fm(label->font());
+  return fm.horizontalAdvance(label->text()) + fm.averageCharWidth() / 4 + label->margin() * 2 +
+         label->contentsMargins().left() + label->contentsMargins().right();
 }

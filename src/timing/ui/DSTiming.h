@@ -6,6 +6,7 @@
 // while it shows and copies what changed into its labels.
 
 #include <QDialog>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -90,6 +91,8 @@ class TDSTimingForm : public QWidget {
   void LeadersTimerTimer();
   // The display's state copied into the controls.
   void SyncControls();
+  // Team and class labels widened where their text would be cut.
+  void FitTeamAndClassLabels();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -98,7 +101,11 @@ class TDSTimingForm : public QWidget {
  private:
   std::unique_ptr<Ui::TDSTimingForm> ui;
   TDSGridModel* model_;
+  QRect teamDesign_, classDesign_;
 };
+
+// What a label needs to show its text whole in its font.
+int LabelTextWidth(const QLabel* label);
 
 extern TDSTimingForm* DSTimingForm;
 extern TDSDisplayImageForm* DSDisplayImageForm;

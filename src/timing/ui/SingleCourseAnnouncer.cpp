@@ -106,10 +106,15 @@ void TSingleCourseAnnouncerForm::FormResize() {
     const int status = StatusBar->height();
     StatusBar->setGeometry(0, height() - status, width(), status);
     const int finished = std::max(0, (height() - 490) / 2);
+    // Every on-course slot shows without a scroll bar: the 350-pixel box
+    // holds twelve rows of 26 and the screen keeps thirteen, so the box
+    // grows by what they need and the boxes below follow it.
+    const int onCourse = std::max(350, OnCourseGridHeight() + 20);
     StartGroupBox->setGeometry(0, 0, width(), 79);
-    OnCourseGroupBox->setGeometry(0, 79, width(), 350);
-    FinishedGroupBox->setGeometry(0, 429, width(), finished);
-    LeadersGroupBox->setGeometry(0, 429 + finished, width(), std::max(0, StatusBar->y() - 429 - finished));
+    OnCourseGroupBox->setGeometry(0, 79, width(), onCourse);
+    const int below = 79 + onCourse;
+    FinishedGroupBox->setGeometry(0, below, width(), finished);
+    LeadersGroupBox->setGeometry(0, below + finished, width(), std::max(0, StatusBar->y() - below - finished));
     for (QGroupBox* g : {StartGroupBox, OnCourseGroupBox, FinishedGroupBox, LeadersGroupBox}) {
       auto* grid = g->findChild<QTableView*>();
       grid->setGeometry(4, 16, std::max(0, g->width() - 8), std::max(0, g->height() - 20));
@@ -117,6 +122,12 @@ void TSingleCourseAnnouncerForm::FormResize() {
   } catch (...) {
     LogCurrentException(kUnit, 2);
   }
+}
+
+int TSingleCourseAnnouncerForm::OnCourseGridHeight() const {
+  int rows = 0;
+  for (int r = 0; r < OnCourse.rowCount(); ++r) rows += OnCourseGrid->isRowHidden(r) ? 0 : kRowHeight;
+  return 2 * OnCourseGrid->frameWidth() + rows;
 }
 
 bool SingleCourseAnnouncerShowing() { return SingleCourseAnnouncerForm != nullptr && SingleCourseAnnouncerForm->isVisible(); }

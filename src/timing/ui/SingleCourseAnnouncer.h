@@ -42,6 +42,8 @@ class TSingleCourseAnnouncerForm : public QWidget {
   void Timer1Timer();
   void CopyTimingGrids();
   void FormResize();
+  // The height that shows every on-course row with the grid's frame.
+  int OnCourseGridHeight() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

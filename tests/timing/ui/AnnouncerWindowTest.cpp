@@ -1,5 +1,7 @@
 // The single-course announcer window mirroring the screen.
+#include <QApplication>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
@@ -34,7 +36,8 @@ TEST_F(AnnouncerWindowTest, TheDisplayMenuShowsAndHidesItAndItMirrorsTheScreenWi
   EXPECT_EQ(a->windowTitle(), QStringLiteral("Single Course Timing - Announcer Screen"));
   EXPECT_EQ(a->size(), QSize(1184, 761));
   EXPECT_EQ(a->FinishedGroupBox->height(), (761 - 490) / 2);
-  EXPECT_EQ(a->OnCourseGroupBox->height(), 350);
+  EXPECT_GE(a->OnCourseGroupBox->height(), 350);
+  EXPECT_EQ(a->FinishedGroupBox->y(), a->OnCourseGroupBox->geometry().bottom() + 1);
   EXPECT_EQ(a->StartGroupBox->height(), 79);
   EXPECT_EQ(a->LeadersGroupBox->geometry().bottom() + 1, a->StatusBar->y());
   EXPECT_EQ(a->OnCourseGrid->verticalHeader()->defaultSectionSize(), 26);
@@ -66,6 +69,27 @@ TEST_F(AnnouncerWindowTest, TheDisplayMenuShowsAndHidesItAndItMirrorsTheScreenWi
   EXPECT_EQ(a->StartGrid->columnWidth(4), SingleCourse.ColWidthsDefault[4]) << "narrower than 600: the defaults";
   DisplayWindowHooks.Announcer.Toggle();
   EXPECT_FALSE(DisplayWindowHooks.Announcer.Showing());
+}
+
+// Every slot of the racers on course shows at once, at the window's size and
+// taller: the announcer reads them without scrolling.
+TEST_F(AnnouncerWindowTest, EveryOnCourseSlotShowsWithoutAScrollBar) {
+  DisplayWindowHooks.Announcer.Toggle();
+  ASSERT_NE(SingleCourseAnnouncerForm, nullptr);
+  TSingleCourseAnnouncerForm* a = SingleCourseAnnouncerForm;
+  for (const QSize size : {QSize(1184, 761), QSize(1400, 900), QSize(1184, 600)}) {
+    SCOPED_TRACE(size.width() * 10000 + size.height());
+    a->resize(size);
+    QApplication::processEvents();
+    const QTableView* grid = a->OnCourseGrid;
+    const int rows = grid->model()->rowCount();
+    ASSERT_GE(rows, 13);
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+    const QRect last = grid->visualRect(grid->model()->index(rows - 1, 0));
+    EXPECT_LE(last.bottom(), grid->viewport()->height() - 1);
+    EXPECT_LE(grid->geometry().bottom(), a->OnCourseGroupBox->height() - 1);
+    EXPECT_EQ(a->LeadersGroupBox->geometry().bottom() + 1, a->StatusBar->y());
+  }
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -250,6 +253,50 @@ TEST_F(DisplayWindowsTest, TheScoreboardShowsTheFinisherOverTheLeaderBoard) {
   Grab(DSTimingForm, QStringLiteral("ds-on-course"));
 }
 
+// The big team and class texts read whole: a text that fits keeps the
+// design's 400-pixel label, a longer one widens it without running into
+// the other or past the window's edge.
+TEST_F(DisplayWindowsTest, TheFinishersTeamAndClassShowWholeAtTheirBigSize) {
+  struct Case {
+    const char* team;
+    const char* cls;
+    bool designPlace;
+  };
+  const Case cases[] = {
+      {"Pine", "U16", true},
+      {"Valley", "Master", false},
+      {"IFK Norrvik", "Open", false},
+      {"Pine", "Masters", false},
+      {"IFK Norrvik", "Masters", false},
+  };
+  ThirtyRacers();
+  DSTimingForm->show();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.team) + " / " + k.cls);
+    Race.Comps[3].Team = QString::fromLatin1(k.team);
+    Race.Comps[3].Class = QString::fromLatin1(k.cls);
+    DSTimingQueue = TDSTimingQueue{};
+    DSTimingQueue.Showing = true;
+    DSTimingQueue.AddToQueue(QStringLiteral("3"));
+    DSTimingForm->Timer1Timer();
+    const QLabel* team = DSTimingForm->TeamLabel;
+    const QLabel* cls = DSTimingForm->ClassLabel;
+    ASSERT_EQ(team->text(), QString::fromLatin1(k.team));
+    ASSERT_EQ(cls->text(), QString::fromLatin1(k.cls));
+    EXPECT_EQ(team->font().pixelSize(), 160);
+    for (const QLabel* l : {team, cls})
+      EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->objectName().toStdString();
+    EXPECT_LT(team->geometry().right(), cls->x());
+    EXPECT_LE(cls->geometry().right(), DSTimingForm->width());
+    EXPECT_EQ(team->x(), 100);
+    if (k.designPlace) {
+      EXPECT_EQ(team->geometry(), QRect(100, 185, 400, 184));
+      EXPECT_EQ(cls->geometry(), QRect(1400, 185, 400, 184));
+    }
+  }
+  Grab(DSTimingForm, QStringLiteral("ds-long-team"));
+}
+
 TEST_F(DisplayWindowsTest, AChosenImageReplacesTheLeaderBoardAtTheNextShowing) {
   const QString file = data.filePath(QStringLiteral("sponsor.tif"));
   QImage image(938, 636, QImage::Format_RGB32);
@@ -298,6 +345,61 @@ TEST_F(DisplayWindowsTest, ThePostingBoardListsTheRaceWithItsHeadings) {
   EXPECT_EQ(DSPostingBoardForm->LeadersGrid->columnWidth(1), 285);
   EXPECT_EQ(DSPostingBoardForm->LeadersGrid->rowHeight(0), 36);
   Grab(DSPostingBoardForm, QStringLiteral("posting-board"));
+}
+
+// Right-aligned headings side by side ("Run 1" and "Rnk") keep a space
+// between them, and each heading, class and rank shows whole in its
+// column's font, in both formats; the columns stay within the board.
+TEST_F(DisplayWindowsTest, ThePostingBoardsHeadingsAndCellsReadWholeAndApart) {
+  ThirtyRacers();
+  Race.Comps[2].Class = QStringLiteral("Master");
+  RaceOptions.Course1Edit = QStringLiteral("Red Course");
+  RaceOptions.Course2Edit = QStringLiteral("Blue");
+  const TimingScreen screens[] = {TimingScreen::SingleCourse, TimingScreen::DualCourse};
+  for (const TimingScreen screen : screens) {
+    SCOPED_TRACE(screen == TimingScreen::SingleCourse ? "single" : "dual");
+    SetTimingScreenShowing(screen, true);
+    DSPostingBoardForm->show();
+    DSPostingBoardForm->LeadersTimerTimer();
+    SetTimingScreenShowing(screen, false);
+    const QTableView* view = DSPostingBoardForm->LeadersGrid;
+    QAbstractItemModel* m = view->model();
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(),
+              screen == TimingScreen::SingleCourse ? QStringLiteral("Run 1") : QStringLiteral("Red Course "));
+    int total = 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      total += view->columnWidth(c);
+      const QString heading = m->headerData(c, Qt::Horizontal).toString();
+      if (heading.isEmpty()) continue;
+      const QVariant f = m->headerData(c, Qt::Horizontal, Qt::FontRole);
+      const QFontMetrics fm(f.isValid() ? f.value<QFont>() : view->horizontalHeader()->font());
+      const auto right = [&](int col) {
+        return (m->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight) != 0;
+      };
+      const int clear = c > 0 && right(c) && right(c - 1) ? fm.horizontalAdvance(QLatin1Char(' ')) : 0;
+      EXPECT_GE(view->columnWidth(c), fm.horizontalAdvance(heading) + clear) << heading.toStdString() << " in " << c;
+      if (c == 1 || c == 12) continue;  // names take what is left
+      const QFontMetrics cellFm(m->data(m->index(0, c), Qt::FontRole).isValid()
+                                    ? m->data(m->index(0, c), Qt::FontRole).value<QFont>()
+                                    : view->font());
+      // The view draws a cell's text inside a focus margin on each side.
+      const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString cell = m->data(m->index(r, c)).toString();
+        if (cell.isEmpty()) continue;
+        EXPECT_GE(view->columnWidth(c), cellFm.horizontalAdvance(cell) + margin) << cell.toStdString() << " in " << c;
+      }
+    }
+    EXPECT_EQ(m->data(m->index(1, 2)).toString(), QStringLiteral("Master"));
+    EXPECT_LE(total, view->viewport()->width());
+    if (screen == TimingScreen::SingleCourse)
+      EXPECT_EQ(view->columnWidth(1), 285) << "the names keep their width where all fits";
+    else
+      EXPECT_LT(view->columnWidth(1), 285) << "a long course name's room comes from the names";
+    EXPECT_EQ(view->columnWidth(9), 6);
+    EXPECT_EQ(view->columnWidth(10), 4);
+    DSPostingBoardForm->hide();
+  }
 }
 
 TEST_F(DisplayWindowsTest, TheClockShowsTwelveHourTimeAndTheEditorsTexts) {
