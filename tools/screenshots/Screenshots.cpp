@@ -31,7 +31,7 @@
 #include <memory>
 
 #include "core/XMLFiles.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/ui/DisplayWindows.h"
 #include "devices/DSTimingQueue.h"
 #include "core/Results.h"
 #include "devices/ui/CustomScoreboardInstructions.h"
