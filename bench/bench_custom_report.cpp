@@ -11,7 +11,7 @@
 #include "core/Sort.h"
 #include "core/XMLFiles.h"
 #include "reports/EditCustomReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 namespace {
 void BM_CustomReportLines(benchmark::State& state) {

@@ -5,7 +5,7 @@
 
 #include "FullField.h"
 #include "devices/CustomScoreboard.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 namespace {
 void BM_CustomScoreboardSecond(benchmark::State& state) {

@@ -9,10 +9,10 @@
 
 #include "FullField.h"
 #include "core/GeneralLib.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/DifferentialShort.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FullField.h"
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 
 static void BM_DSLeaderBoardTick(benchmark::State& state) {
   FillFullField();

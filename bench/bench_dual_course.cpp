@@ -11,12 +11,12 @@
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/DualCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/ErrorLog.h"
 #include "devices/TimingHub.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 QByteArray line(int length, std::initializer_list<std::pair<int, const char*>> puts) {

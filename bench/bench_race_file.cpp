@@ -24,7 +24,7 @@
 #include "core/RaceFile.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Dialogs.h"
 
 namespace {

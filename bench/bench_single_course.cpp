@@ -11,13 +11,13 @@
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
 #include "timing/TODFix.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/GeneralLib.h"
 #include "core/RaceFile.h"
 #include "core/SetDataPath.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "mainwindow/ui/Main.h"
 #include "mainwindow/ui/ProgramWindows.h"
 #include "platform/Dialogs.h"

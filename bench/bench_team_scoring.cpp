@@ -5,7 +5,7 @@
 
 #include "FullField.h"
 #include "core/RaceOptions.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/TeamScoring.h"
 
 namespace {

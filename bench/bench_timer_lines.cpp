@@ -9,7 +9,7 @@
 
 #include "core/ErrorLog.h"
 #include "devices/TimingHub.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 QByteArray line(int length, bool cr, std::initializer_list<std::pair<int, const char*>> puts) {

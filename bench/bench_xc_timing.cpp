@@ -9,9 +9,9 @@
 
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/XCTiming.h"

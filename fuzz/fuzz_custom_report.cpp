@@ -12,7 +12,7 @@
 #include "core/RaceOptions.h"
 #include "core/XMLFiles.h"
 #include "reports/EditCustomReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 namespace {
 QTemporaryDir* folder = nullptr;

@@ -4,7 +4,7 @@
 // Input: the timer type byte, then chunks each led by its length byte.
 
 #include "FuzzSupport.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -4,7 +4,7 @@
 // Input: the points file.
 
 #include "FuzzSupport.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzing();

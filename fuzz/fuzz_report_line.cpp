@@ -10,7 +10,7 @@
 #include "core/RaceOptions.h"
 #include "devices/CustomScoreboard.h"
 #include "platform/CodePage.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzing();

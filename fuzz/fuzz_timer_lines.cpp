@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "devices/TimerLineParsers.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "platform/CodePage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 // The export dialog's choices, kept between runs.
 struct ExportType {

@@ -1,13 +1,9 @@
 #include "core/ErrorLog.h"
 
-#include <cxxabi.h>
-
 #include <QStringList>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 #include "platform/Clock.h"
+#include "platform/PlatformErrors.h"
 
 QString ErrorLogText;
 int32_t ErrorCount = 0;
@@ -15,14 +11,14 @@ bool ErrorLogEnabled = false;
 QString OpeningLine;
 
 namespace {
-QString demangle(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  return QString::fromLatin1(status == 0 && out ? out.get() : name);
-}
+// Whatever the platform layer catches lands in this log as if caught here.
+// Installed while the globals are made, so that a program which links the
+// log records them from the first port lookup on, InitErrorLog or not.
+[[maybe_unused]] const bool platformErrorsLogged = [] {
+  PlatformErrorHooks().Caught = [](const QString& unit, int32_t location) { LogCurrentException(unit, location); };
+  return true;
+}();
 }  // namespace
-
-QString ExceptionClassName(const std::exception& e) { return demangle(typeid(e).name()); }
 
 void AppendCappedLogEntry(QString& logText, const QString& unitName, int32_t locationNumber, const QString& message,
                           const CaughtError* error) {

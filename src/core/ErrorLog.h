@@ -11,13 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-// What the log knows of a caught error. There is no portable stack trace,
-// so stackTrace stays empty unless a caller has one.
-struct CaughtError {
-  QString className;
-  QString message;
-  QString stackTrace;  // lines separated by CR LF
-};
+#include "platform/CaughtError.h"
 
 extern QString ErrorLogText;
 extern int32_t ErrorCount;
@@ -43,9 +37,6 @@ void LogCurrentException(const QString& unitName, int32_t locationNumber) noexce
 // Runs f; whatever it throws is logged as above and goes no further (a
 // window's handler that must not take the event loop down with it).
 void RunLogged(const QString& unitName, int32_t locationNumber, const std::function<void()>& f) noexcept;
-
-// The demangled class name of an exception object.
-QString ExceptionClassName(const std::exception& e);
 
 // Made once when the program starts: "Opening software at hh:nn:ss" + CR.
 void InitErrorLog();

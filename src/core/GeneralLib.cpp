@@ -14,7 +14,7 @@
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -452,6 +452,16 @@ void ClearRace(RaceType& race) {
   } catch (...) {
     LogCurrentException(kUnit, 13);
   }
+}
+
+bool IsValidRaceKey(const QString& key) {
+  if (key.size() != 32) return false;
+  for (QChar c : key) {
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool hex = c >= QLatin1Char('a') && c <= QLatin1Char('f');
+    if (!digit && !hex) return false;
+  }
+  return true;
 }
 
 void ResetSKRaceState(RaceType& race) {

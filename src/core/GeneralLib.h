@@ -244,6 +244,9 @@ void SetResultFromText(TimeType& run, const QString& text);
 // Race
 void ClearRace(RaceType& race);
 void ResetSKRaceState(RaceType& race);
+// True when the key has exactly 32 characters, each 0-9 or a-f: the form the
+// live-results service hands out, checked wherever a stored key is trusted.
+bool IsValidRaceKey(const QString& key);
 void EnsureRaceIDtwo(RaceType& race);
 // Five letters, each drawn uniformly from "A".."Z" and "a".."z".
 QString RandomLetters();

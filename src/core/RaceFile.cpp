@@ -19,11 +19,10 @@
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
 #include "core/XmlLines.h"
-#include "devices/TimingLog.h"
-#include "online/SKRaceAuth.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 
 bool FileBusy = false;
 bool SaveHold = false;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/CustomReportDefinition.h"
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
@@ -12,7 +13,6 @@
 #include "core/XmlLines.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
-#include "reports/EditCustomReport.h"
 
 namespace {
 const QString kUnit = QStringLiteral("XMLFiles");

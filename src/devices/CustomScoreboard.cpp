@@ -11,7 +11,7 @@
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
 #include "platform/CodePage.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
 namespace {
 const QString kUnit = QStringLiteral("CustomScoreboard");

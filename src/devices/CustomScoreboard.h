@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 class TScoreboard;
 

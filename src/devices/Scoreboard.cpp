@@ -10,7 +10,7 @@
 #include "core/Results.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 TScoreboard Scoreboard;
 

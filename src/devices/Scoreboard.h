@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 inline constexpr int kSBTypeCount = 27;  // board types 0..26
 inline constexpr int kSBQueueSize = 20;

@@ -11,7 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/PTBDevice.h"
 #include "platform/SummitDevice.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 TTimingHub TimingHub;
 

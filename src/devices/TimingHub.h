@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "devices/HubGrid.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 // One queued impulse.
 struct TimeQueueType {

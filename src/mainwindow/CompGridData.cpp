@@ -5,7 +5,7 @@
 #include "core/RaceFile.h"
 #include "core/Results.h"
 #include "platform/Clock.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 constexpr const char* kUnit = "Main";

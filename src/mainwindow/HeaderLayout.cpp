@@ -1,12 +1,7 @@
 #include "mainwindow/HeaderLayout.h"
 
-#include "core/Defaults.h"
-#include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingHub.h"
-
-HeaderLayoutHooksType HeaderLayoutHooks;
 
 namespace {
 constexpr const char* kUnit = "Main";
@@ -14,8 +9,6 @@ constexpr const char* kUnit = "Main";
 bool isDual() { return RaceOptions.RaceTypeRadio == kRaceTypeDual; }
 bool isSingle() { return RaceOptions.RaceTypeRadio == kRaceTypeSingle; }
 bool isXC() { return RaceOptions.RaceTypeRadio == kRaceTypeXC; }
-// Single course, best of runs 1 & 2 plus best of runs 3 & 4.
-bool isBestOfPairs() { return isSingle() && RaceOptions.SingleCourseOptionsRadio == 10; }
 
 ControlState shown(LayoutForm form, const char* name, bool visible) {
   ControlState s;
@@ -41,26 +34,7 @@ ControlState captioned(LayoutForm form, const QString& name, const QString& capt
 ControlState captioned(const char* name, const QString& caption) {
   return captioned(LayoutForm::Main, QString::fromLatin1(name), caption);
 }
-
-template <typename T, size_t N>
-QString nameAt(const std::array<T, N>& names, int index) {
-  return index >= 0 && index < int(N) ? names[size_t(index)] : QString();
-}
 }  // namespace
-
-QString CourseLabelCaption(int n) {
-  if (isDual()) return n == 1 ? QStringLiteral("Left Course") : QStringLiteral("Right Course");
-  if (isBestOfPairs()) return n == 1 ? QStringLiteral("Best 1/2") : QStringLiteral("Best 3/4");
-  return n == 1 ? QStringLiteral("Run 1") : QStringLiteral("Run 2");
-}
-
-QString CourseName(int n) {
-  if (isDual()) return n == 1 ? RaceOptions.Course1Edit : RaceOptions.Course2Edit;
-  return CourseLabelCaption(n);
-}
-
-void Course1Name(QString& Name) { Name = CourseName(1); }
-void Course2Name(QString& Name) { Name = CourseName(2); }
 
 std::vector<ControlState> TimingMenuStates() {
   const bool drag = IsRollingDragRace();
@@ -191,39 +165,4 @@ std::vector<ControlState> HeaderLayoutStates(bool dakAvailable, bool printingTim
     LogCurrentException(kUnit, 2104);
   }
   return s;
-}
-
-QString InputMappingCaption(const TimingDataType& data) {
-  if (data.SerialLAN == kConnectSerial)
-    return QStringLiteral("Input Mapping for ") + nameAt(SerialTimerTypeNames, data.Index);
-  if (data.SerialLAN == kConnectLAN)
-    return QStringLiteral("Input Mapping for LAN ") + nameAt(LANTimerTypeNames, data.LANTimerIndex);
-  return QStringLiteral("Input Mapping for USB ") + nameAt(USBTimerTypeNames, data.USBTimerIndex);
-}
-
-void CopyInputMappings(const TimingDataType& from, TimingDataType& to) {
-  to.Mapping = from.Mapping;
-  to.STStart = from.STStart;
-  to.STEnd = from.STEnd;
-  to.DSTLSt = from.DSTLSt;
-  to.DSTRSt = from.DSTRSt;
-  to.DSTLFini = from.DSTLFini;
-  to.DSTRFini = from.DSTRFini;
-}
-
-bool RunMappingDialog() {
-  try {
-    if (!HeaderLayoutHooks.RunInputMapping) return false;
-    TimingDataType edited = Defaults.TimingData;
-    if (!HeaderLayoutHooks.RunInputMapping(InputMappingCaption(Defaults.TimingData), edited)) return false;
-    CopyInputMappings(edited, Defaults.TimingData);
-    // The hub writes its copy back into the settings when its window
-    // closes; without this the change would be lost then.
-    CopyInputMappings(Defaults.TimingData, TimingHub.TimingData);
-    SaveDefaultsFile();
-    return true;
-  } catch (...) {
-    LogCurrentException(kUnit, 2105);
-    return false;
-  }
 }

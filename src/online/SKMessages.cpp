@@ -9,10 +9,9 @@
 #include "core/Results.h"
 #include "core/TextGrid.h"
 #include "platform/Dialogs.h"
+#include "timing/DualCourse.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
-
-SKDualCourseSourceType SKDualCourseSource;
+#include "core/TimingScreens.h"
 
 int32_t SKStep = 0;
 int32_t SKSendCount = 0;

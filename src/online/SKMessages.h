@@ -47,18 +47,6 @@ void BuildSKOnCourseMessage(RaceType& race, QString& idsText, QString& detailTex
 // "*=D" + the deletions as they stand.
 QString BuildSKDeletionMessage(const RaceType& race);
 
-// The dual-course screen is not built yet; when it is, it installs these so
-// that the result and on-course records see its racers. Unset: no racers.
-struct SKDualCourseSourceType {
-  std::function<bool(const QString& bib)> BibOnCourse;
-  // The left and right on-course grids and the screen's number of variable
-  // result columns.
-  std::function<const TextGrid*()> LeftOnCourseGrid;
-  std::function<const TextGrid*()> RightOnCourseGrid;
-  std::function<int()> VariableResultColumns;
-};
-extern SKDualCourseSourceType SKDualCourseSource;
-
 // ---------------------------------------------------------------- batch tables
 
 inline constexpr int kSKBatchSize = 1000;

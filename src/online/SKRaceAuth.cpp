@@ -35,16 +35,6 @@ QString SKBaseAddress() {
   return base;
 }
 
-bool IsValidRaceKey(const QString& key) {
-  if (key.size() != 32) return false;
-  for (QChar c : key) {
-    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const bool hex = c >= QLatin1Char('a') && c <= QLatin1Char('f');
-    if (!digit && !hex) return false;
-  }
-  return true;
-}
-
 int32_t SKReplyCheckValue(int32_t requestNumber) { return (requestNumber * 7919 + 17) % 100003; }
 
 void SKPost(const QString& URL, const QString& Params, const QString& Key, QString& Reply, HttpsCancelToken* cancel,

@@ -19,9 +19,6 @@ inline constexpr const char* kLiveResultsServiceSetting = "Endpoints/LiveResults
 // The base address ending in "/", empty when unset or not HTTPS.
 QString SKBaseAddress();
 
-// True when the key has exactly 32 characters, each 0-9 or a-f.
-bool IsValidRaceKey(const QString& key);
-
 // The value the service answers for a request number (a batch's r, a
 // task's X). The test service uses the same function.
 int32_t SKReplyCheckValue(int32_t requestNumber);

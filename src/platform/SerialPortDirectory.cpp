@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
-#include "core/ErrorLog.h"
+#include "platform/PlatformErrors.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -68,7 +68,7 @@ QList<int32_t> AvailableSerialPorts() {
   try {
     return directory().keys();
   } catch (...) {
-    LogCurrentException(kUnit, 1);
+    ReportPlatformError(kUnit, 1);
     return {};
   }
 }
@@ -78,7 +78,7 @@ QString SerialPortDevice(int32_t number) {
     if (number < 1) return QString();
     return directory().value(number);
   } catch (...) {
-    LogCurrentException(kUnit, 2);
+    ReportPlatformError(kUnit, 2);
     return QString();
   }
 }
@@ -91,7 +91,7 @@ int32_t SerialPortNumberOf(const QString& device) {
       if (it.value() == wanted) return it.key();
     return 0;
   } catch (...) {
-    LogCurrentException(kUnit, 3);
+    ReportPlatformError(kUnit, 3);
     return 0;
   }
 }

@@ -8,11 +8,10 @@
 #include "core/Lib.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "reports/PrintReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 
-CustomReportType CustomReport;
 CustomReportHooksType CustomReportHooks;
 
 namespace {
@@ -20,26 +19,6 @@ const QString kUnit = QStringLiteral("EditCustomReport");
 // No class or team is called this: the first competitor starts a group.
 const QString kNoGroup = QStringLiteral("zyzzy$$#0");
 }  // namespace
-
-void InitCustomReport(CustomReportType& report) {
-  try {
-    // The default member values are the start values.
-    report = CustomReportType();
-  } catch (...) {
-    LogCurrentException(kUnit, 1);
-  }
-}
-
-const std::vector<CustomReportCountType>& CustomReportCounts() {
-  static const std::vector<CustomReportCountType> counts{
-      {"ToPNumLines", &CustomReportType::ToPNumLines, 0, 5},
-      {"NClassNumLines", &CustomReportType::NClassNumLines, 0, 5},
-      {"HeaderNumLines", &CustomReportType::HeaderNumLines, 0, 5},
-      {"CompNumLines", &CustomReportType::CompNumLines, 0, 5},
-      {"OtherLinesPerPage", &CustomReportType::OtherLinesPerPage, 12, 100},
-  };
-  return counts;
-}
 
 QString CustomReportFooterText() { return QStringLiteral("Norrvik Velbrand! Software from ") + TimingLogCreditAddress(); }
 

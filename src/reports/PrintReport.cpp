@@ -4,12 +4,12 @@
 #include <QTime>
 #include <stdexcept>
 
+#include "core/CourseNames.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
-#include "devices/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "reports/GraphicsReport.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "core/CourseNames.h"
 #include "core/ErrorLog.h"
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "mainwindow/HeaderLayout.h"
 #include "platform/Dialogs.h"
 #include "reports/PrintReport.h"
 #include "reports/TeamScoring.h"

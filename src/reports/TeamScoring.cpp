@@ -11,7 +11,7 @@
 #include "core/Results.h"
 #include "core/Sort.h"
 #include "reports/PACRATPoints.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/PrintReport.h"
 #include "reports/USCSALib.h"
 

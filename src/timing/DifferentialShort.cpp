@@ -2,18 +2,18 @@
 
 #include <QDateTime>
 
+#include "core/CourseNames.h"
 #include "core/ErrorLog.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 DifferentialShortHooksType DefaultDifferentialShortHooks() {
   DifferentialShortHooksType h;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/CodePageCheck.h"
+#include "core/CourseNames.h"
 #include "core/Defaults.h"
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
@@ -11,19 +12,17 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "core/Sort.h"
-#include "devices/DSBoards.h"
+#include "timing/DSBoards.h"
 #include "devices/DSTimingQueue.h"
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
-#include "mainwindow/HeaderLayout.h"
-#include "online/SKMessages.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 DualCourseHooksType DefaultDualCourseHooks() {
   DualCourseHooksType h;
@@ -48,6 +47,7 @@ DualCourseHooksType DefaultDualCourseHooks() {
 
 DualCourseHooksType DualCourseHooks = DefaultDualCourseHooks();
 TDualCourse DualCourse;
+SKDualCourseSourceType SKDualCourseSource;
 
 namespace {
 const QString kUnit = QStringLiteral("DualCourse");

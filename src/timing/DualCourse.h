@@ -28,7 +28,7 @@
 #include "core/GeneralLib.h"
 #include "core/TextGrid.h"
 #include "timing/TimingPopUp.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 struct FalseTimeListType;
 
@@ -281,6 +281,19 @@ class TDualCourse {
 };
 
 extern TDualCourse DualCourse;
+
+// What the live-results client reads of the dual-course screen, which
+// InstallDualCourseSources fills, so that the result and on-course records
+// see its racers. Unset: no racers.
+struct SKDualCourseSourceType {
+  std::function<bool(const QString& bib)> BibOnCourse;
+  // The left and right on-course grids and the screen's number of variable
+  // result columns.
+  std::function<const TextGrid*()> LeftOnCourseGrid;
+  std::function<const TextGrid*()> RightOnCourseGrid;
+  std::function<int()> VariableResultColumns;
+};
+extern SKDualCourseSourceType SKDualCourseSource;
 // The dual-course screen's parts that the displays, the live-results client
 // and the competitor editor read.
 void InstallDualCourseSources(TDualCourse& screen);

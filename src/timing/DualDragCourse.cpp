@@ -9,7 +9,7 @@
 #include "core/Results.h"
 #include "devices/Scoreboard.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/SingleCourse.h"
 
@@ -22,6 +22,7 @@ DualDragCourseHooksType DefaultDualDragCourseHooks() {
 
 DualDragCourseHooksType DualDragCourseHooks = DefaultDualDragCourseHooks();
 TDualDragCourse DualDragCourse;
+std::function<bool(const QString& bib)> DualCourseBibOnCourse;
 
 namespace {
 const QString kUnit = QStringLiteral("DualDragCourse");

@@ -99,3 +99,6 @@ extern TDualDragCourse DualDragCourse;
 // Whether a bib is on course on the dual screen that shows, dual course or
 // drag: the competitor editor leaves such a racer's runs alone.
 bool DualScreensBibOnCourse(const QString& bib);
+// The two-lane screens' on-course test as the competitor editor asks it
+// (false while neither shows), installed by their windows.
+extern std::function<bool(const QString& bib)> DualCourseBibOnCourse;

@@ -16,12 +16,12 @@
 #include "devices/DSTimingQueue.h"
 #include "devices/DakDriver.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 SingleCourseHooksType DefaultSingleCourseHooks() {
   SingleCourseHooksType h;

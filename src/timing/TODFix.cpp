@@ -6,7 +6,7 @@
 #include "core/Lib.h"
 #include "core/RaceOptions.h"
 #include "core/Results.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "timing/SingleCourse.h"
 
 TTODFix TODFix;

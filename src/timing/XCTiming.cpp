@@ -9,13 +9,13 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 XCTimingHooksType DefaultXCTimingHooks() {
   XCTimingHooksType h;

@@ -4,6 +4,7 @@
 
 #include "core/ErrorLog.h"
 #include "platform/Clock.h"
+#include "platform/PlatformErrors.h"
 
 namespace {
 class ErrorLogTest : public ::testing::Test {
@@ -66,6 +67,19 @@ TEST_F(ErrorLogTest, CaughtExceptionsCarryTheirClassName) {
   }
   EXPECT_EQ("Sort 12 std::out_of_range 14:02:09\rSort 13 Exception 14:02:09\r", ErrorLogText.toStdString());
   EXPECT_EQ(2, ErrorCount);
+}
+
+// The serial port directory and the other platform routines cannot see the
+// log; what they catch must still reach it, from the first port lookup on,
+// before the program block has opened the log.
+TEST_F(ErrorLogTest, ErrorsThePlatformCatchesLandInTheLogAsTheirOwn) {
+  try {
+    throw std::length_error("ports");
+  } catch (...) {
+    ReportPlatformError(QStringLiteral("SerialPorts"), 2);
+  }
+  EXPECT_EQ("SerialPorts 2 std::length_error 14:02:09\r", ErrorLogText.toStdString());
+  EXPECT_EQ(1, ErrorCount);
 }
 
 TEST_F(ErrorLogTest, OpeningLineCarriesTheStartTime) {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "RaceFixture.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "support/DialogScript.h"
 
 namespace {

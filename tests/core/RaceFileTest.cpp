@@ -13,10 +13,10 @@
 #include "core/RaceFile.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "support/DialogScript.h"
 
 namespace {

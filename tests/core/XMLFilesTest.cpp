@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 
 #include "OrdinaryUser.h"
+#include "core/CustomReportDefinition.h"
 #include "core/ErrorLog.h"
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
 #include "core/XmlLines.h"
-#include "reports/EditCustomReport.h"
 #include "support/DialogScript.h"
 
 namespace {

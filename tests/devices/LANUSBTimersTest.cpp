@@ -17,7 +17,7 @@
 #include "devices/TimingHub.h"
 #include "platform/Clock.h"
 #include "platform/SummitDevice.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 constexpr int32_t k12h = 43'200'000;

@@ -13,7 +13,7 @@
 #include "devices/Scoreboard.h"
 #include "platform/CodePage.h"
 #include "platform/Clock.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

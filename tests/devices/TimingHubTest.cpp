@@ -11,7 +11,7 @@
 #include "devices/TimingHub.h"
 #include "platform/Clock.h"
 #include "platform/PTBDevice.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 constexpr int32_t k10h = 36'000'000;

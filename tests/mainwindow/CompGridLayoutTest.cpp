@@ -9,7 +9,7 @@
 #include "mainwindow/CompGridData.h"
 #include "mainwindow/CompGridLayout.h"
 #include "platform/Clock.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 class CompGridTest : public RaceFixture {

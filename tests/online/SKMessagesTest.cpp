@@ -6,7 +6,7 @@
 #include "online/SKMessages.h"
 #include "support/DialogScript.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 class SKMessagesTest : public RaceFixture {

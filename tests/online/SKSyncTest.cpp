@@ -25,7 +25,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");

@@ -10,9 +10,9 @@
 #include "core/FileToolsLibOxby.h"
 #include "core/OrdinaryUser.h"
 #include "core/XMLFiles.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "reports/EditCustomReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 #include "support/DialogScript.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportsFixture.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 #include "support/DialogScript.h"
 
 namespace {

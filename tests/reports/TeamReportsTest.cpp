@@ -5,7 +5,7 @@
 #include "ReportsFixture.h"
 #include "core/RaceFile.h"
 #include "core/Sort.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/TeamReports.h"
 #include "reports/TeamScoring.h"
 #include "support/DialogScript.h"

@@ -9,7 +9,7 @@
 #include "core/Sort.h"
 #include "platform/CodePage.h"
 #include "reports/PACRATPoints.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/TeamScoring.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/DifferentialShort.h"
 #include "timing/SingleCourseFixture.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 class DifferentialShortFixture : public ::testing::Test {
  protected:

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "core/CourseNames.h"
 #include "core/Lib.h"
-#include "mainwindow/HeaderLayout.h"
 #include "timing/DifferentialShortFixture.h"
 
 namespace {

@@ -16,14 +16,14 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/DualCourse.h"
 #include "timing/SingleCourseFixture.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/FalseTimeLists.h"
 #include "core/GeneralLib.h"
 #include "core/RaceOptions.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "timing/DualDragCourse.h"
 #include "timing/SingleCourseFixture.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 // A trap crossed in this many µs reads 45.678 mph over 66 feet.
 inline constexpr int64_t kUs45678 = 985'157;

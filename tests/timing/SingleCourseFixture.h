@@ -17,13 +17,13 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "devices/DSTimingQueue.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 inline constexpr int32_t k10h = 36'000'000;
 

@@ -18,13 +18,13 @@
 #include "core/RaceOptions.h"
 #include "core/Results.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/TimingHub.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "platform/Clock.h"
 #include "support/DialogScript.h"
 #include "timing/SingleCourseFixture.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/XCTiming.h"
 
 inline constexpr int32_t kXc10h = 36'000'000;

@@ -14,12 +14,12 @@
 #include "core/ErrorLog.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/TimingTest.h"
-#include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/SummitDevice.h"
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/ProgramWindowHooks.h"
 #include "ui_PTBOptions.h"
 #include "ui_SRT1000Options.h"
 #include "ui_SummitSRT1000.h"
@@ -101,7 +101,7 @@ void TSummitSRT1000Form::showEvent(QShowEvent* event) {
 
 void TSummitSRT1000Form::FormShow() {
   try {
-    setWindowTitle(QStringLiteral("Norrvik, ") + (AboutBox ? AboutBox->Version->text() : QStringLiteral("Version 27.01")));
+    setWindowTitle(QStringLiteral("Norrvik, ") + ProgramAboutVersionText().value_or(QStringLiteral("Version 27.01")));
     if (TimingTestForm) {
       const int i = ComPortCombo->findText(TimingTestForm->TimerPort->currentText());
       if (i >= 0) ComPortCombo->setCurrentIndex(i);

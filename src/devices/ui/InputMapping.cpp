@@ -7,7 +7,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/RaceOptions.h"
-#include "mainwindow/HeaderLayout.h"
+#include "devices/InputMapping.h"
 #include "platform/ui/DesignFont.h"
 #include "ui_InputMapping.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 
 class QComboBox;
 class QLabel;

@@ -22,13 +22,12 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/ui/LogSerialOutput.h"
-#include "mainwindow/ui/Main.h"
-#include "online/ui/About.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
-#include "ui_TimingLogForm.h"
 #include "platform/ui/PrintLines.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "ui_TimingLogForm.h"
 
 TTimingLogForm* TimingLogForm = nullptr;
 std::function<bool(TimingLogPrintChoice&)> TTimingLogForm::ExecPrintDialog;
@@ -232,7 +231,7 @@ void TTimingLogForm::BitBtn1Click() { close(); }
 // ------------------------------------------------------------ printing
 
 void TTimingLogForm::PrintLogPage(int page, PdfPagesFile* pdf) {
-  const QString version = AboutBox ? AboutBox->Version->text() : QString();
+  const QString version = ProgramAboutVersionText().value_or(QString());
   const QStringList lines =
       TimingLogPrintedPage(page, version, QFileInfo(RaceOptions.FileNameLabel).fileName(), DateTimeText());
   PrintEdit->setPlainText(lines.join(QLatin1Char('\n')));
@@ -311,7 +310,8 @@ void TTimingLogForm::OpenInNotepadButtonClick() {
       MessageDlg(QStringLiteral("Unable to determine 'My Documents' path"), TMsgDlgType::mtError, mbOK);
       return;
     }
-    const QString caption = MainForm ? MainForm->windowTitle() : QApplication::applicationName();
+    const QWidget* main = ProgramMainWindow();
+    const QString caption = main ? main->windowTitle() : QApplication::applicationName();
     const QStringList lines = TimingLogExportLines(caption, DateTimeText());
     NotepadMemo->setPlainText(lines.join(QLatin1Char('\n')));
     const QString path = JoinPath(MyDocumentsPath, QStringLiteral("KestruneTimingLog.txt"));

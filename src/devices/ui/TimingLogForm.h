@@ -2,7 +2,7 @@
 // The timing log window: the log page by page, the course filter, printing
 // (by hand, and by itself each time a page of 55 lines fills), find by bib
 // and the export to a text file. The lines themselves live in the core log
-// (devices/TimingLog.h), which the race file reads and writes; this window
+// (core/TimingLog.h), which the race file reads and writes; this window
 // follows them through the log's hooks, and also echoes every new line to
 // the serial port chosen in TLogSerialOutputForm.
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 
 class QGroupBox;
 class QLabel;

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "core/ErrorLog.h"
+#include "devices/InputMapping.h"
 #include "devices/ui/DeviceOptionForms.h"
 #include "devices/ui/InputMapping.h"
 #include "devices/ui/TimingTest.h"
-#include "mainwindow/HeaderLayout.h"
 #include "platform/Dialogs.h"
 
 namespace {

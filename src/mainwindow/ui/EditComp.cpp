@@ -31,13 +31,13 @@
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesignFont.h"
 #include "reports/USCSALib.h"
+#include "timing/DualDragCourse.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/XCTiming.h"
 #include "ui_EditComp.h"
 
 TEditCompForm* EditCompForm = nullptr;
-std::function<bool(const QString& bib)> DualCourseBibOnCourse;
 
 namespace {
 const QString kUnit = QStringLiteral("EditComp");

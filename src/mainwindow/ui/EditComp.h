@@ -38,10 +38,6 @@ namespace Ui {
 class TEditCompForm;
 }
 
-// The two-lane screens' on-course test (false while neither shows),
-// installed by their windows.
-extern std::function<bool(const QString& bib)> DualCourseBibOnCourse;
-
 class TEditCompForm : public QDialog {
   Q_OBJECT
  public:

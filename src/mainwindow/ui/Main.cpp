@@ -42,10 +42,11 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
-#include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/NorrvikApplication.h"
 #include "platform/ui/PanelStatusBar.h"
-#include "timing/TimingScreens.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/XCTiming.h"
 #include "ui_Main.h"
@@ -96,6 +97,9 @@ QTimer* makeTimer(QObject* owner, const char* name, int intervalMs) {
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>()) {
+  // The screens and device windows below find the main window through this;
+  // it reads MainForm when asked, so it answers null until that is set.
+  ProgramWindowHooks.MainWindow = []() -> QWidget* { return MainForm; };
   ui->setupUi(this);
   ApplyDesignFonts(this);
   File1 = ui->File1;

@@ -3,7 +3,7 @@
 #include "core/ui/Notes.h"
 #include "core/ui/SoftwareUpdates.h"
 #include "devices/ui/DeviceOptionForms.h"
-#include "devices/ui/DisplayWindows.h"
+#include "timing/ui/DisplayWindows.h"
 #include "devices/ui/InputMapping.h"
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"

@@ -10,6 +10,7 @@
 #include "online/KestruneID.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/ProgramWindowHooks.h"
 #include "ui_About.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -44,6 +45,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   }
   connect(Label1, &QLabel::linkActivated, this, [this] { Label1Click(); });
   connect(Label3, &QLabel::linkActivated, this, [this] { Label3Click(); });
+  // The device windows show the version the box's label says; it reads
+  // AboutBox when asked, so a box that is not the program's answers nothing.
+  ProgramWindowHooks.AboutVersionText = []() -> std::optional<QString> {
+    return AboutBox ? std::optional<QString>(AboutBox->Version->text()) : std::nullopt;
+  };
 }
 
 TAboutBox::~TAboutBox() = default;

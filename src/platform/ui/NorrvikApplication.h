@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <functional>
 
-#include "core/ErrorLog.h"
+#include "platform/CaughtError.h"
 
 // The application's exception event. Unset: the exception is dropped.
 extern std::function<void(const CaughtError&)> ApplicationExceptionHandler;

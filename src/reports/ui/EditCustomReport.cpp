@@ -23,7 +23,7 @@
 #include "platform/ui/DesignFont.h"
 #include "reports/EditCustomReport.h"
 #include "reports/PrintReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 #include "reports/ui/CustomReportExplanation.h"
 #include "reports/ui/IntermediateSort.h"
 #include "reports/ui/Print.h"

@@ -10,7 +10,7 @@
 #include "core/Lib.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "ui_PointsSystem.h"
 
 TPointsSystemForm* PointsSystemForm = nullptr;

@@ -17,9 +17,9 @@
 
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
-#include "mainwindow/ui/Main.h"
 #include "platform/ui/DesignFont.h"
-#include "timing/TimingScreens.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/DifferentialHelp.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_DifferentialShort.h"
@@ -109,7 +109,7 @@ TDifferentialShortForm::TDifferentialShortForm(QWidget* parent)
   connect(DakTimer, &QTimer::timeout, this, [] { Guarded(2, [] { DifferentialShort.DakTimerTimer(); }); });
   DifferentialShortHooks.FocusBibField = [this](int32_t lane, int32_t level) { focusBibField(lane, level); };
   DifferentialShortHooks.MainCaption = [this] {
-    const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : ProgramMainWindow();
     return main != nullptr ? main->windowTitle() : windowTitle();
   };
 
@@ -321,7 +321,7 @@ void RegisterDifferentialShortWindow(QWidget* parent) {
   TimingScreenWindow w;
   w.Show = [owner] {
     if (DifferentialShortForm == nullptr)
-      DifferentialShortForm = new TDifferentialShortForm(owner ? owner.data() : MainForm);
+      DifferentialShortForm = new TDifferentialShortForm(owner ? owner.data() : ProgramMainWindow());
     DifferentialShortForm->show();
   };
   w.Minimized = [] { return DifferentialShortForm != nullptr && DifferentialShortForm->isMinimized(); };

@@ -21,12 +21,11 @@
 #include "core/ErrorLog.h"
 #include "core/FalseTimeLists.h"
 #include "core/ui/Notes.h"
-#include "devices/DualDSTiming.h"
-#include "mainwindow/ui/EditComp.h"
-#include "mainwindow/ui/Main.h"
+#include "timing/DualDSTiming.h"
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/ProgramWindowHooks.h"
 #include "timing/DualDragCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/DualCourseAnnouncer.h"
 #include "timing/ui/SetMinimumTime.h"
 #include "timing/ui/SingleCourse.h"
@@ -195,7 +194,7 @@ TDualCourseForm::TDualCourseForm(QWidget* parent, TDualCourse& logic, const std:
   dc_.ScreenHooks().TODFix = [this](int32_t who) { ShowTODFix(who, this); };
   dc_.ScreenHooks().FocusStartRow = [this](int32_t course) { focusStartRow(course); };
   dc_.ScreenHooks().MainCaption = [this] {
-    const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : ProgramMainWindow();
     return main != nullptr ? main->windowTitle() : windowTitle();
   };
 
@@ -624,7 +623,7 @@ void RegisterDualCourseWindow(QWidget* parent) {
   QPointer<QWidget> owner(parent);
   TimingScreenWindow w;
   w.Show = [owner] {
-    if (DualCourseForm == nullptr) DualCourseForm = new TDualCourseForm(owner ? owner.data() : MainForm);
+    if (DualCourseForm == nullptr) DualCourseForm = new TDualCourseForm(owner ? owner.data() : ProgramMainWindow());
     DualCourseForm->show();
   };
   w.Minimized = [] { return DualCourseForm != nullptr && DualCourseForm->isMinimized(); };

@@ -9,9 +9,8 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "mainwindow/ui/EditComp.h"
-#include "mainwindow/ui/Main.h"
-#include "timing/TimingScreens.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_DualDragCourse.h"
 
@@ -66,7 +65,7 @@ void RegisterDualDragCourseWindow(QWidget* parent) {
   QPointer<QWidget> owner(parent);
   TimingScreenWindow w;
   w.Show = [owner] {
-    if (DualDragCourseForm == nullptr) DualDragCourseForm = new TDualDragCourseForm(owner ? owner.data() : MainForm);
+    if (DualDragCourseForm == nullptr) DualDragCourseForm = new TDualDragCourseForm(owner ? owner.data() : ProgramMainWindow());
     DualDragCourseForm->show();
   };
   w.Minimized = [] { return DualDragCourseForm != nullptr && DualDragCourseForm->isMinimized(); };

@@ -5,7 +5,7 @@
 
 #include "platform/ui/DesignFont.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "timing/ui/TimingPopUp.h"
 #include "ui_IntervalPopUp.h"

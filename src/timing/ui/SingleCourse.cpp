@@ -24,16 +24,16 @@
 #include "core/ui/Notes.h"
 #include "devices/ui/Dak.h"
 #include "devices/ui/TimingLogForm.h"
-#include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
-#include "timing/TimingScreens.h"
+#include "platform/ui/DesignFont.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/EditIntervalMinTimes.h"
 #include "timing/ui/IntervalPopUp.h"
 #include "timing/ui/SetMinimumTime.h"
 #include "timing/ui/SingleCourseAnnouncer.h"
 #include "timing/ui/TODFix.h"
 #include "timing/ui/TimingPopUp.h"
-#include "platform/ui/DesignFont.h"
 #include "ui_SingleCourse.h"
 
 TSingleCourseForm* SingleCourseForm = nullptr;
@@ -286,7 +286,7 @@ void TSingleCourseForm::FormShow() {
     SingleCourse.Run1ToDakRadio = Run1ToDakRadio->isChecked();
     SingleCourse.LeadersGrid.SetVisible(LeadersCheckBox->isChecked());
     SingleCourse.FormShow();
-    const QWidget* main = parentWidget() != nullptr ? parentWidget() : MainForm;
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : ProgramMainWindow();
     if (main != nullptr) setWindowTitle(main->windowTitle());
     SecondTimer->start();
     StartGrid->setCurrentIndex(SingleCourse.StartGrid.index(0, 0));
@@ -524,7 +524,7 @@ void RegisterSingleCourseWindow(QWidget* parent) {
   QPointer<QWidget> owner(parent);
   TimingScreenWindow w;
   w.Show = [owner] {
-    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(owner ? owner.data() : MainForm);
+    if (SingleCourseForm == nullptr) SingleCourseForm = new TSingleCourseForm(owner ? owner.data() : ProgramMainWindow());
     SingleCourseForm->show();
   };
   w.Minimized = [] { return SingleCourseForm != nullptr && SingleCourseForm->isMinimized(); };

@@ -153,7 +153,7 @@ class TSingleCourseForm : public TTimingScreenDialog {
 
 extern TSingleCourseForm* SingleCourseForm;
 
-// The screen's window for the timing-screen opener (timing/TimingScreens.h),
+// The screen's window for the timing-screen opener (core/TimingScreens.h),
 // created on first use with parent as its owner.
 void RegisterSingleCourseWindow(QWidget* parent = nullptr);
 // The main window's "&Single Course Timing" command through the opener.

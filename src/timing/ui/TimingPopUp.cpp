@@ -10,7 +10,7 @@
 #include "core/ErrorLog.h"
 #include "platform/ui/DesignFont.h"
 #include "timing/SingleCourse.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "timing/ui/SingleCourse.h"
 #include "ui_TimingPopUp.h"
 

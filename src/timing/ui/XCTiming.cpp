@@ -22,10 +22,10 @@
 #include "core/ErrorLog.h"
 #include "core/ui/Notes.h"
 #include "devices/ui/TimingLogForm.h"
-#include "mainwindow/ui/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/DesignFont.h"
-#include "timing/TimingScreens.h"
+#include "platform/ui/ProgramWindowHooks.h"
+#include "core/TimingScreens.h"
 #include "ui_XCTiming.h"
 
 TXCTimingForm* XCTimingForm = nullptr;
@@ -431,7 +431,7 @@ void TXCTimingForm::SyncControls() {
 }
 
 void ShowXCTimingWindow(QWidget* parent) {
-  if (XCTimingForm == nullptr) XCTimingForm = new TXCTimingForm(parent != nullptr ? parent : MainForm);
+  if (XCTimingForm == nullptr) XCTimingForm = new TXCTimingForm(parent != nullptr ? parent : ProgramMainWindow());
   XCTiming.RunNumber = 1;
   XCTimingForm->show();
 }

@@ -29,7 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/SerialPortDirectory.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
 

@@ -29,7 +29,7 @@
 #include "platform/SerialPortDirectory.h"
 #include "platform/USBTimyDevice.h"
 #include "support/DialogScript.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 class LANUSBHubTest : public ::testing::Test {

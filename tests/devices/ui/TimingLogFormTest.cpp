@@ -25,7 +25,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "devices/SocatPair.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "devices/ui/LogSerialOutput.h"
 #include "devices/ui/TimingLogForm.h"
 #include "platform/Clock.h"

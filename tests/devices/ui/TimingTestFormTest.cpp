@@ -33,7 +33,7 @@
 #include "platform/SerialPortDirectory.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 constexpr int32_t k100005123 = 36'005'123;  // 10:00:05.123

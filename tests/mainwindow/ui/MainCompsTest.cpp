@@ -38,7 +38,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include "support/DialogScript.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 #include "reports/ui/IntermediateSort.h"
 #include "timing/DualCourse.h"
 #include "timing/DualDragCourse.h"

@@ -58,7 +58,7 @@
 #include "support/DialogScript.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 const QDateTime kMorning(QDate(2026, 12, 21), QTime(9, 5, 3));

@@ -26,7 +26,7 @@
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
 #include "platform/SettingsStore.h"
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 void resetState() {

@@ -37,7 +37,7 @@
 #include "support/DialogScript.h"
 #include <QDialog>
 #include <QTimer>
-#include "timing/TimingScreens.h"
+#include "core/TimingScreens.h"
 
 namespace {
 class RaceWindowTest : public ::testing::Test {

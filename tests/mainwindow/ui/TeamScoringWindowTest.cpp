@@ -24,7 +24,7 @@
 #include "mainwindow/ui/CompGrid.h"
 #include "mainwindow/ui/HeaderPage.h"
 #include "mainwindow/ui/Main.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/TeamScoring.h"
 #include "reports/ui/PACRATPoints.h"
 #include "reports/ui/PointsSystem.h"

@@ -24,7 +24,7 @@
 #include "core/XMLFiles.h"
 #include "mainwindow/ui/Main.h"
 #include "reports/EditCustomReport.h"
-#include "reports/ReportFields.h"
+#include "core/ReportFields.h"
 #include "reports/ui/CustomReportExplanation.h"
 #include "reports/ui/EditCustomReport.h"
 #include "reports/ui/IntermediateSort.h"

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "../ReportsFixture.h"
-#include "reports/PointsSystem.h"
+#include "core/PointsSystem.h"
 #include "reports/ui/MITeamSelection.h"
 #include "reports/ui/PACRATPoints.h"
 #include "reports/ui/PointsSystem.h"

@@ -11,7 +11,7 @@
 
 #include "core/Defaults.h"
 #include "devices/Scoreboard.h"
-#include "devices/TimingData.h"
+#include "core/TimingData.h"
 #include "devices/SocatPair.h"
 #include "devices/TimingHub.h"
 #include "devices/ui/Dak.h"

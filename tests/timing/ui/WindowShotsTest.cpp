@@ -14,7 +14,7 @@
 #include "timing/ui/SingleCourseAnnouncer.h"
 #include "timing/ui/TODFix.h"
 #include "timing/TODFix.h"
-#include "devices/TimingLog.h"
+#include "core/TimingLog.h"
 #include "core/Lib.h"
 #include <QMouseEvent>
 #include <QTableView>
