@@ -7,7 +7,8 @@
 TWrapLabel::TWrapLabel(QWidget* parent) : QLabel(parent) {}
 
 TWrapLabel::Key TWrapLabel::currentKey() const {
-  return Key{text(), font(), contentsMargins(), margin(), indent(), int(alignment()), int(textFormat()), wordWrap()};
+  return Key{text(), font(), contentsMargins(), margin(), indent(), int(alignment()), int(textFormat()), wordWrap(),
+             minimumWidth()};
 }
 
 void TWrapLabel::forget() const {

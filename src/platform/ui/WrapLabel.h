@@ -31,6 +31,9 @@ class TWrapLabel : public QLabel {
     int alignment = 0;
     int format = 0;
     bool wrap = false;
+    // QLabel wraps at no less than its minimum width, which a fixed column
+    // sets without any event the label would hear of.
+    int minimumWidth = 0;
     bool operator==(const Key&) const = default;
   };
   Key currentKey() const;

@@ -32,6 +32,10 @@ TEST(WrapLabel, AnswersAsAPlainLabelThroughEveryChangeOfWhatItsHeightDependsOn) 
       },
       [](QLabel& l) { l.setMargin(9); },
       [](QLabel& l) { l.setIndent(30); },
+      // A label given a fixed width in its column wraps at that width,
+      // whatever narrower width a layout asks about.
+      [](QLabel& l) { l.setMinimumWidth(300); },
+      [](QLabel& l) { l.setMinimumWidth(0); },
       [](QLabel& l) { l.setContentsMargins(5, 7, 11, 13); },
       [](QLabel& l) { l.setTextFormat(Qt::RichText); },
       [](QLabel& l) { l.setText(QStringLiteral("<b>Bold</b> and <i>a rich text that wraps as well</i>")); },
