@@ -250,6 +250,17 @@ void EditRunList::Clear() {
   Origin.clear();
 }
 
+void EditRunList::ClearKeeping(int32_t original) {
+  Clear();
+  // A run that started after the editor was filled is not in Base: the
+  // merge puts it after Base's places, which stay as empty runs for it.
+  const int32_t keep = std::min<int32_t>(original + 1, int32_t(Base.size()));
+  for (int32_t k = 0; k < keep; ++k) {
+    Runs.push_back(k == original ? Base[size_t(k)] : TimeType{});
+    Origin.push_back(k);
+  }
+}
+
 int32_t EditRunList::Append() {
   Runs.push_back(TimeType{});
   Origin.push_back(-1);
@@ -272,38 +283,51 @@ void EditRunList::Insert(int32_t r) {
   Origin.insert(Origin.begin() + (r - 1), -1);
 }
 
-TimeArrayType EditRunList::MergeInto(const TimeArrayType& current, const std::vector<int32_t>& timed) const {
+std::vector<EditRunList::MergeStep> EditRunList::mergePlan(const TimeArrayType& current,
+                                                           const std::vector<int32_t>& timed) const {
   auto isTimed = [&](int32_t o) {
     return o >= 0 && size_t(o) < current.size() && std::find(timed.begin(), timed.end(), o) != timed.end();
   };
-  TimeArrayType out;
-  out.reserve(Runs.size() + current.size());
+  std::vector<MergeStep> plan;
+  plan.reserve(Runs.size() + current.size());
   std::vector<int32_t> placed;
   for (size_t i = 0; i < Runs.size(); ++i) {
     const int32_t o = i < Origin.size() ? Origin[i] : -1;
     const bool untouched = o >= 0 && size_t(o) < Base.size() && SameTimeRecord(Runs[i], Base[size_t(o)]);
     if ((untouched && size_t(o) < current.size()) || isTimed(o)) {
-      out.push_back(current[size_t(o)]);
+      plan.push_back({o, o, -1});
       placed.push_back(o);
     } else {
-      out.push_back(Runs[i]);
+      plan.push_back({o, -1, int32_t(i)});
     }
   }
   // A run under way that the working copy lost (Clear) is still being timed.
   for (size_t k = 0; k < Base.size() && k < current.size(); ++k)
     if (isTimed(int32_t(k)) && std::find(placed.begin(), placed.end(), int32_t(k)) == placed.end())
-      out.push_back(current[k]);
-  for (size_t k = Base.size(); k < current.size(); ++k) out.push_back(current[k]);
+      plan.push_back({int32_t(k), int32_t(k), -1});
+  for (size_t k = Base.size(); k < current.size(); ++k) plan.push_back({int32_t(k), int32_t(k), -1});
+  return plan;
+}
+
+TimeArrayType EditRunList::MergeInto(const TimeArrayType& current, const std::vector<int32_t>& timed) const {
+  TimeArrayType out;
+  const std::vector<MergeStep> plan = mergePlan(current, timed);
+  out.reserve(plan.size());
+  for (const MergeStep& step : plan)
+    out.push_back(step.Current >= 0 ? current[size_t(step.Current)] : Runs[size_t(step.Working)]);
   return out;
 }
 
-bool EditRunList::HasAddedRuns() const { return std::find(Origin.begin(), Origin.end(), -1) != Origin.end(); }
-
-bool EditRunList::AddsRunAbove(int32_t original) const {
-  if (original < 0) return false;
-  const auto at = std::find(Origin.begin(), Origin.end(), original);
-  return at != Origin.end() && std::find(Origin.begin(), at, -1) != at;
+int32_t EditRunList::MergedPlace(int32_t original, const TimeArrayType& current,
+                                 const std::vector<int32_t>& timed) const {
+  if (original < 0) return -1;
+  const std::vector<MergeStep> plan = mergePlan(current, timed);
+  for (size_t p = 0; p < plan.size(); ++p)
+    if (plan[p].Origin == original) return int32_t(p);
+  return -1;
 }
+
+bool EditRunList::HasAddedRuns() const { return std::find(Origin.begin(), Origin.end(), -1) != Origin.end(); }
 
 void EditRunList::Adopt(const TimeArrayType& current) {
   for (size_t k = Base.size(); k < current.size(); ++k) {

@@ -94,6 +94,10 @@ struct EditRunList {
 
   void Load(const TimeArrayType& runs);
   void Clear();  // every run deleted (Base stays)
+  // Clear for a racer whose run `original` (0-based) is under way on a
+  // screen that times the run by its number: that run stays as the race
+  // holds it and at its place; the runs above it stay as empty runs.
+  void ClearKeeping(int32_t original);
   int32_t Count() const { return int32_t(Runs.size()); }
   // Run r, 1-based.
   TimeType& Run(int32_t r) { return Runs[size_t(r - 1)]; }
@@ -102,9 +106,10 @@ struct EditRunList {
   void Insert(int32_t r);  // a new empty run at r; r past the end appends
   // Whether the operator added or inserted a run here.
   bool HasAddedRuns() const;
-  // Whether a run the operator added stands above the race's run `original`
-  // (0-based): a screen that times a run by its place would time the new one.
-  bool AddsRunAbove(int32_t original) const;
+  // The place (0-based) the race's run `original` takes in what MergeInto
+  // gives for these arguments; -1 when it is gone. A screen that times a run
+  // by its number would time another run when the place changes.
+  int32_t MergedPlace(int32_t original, const TimeArrayType& current, const std::vector<int32_t>& timed = {}) const;
   // The runs the race gets from what it holds now: runs the operator left
   // alone take the race's current state, edited and new runs the editor's,
   // deleted runs go, and runs the race gained meanwhile are kept at the end.
@@ -114,6 +119,17 @@ struct EditRunList {
   // The runs the race gained since the editor was filled join the working
   // copy as runs the operator left alone, so the grid shows them.
   void Adopt(const TimeArrayType& current);
+
+ private:
+  // One run of the merge: the race's run `Current` as it stands, or the
+  // working copy's run `Working`; Origin is the race's run it stands for
+  // (-1: added here).
+  struct MergeStep {
+    int32_t Origin = -1;
+    int32_t Current = -1;
+    int32_t Working = -1;
+  };
+  std::vector<MergeStep> mergePlan(const TimeArrayType& current, const std::vector<int32_t>& timed) const;
 };
 
 // The result grid: headings and widths by race type; rows 1..runs, then

@@ -316,14 +316,25 @@ void TEditCompForm::CompFromEditForm(CompType& comp) {
     // The cross-country screen keeps its racers by bib: a new bib takes the
     // old one's place there, so the next pass is still this racer's.
     XCTiming.BibRenamed(OriginalBib.trimmed(), comp.Bib);
-    // The run that was on course when the editor opened, and the last run
-    // while the racer is on course now, belong to the timing screen.
-    std::vector<int32_t> timed;
-    if (timedRun_ >= 0) timed.push_back(timedRun_);
-    if (originalBibOnCourse() && !comp.Results.empty())
-      timed.push_back(int32_t(comp.Results.size()) - 1);
-    comp.Results = TimeData.MergeInto(comp.Results, timed);
+    comp.Results = TimeData.MergeInto(comp.Results, timedRuns(comp.Results));
   });
+}
+
+std::vector<int32_t> TEditCompForm::timedRuns(const TimeArrayType& current) const {
+  // The run that was on course when the editor opened, and the last run
+  // while the racer is on course now, belong to the timing screen.
+  std::vector<int32_t> timed;
+  if (timedRun_ >= 0) timed.push_back(timedRun_);
+  if (originalBibOnCourse() && !current.empty()) timed.push_back(int32_t(current.size()) - 1);
+  return timed;
+}
+
+bool TEditCompForm::movesCrossCountryRunUnderWay() const {
+  const int32_t underWay = XCTiming.RunUnderWayIndex(OriginalBib);
+  int32_t slot = 0;
+  if (underWay < 0 || !FindCompetitorByBib(OriginalBib, slot)) return false;
+  const TimeArrayType& current = Race.Comps[slot].Results;
+  return TimeData.MergedPlace(underWay, current, timedRuns(current)) != underWay;
 }
 
 int32_t TEditCompForm::NumIntermediates() const { return EditCompNumIntermediates(IntermediatesComboBox->currentText()); }
@@ -448,12 +459,13 @@ bool TEditCompForm::FormCloseQuery(int result) {
       ok = false;
       return;
     }
-    // The screens time the run under way by its number (single course) or
-    // as the last run on its course (dual): a run added now would move the
-    // finish onto another run. The operator keeps the new run in the editor
-    // and can take it out, or wait here for the finish.
-    if ((TimeData.HasAddedRuns() && originalBibOnCourse()) ||
-        TimeData.AddsRunAbove(XCTiming.RunUnderWayIndex(OriginalBib))) {
+    // The screens time the run under way by its number (single course and
+    // cross-country) or as the last run on its course (dual): a run added
+    // now, or on the cross-country screen one deleted at or above the run
+    // under way, would move the finish onto another run. The operator keeps
+    // the change in the editor and can take it back, or wait here for the
+    // finish.
+    if ((TimeData.HasAddedRuns() && originalBibOnCourse()) || movesCrossCountryRunUnderWay()) {
       MessageBeep();
       MessageDlg(QString::fromUtf8(kOnCourseText), TMsgDlgType::mtWarning, mbOK);
       ok = false;
@@ -689,8 +701,14 @@ void TEditCompForm::ClearButtonClick() {
   guarded(39, [this] {
     if (MessageDlg(QString::fromUtf8(kClearQuestion), TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk) return;
     const QString keep = OriginalBib;
+    const QString bib = BibEdit->text();
+    const int32_t underWay = XCTiming.RunUnderWayIndex(OriginalBib);
     clearControls();
-    TimeData.Clear();
+    // The cross-country screen writes the finish into the run under way by
+    // its number and under the racer's bib: the run, its place and the bib
+    // stay, or the finish would have no racer to go to.
+    TimeData.ClearKeeping(underWay);
+    if (underWay >= 0) BibEdit->setText(bib);
     OriginalBib = keep;
     FillResultGrid();
     BibEdit->setFocus();

@@ -166,6 +166,10 @@ class TEditCompForm : public QDialog {
   // what the screen times; False (after telling the operator) when the
   // operator had changed it.
   bool keepBibOfRacerOnCourse();
+  // The race's runs (of `current`) that a timing screen is timing.
+  std::vector<int32_t> timedRuns(const TimeArrayType& current) const;
+  // Whether OK would move the cross-country run under way from its number.
+  bool movesCrossCountryRunUnderWay() const;
 
   std::unique_ptr<Ui::TEditCompForm> ui;
   std::unique_ptr<TSKIDLookup> lookup_;

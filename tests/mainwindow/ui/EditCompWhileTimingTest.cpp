@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "core/GeneralLib.h"
@@ -41,6 +42,7 @@ class EditCompWhileTimingTest : public SingleCourseFixture {
     DualCourseHooks = DualCourseHooksType{};
     SetTimingScreenShowing(TimingScreen::XCTiming, false);
     XCTimingHooks = XCTimingHooksType{};
+    XCTiming.RunNumber = 1;
     SingleCourseFixture::TearDown();
   }
 
@@ -411,6 +413,99 @@ TEST_F(EditCompWhileTimingTest, CrossCountryRunInsertedAboveTheRunUnderWayIsRefu
       EXPECT_EQ(600'000, RunTime(Race.Comps[slot].Results[0]));
     } else {
       EXPECT_EQ(2u, Race.Comps[slot].Results.size());
+    }
+    XCTiming.FormClose();
+  }
+}
+
+// Cross-country: the racer is on course (started, waiting in the finish
+// queue) while the operator clears the runs or deletes one. The screen
+// writes the finish into the run of its number: Clear keeps that run at its
+// place, a delete at or above it is refused with the on-course message until
+// the finish is in (or the operator cancels), a delete below it is taken.
+TEST_F(EditCompWhileTimingTest, CrossCountryRunUnderWayKeepsItsNumberThroughClearAndDelete) {
+  RaceOptions.RaceTypeRadio = kRaceTypeXC;
+  constexpr int32_t kAbove = 50'000, kBelow = 70'000, kRun = 600'000;
+  enum class Then { Ok, Cancel, FinishThenOk };
+  const struct {
+    const char* what;
+    int32_t runNumber;
+    std::vector<int32_t> before;  // the runs before the start (ms; 0: empty)
+    int32_t deleteRow;            // 0: Clear
+    bool refused;
+    Then then;
+    std::vector<int32_t> after;  // the runs after the finish (ms; 0: empty)
+  } cases[] = {
+      {"Clear, run 1 under way", 1, {0, kBelow}, 0, false, Then::Ok, {kRun}},
+      {"Clear, run 2 under way", 2, {kAbove}, 0, false, Then::Ok, {0, kRun}},
+      {"delete the run under way", 1, {0}, 1, true, Then::Cancel, {kRun}},
+      {"delete a run above, cancelled", 2, {kAbove}, 1, true, Then::Cancel, {kAbove, kRun}},
+      {"delete a run above, after the finish", 2, {kAbove}, 1, true, Then::FinishThenOk, {kRun}},
+      {"delete a run below", 1, {0, kBelow}, 2, false, Then::Ok, {kRun}},
+  };
+  const QString bib = QStringLiteral("3");
+  int32_t slot = 0;
+  ASSERT_TRUE(FindCompetitorByBib(bib, slot));
+  int32_t start = k10h;  // the hub drops a repeated time
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start += 1'000'000;
+    XCTiming.RunNumber = k.runNumber;
+    XCTiming.FormShow();
+    ClearLog();
+    Race.Comps[slot].Bib = bib;
+    Race.Comps[slot].Results.clear();
+    for (int32_t ms : k.before) Race.Comps[slot].Results.push_back(ms > 0 ? RaceFixtureRun(ms) : TimeType{});
+    XCTiming.AddBibToStartQueue(bib);
+    TimingHub.TimeQueueAdd(1, start, QString(), 0);
+    XCTiming.Timer1Timer();
+    ASSERT_EQ(k.runNumber - 1, XCTiming.RunUnderWayIndex(bib));
+    XCTiming.AddBibToFinishQueue(bib);
+    auto finish = [&] {
+      TimingHub.TimeQueueAdd(2, start + kRun, QString(), 0);
+      XCTiming.Timer1Timer();
+    };
+    bool refused = false;
+    const int result = EditWhileTiming(bib, [&](TEditCompForm* e) {
+      if (k.deleteRow == 0) {
+        DialogScript::ExpectMessage(QString::fromUtf8(kClearQuestion), mrOk);
+        e->ClearButton->click();
+        // The grid shows the run under way at its number, under its bib.
+        EXPECT_EQ(k.runNumber + 2, e->ResultData->RowCount());
+        EXPECT_EQ(bib, e->BibEdit->text());
+      } else {
+        QTimer::singleShot(0, [] {
+          auto* menu = qobject_cast<TTimeOptionsForm*>(QApplication::activeModalWidget());
+          ASSERT_NE(nullptr, menu);
+          menu->puOption = 6;
+          menu->done(mrOk);
+        });
+        e->ResultGridMouseDown(Qt::RightButton, k.deleteRow, QPoint(5, 5));
+      }
+      if (k.refused) DialogScript::ExpectMessage(QString::fromUtf8(kOnCourseText));
+      e->OKButton->click();
+      refused = e->isVisible();
+      if (!refused) return;
+      if (k.then == Then::FinishThenOk) {
+        finish();
+        e->OKButton->click();
+      } else {
+        e->CancelButton->click();
+      }
+    });
+    EXPECT_EQ(k.refused, refused);
+    EXPECT_EQ(k.then == Then::Cancel ? mrCancel : mrOk, result);
+    if (k.then != Then::FinishThenOk) finish();
+    EXPECT_FALSE(LogHas(QStringLiteral("not assigned"))) << Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kXcEmpty, XCTiming.FinishQueueState);
+    const TimeArrayType& runs = Race.Comps[slot].Results;
+    EXPECT_EQ(k.after.size(), runs.size());
+    for (size_t r = 0; r < std::min(runs.size(), k.after.size()); ++r) {
+      SCOPED_TRACE(r + 1);
+      if (k.after[r] == 0)
+        EXPECT_TRUE(IsTimeRecordEmpty(runs[r]));
+      else
+        EXPECT_EQ(k.after[r], RunTime(runs[r]));
     }
     XCTiming.FormClose();
   }
