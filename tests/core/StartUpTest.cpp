@@ -256,7 +256,7 @@ TEST(SingleInstanceTest, TheLockFolderIsTheUsersOwn) {
 
   // No runtime folder: one under the home, made owner-only.
   env.Unset("XDG_RUNTIME_DIR");
-  ::umask(022);
+  WithUmask mask(022);
   EXPECT_EQ(homeFolder, UserLockFolder());
   struct stat st {};
   ASSERT_EQ(0, ::stat(QFile::encodeName(homeFolder).constData(), &st));
