@@ -21,6 +21,7 @@
 #include "mainwindow/ui/ProgramWindows.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "../tests/support/IsolatedHome.h"
 
 namespace {
 
@@ -90,15 +91,7 @@ BENCHMARK(BM_StartUpRaceOf5000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir root(QDir::tempPath() + QStringLiteral("/norrvik-bench-XXXXXX"));
-  const QString home = root.path() + QStringLiteral("/home");
-  QDir().mkpath(home + QStringLiteral("/Documents"));
-  QDir().mkpath(home + QStringLiteral("/.config"));
-  // Nothing a run does may reach the user's own files.
-  qputenv("HOME", home.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
-  qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toLocal8Bit());
+  UseIsolatedHome(root.path());
   QApplication app(argc, argv);
   SetSettingsStoreRoot(root.path() + QStringLiteral("/settings"));
   SetDialogHandler(CautiousDialogHandler([](const QString&) {}));

@@ -16,6 +16,7 @@ using TestApplication = QCoreApplication;
 #endif
 
 #include "platform/SettingsStore.h"
+#include "support/IsolatedHome.h"
 #include "support/DialogScript.h"
 
 void SetTestRootFolder(const QString& folder);
@@ -27,15 +28,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir root(QDir::tempPath() + QStringLiteral("/norrvik-test-XXXXXX"));
   if (!root.isValid()) return 2;
-  const QString home = root.path() + QStringLiteral("/home");
-  QDir().mkpath(home + QStringLiteral("/Documents"));
-  QDir().mkpath(home + QStringLiteral("/.config"));
-  // Nothing a test does may reach the user's own files.
-  qputenv("HOME", home.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
-  qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toLocal8Bit());
+  UseIsolatedHome(root.path());
 
   ::testing::InitGoogleTest(&argc, argv);
   TestApplication app(argc, argv);
