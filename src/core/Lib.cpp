@@ -179,8 +179,7 @@ QString MsToTimeText(int32_t ms, int width, int decimals) {
 }
 
 int32_t TimeOfDayWithinDay(int32_t ms) {
-  constexpr int32_t kDay = 86'400'000;
-  return ms >= kDay ? ms % kDay : ms;
+  return ms >= kMsPerDay ? ms % kMsPerDay : ms;
 }
 
 QString MsToTimeTextWide(int32_t ms, int width, int decimals) {

@@ -16,6 +16,7 @@ QString MsToTimeText(int32_t ms, int width, int decimals);
 // value that fits gives the same text as MsToTimeText.
 QString MsToTimeTextWide(int32_t ms, int width, int decimals);
 QString MsToSecondsText(int32_t ms, int width, int decimals);
+inline constexpr int32_t kMsPerDay = 86'400'000;
 // A stored time of day may lie past midnight (a start before it plus the run
 // within a day): the time of day it stands for, for showing. Values below
 // one day, and the negative marks, are kept.

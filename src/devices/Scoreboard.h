@@ -18,11 +18,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/Lib.h"
 #include "core/TimingData.h"
 
 inline constexpr int kSBTypeCount = 27;  // board types 0..26
 inline constexpr int kSBQueueSize = 20;
-inline constexpr int32_t kMsPerDay = 86'400'000;
 
 // CurrentMode of a board.
 inline constexpr int32_t kSBRunning = 2;

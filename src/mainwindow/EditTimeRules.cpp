@@ -49,7 +49,7 @@ void storeMicrosAfterStartIfChanged(const QString& shown, const QString& now, in
 
 // A stamp kept past midnight shows the time of day it stands for.
 QString microsText(int64_t us) {
-  constexpr int64_t kDayUs = 86'400'000'000;
+  constexpr int64_t kDayUs = int64_t(kMsPerDay) * 1000;
   return MicrosToTimeText(us >= kDayUs ? us % kDayUs : us, 15).trimmed();
 }
 }  // namespace

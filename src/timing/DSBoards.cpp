@@ -52,9 +52,8 @@ int32_t DSHalfSecondsSinceFinish(const CompType& comp) {
   // before midnight while the clock has gone over gives a difference far
   // below zero, one across midnight. Any other keeps its plain value, so a
   // finish of the morning still reads as long ago in the evening.
-  constexpr int64_t kDay = 86'400'000;
-  int64_t since = int64_t(NowMs()) - (int64_t(run.SystemStart) + CalcResultTime(comp, n)) % kDay;
-  if (since < -kDay / 2) since += kDay;
+  int64_t since = int64_t(NowMs()) - (int64_t(run.SystemStart) + CalcResultTime(comp, n)) % kMsPerDay;
+  if (since < -kMsPerDay / 2) since += kMsPerDay;
   return int32_t(since / 500);
 }
 

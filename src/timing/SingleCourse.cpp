@@ -81,8 +81,6 @@ bool RemoveBibRow(TextGrid& grid, const QString& bib, int lastCol) {
   return true;
 }
 
-constexpr int32_t kDayMs = 86'400'000;
-
 }  // namespace
 
 bool DakFrameDue(int32_t lastSent, int32_t now) {
@@ -192,9 +190,9 @@ int32_t BeginTimerIntake() {
 }
 
 int32_t TimeOfDayDifference(int32_t from, int32_t to) {
-  int64_t d = (int64_t(to) - int64_t(from)) % kDayMs;
-  if (d >= kDayMs / 2) d -= kDayMs;
-  if (d < -kDayMs / 2) d += kDayMs;
+  int64_t d = (int64_t(to) - int64_t(from)) % kMsPerDay;
+  if (d >= kMsPerDay / 2) d -= kMsPerDay;
+  if (d < -kMsPerDay / 2) d += kMsPerDay;
   return int32_t(d);
 }
 
