@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <algorithm>
 #include <limits>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
+#include "core/Parallel.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
@@ -260,12 +262,70 @@ void prefetchCompetitor(const CompType& c) {
   __builtin_prefetch(c.Results.data());
 }
 
-void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t count, bool hidden) {
+void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t from, int32_t to, bool hidden) {
   constexpr int32_t kAhead = 3;
-  for (int32_t i = 1; i <= count; ++i) {
-    if (i + kAhead <= count) prefetchCompetitor(comps[i + kAhead]);
+  for (int32_t i = from; i <= to; ++i) {
+    if (i + kAhead <= to) prefetchCompetitor(comps[i + kAhead]);
     writeCompetitor(w, comps[i], hidden);
   }
+}
+
+void writeLogLines(XmlLineWriter& w, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    if (i + 8 < to) __builtin_prefetch(TimingLogLines[i + 8].constData());
+    w.el(2, "L", TrimView(TimingLogLines[i]));
+  }
+}
+
+// One stretch of the file that can be built apart from the rest, and about
+// how many bytes it comes to.
+struct FilePiece {
+  std::function<void(XmlLineWriter&)> write;
+  qsizetype expected = 0;
+};
+
+// About what a competitor and a log line take in the file: room is made
+// once, not grown while a race is built.
+constexpr qsizetype kCompetitorBytes = 700;
+constexpr qsizetype kLogLineBytes = 48;
+
+// Fewer competitors than this to a piece, and starting a thread costs more
+// than the piece saves.
+constexpr qsizetype kCompetitorsPerPiece = 400;
+
+void addCompetitorPieces(std::vector<FilePiece>& pieces, const CompType* comps, int32_t count, bool hidden) {
+  const int parts = PartsFor(count, kCompetitorsPerPiece);
+  for (int part = 0; part < parts; ++part) {
+    const PartRange range = PartOf(count, parts, part);
+    if (range.to > range.from)
+      pieces.push_back({[=](XmlLineWriter& w) {
+                          writeCompetitors(w, comps, int32_t(range.from + 1), int32_t(range.to), hidden);
+                        },
+                        (range.to - range.from) * kCompetitorBytes});
+  }
+}
+
+// The pieces in order. A full race is mostly waiting on each competitor's
+// texts and log lines, one block of memory each, so the bytes of a file are
+// built piece by piece side by side, each into bytes of its own, and put
+// together in order. The race does not change meanwhile: the window's
+// thread waits here until every piece has ended.
+void writePieces(XmlLineWriter& w, const std::vector<FilePiece>& pieces) {
+  if (!w.bytes || pieces.size() < 2) {
+    for (const FilePiece& piece : pieces) piece.write(w);
+    return;
+  }
+  // The first piece is built on this thread, straight into the file.
+  std::vector<QByteArray> built(pieces.size());
+  RunParts(int(pieces.size()), [&](int part) {
+    if (part == 0) return pieces[0].write(w);
+    LineFileBytes own(pieces[size_t(part)].expected);
+    QStringList unused;
+    XmlLineWriter pieceWriter{unused, w.unit, &own};
+    pieces[size_t(part)].write(pieceWriter);
+    built[size_t(part)] = own.take();
+  });
+  for (const QByteArray& b : built) w.bytes->put(b.constData(), b.size());
 }
 
 // --------------------------------------------------------------- validator
@@ -810,15 +870,17 @@ void writeRace(XmlLineWriter& w) {
   w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
-  writeCompetitors(w, &Race.Comps[0], Race.NumComps, false);
-  writeCompetitors(w, &Race.HiddenComps[0], Race.NumHiddenComps, true);
-  w.open(0, "TimingLog");
+  std::vector<FilePiece> pieces;
+  addCompetitorPieces(pieces, &Race.Comps[0], Race.NumComps, false);
+  addCompetitorPieces(pieces, &Race.HiddenComps[0], Race.NumHiddenComps, true);
   const int logLines = int(std::min<qsizetype>(TimingLogCount, TimingLogLines.size()));
-  for (int i = 0; i < logLines; ++i) {
-    if (i + 8 < logLines) __builtin_prefetch(TimingLogLines[i + 8].constData());
-    w.el(2, "L", TrimView(TimingLogLines[i]));
-  }
-  w.close(0, "TimingLog");
+  pieces.push_back({[logLines](XmlLineWriter& log) {
+                      log.open(0, "TimingLog");
+                      writeLogLines(log, 0, logLines);
+                      log.close(0, "TimingLog");
+                    },
+                    logLines * kLogLineBytes + 64});
+  writePieces(w, pieces);
   w.open(0, "Notes");
   w.num(2, "CurrentPage", Race.Notes.CurrentPage);
   const QString pages[] = {Race.Notes.Page1, Race.Notes.Page2, Race.Notes.Page3, Race.Notes.Page4, Race.Notes.Page5};
@@ -836,7 +898,8 @@ void WriteRaceXml(QStringList& Lines) {
 QByteArray WriteRaceBytes() {
   QStringList unused;
   // About 28 bytes a line; a full race is some 4 MB.
-  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * kCompetitorBytes +
+                      TimingLogCount * kLogLineBytes + 4096);
   XmlLineWriter w{unused, 1, &bytes};
   writeRace(w);
   return bytes.take();
