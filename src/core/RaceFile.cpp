@@ -819,10 +819,10 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   StampCompetitor(c);
   if (hidden) {
     if (Race.NumHiddenComps >= kMaxHiddenCompetitors) throw EReadError(QStringLiteral("Too many hidden competitors."));
-    Race.HiddenComps[++Race.NumHiddenComps] = c;
+    Race.HiddenComps[++Race.NumHiddenComps] = std::move(c);
   } else {
     if (Race.NumComps >= kMaxCompetitors) throw EReadError(QStringLiteral("Too many competitors."));
-    Race.Comps[++Race.NumComps] = c;
+    Race.Comps[++Race.NumComps] = std::move(c);
   }
 }
 

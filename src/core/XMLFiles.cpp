@@ -118,16 +118,30 @@ void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
     const QStringView raw = source ? source->next() : QStringView();
     // Views, not copies: a notes page is one line of any length.
     const QStringView line = TrimView(raw);
-    if (line.startsWith(u"<?")) return;
-    if (!line.contains(QLatin1Char('<'))) return;
-    const qsizetype close = line.indexOf(QLatin1Char('>'));
+    const char16_t* p = line.utf16();
+    const qsizetype n = line.size();
+    if (n >= 2 && p[0] == u'<' && p[1] == u'?') return;
+    // The first ">" and the last "<" after it, found in one look at each
+    // character: every line of a race comes through here.
+    qsizetype close = -1;
+    for (qsizetype i = 0; i < n; ++i)
+      if (p[i] == u'>') {
+        close = i;
+        break;
+      }
+    const qsizetype restFrom = close + 1;
+    qsizetype open = -1;
+    for (qsizetype i = n - 1; i >= restFrom; --i)
+      if (p[i] == u'<') {
+        open = i;
+        break;
+      }
+    if (open < 0 && std::find(p, p + restFrom, u'<') == p + restFrom) return;
     // The tag runs from the second character to the one before the first
     // ">"; a line without ">" has no tag but may still have a value.
     if (close >= 2) Tag.append(line.mid(1, close - 1));
-    const QStringView rest = line.mid(close + 1);
-    const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
     if (open < 0) return;
-    const QStringView value = rest.left(open);
+    const QStringView value = line.mid(restFrom, open - restFrom);
     Value.append(value);
     // Only a text that starts like a number can be one.
     const QStringView t = TrimView(value);

@@ -172,9 +172,11 @@ struct XmlTagReader {
   }
   // The length of a literal is known: no strlen for each of the hundreds
   // of thousands of tags of a race.
+  // The sizes first: most tags a reader asks about are not the line's, and
+  // most of those are told apart by their length alone.
   template <qsizetype N>
-  bool is(const char (&name)[N]) const { return tag == QLatin1String(name, N - 1); }
-  bool is(QLatin1String name) const { return tag == name; }
+  bool is(const char (&name)[N]) const { return tag.size() == N - 1 && tag == QLatin1String(name, N - 1); }
+  bool is(QLatin1String name) const { return tag.size() == name.size() && tag == name; }
   bool yes() const { return value == QLatin1String("Y"); }
   bool isTrue() const { return value == QLatin1String("T"); }
 };
