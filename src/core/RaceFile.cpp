@@ -698,7 +698,7 @@ void readHeader(XmlTagReader& l) {
   }
 }
 
-bool isLetters(const QString& t, int length) {
+bool isLetters(QStringView t, int length) {
   if (t.size() != length) return false;
   for (QChar c : t)
     if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
@@ -706,7 +706,7 @@ bool isLetters(const QString& t, int length) {
   return true;
 }
 
-void readRun(XmlTagReader& l, CompType& c) {
+void readRun(XmlViewReader& l, CompType& c) {
   const int32_t n = AppendTimeRecord(c);
   if (n <= 0) throw EReadError(QStringLiteral("Unable to allocate result."));
   TimeType& t = c.Results[size_t(n - 1)];
@@ -743,7 +743,7 @@ void readRun(XmlTagReader& l, CompType& c) {
   }
 }
 
-void readCompetitor(XmlTagReader& l, uint8_t mode) {
+void readCompetitor(XmlViewReader& l, uint8_t mode) {
   CompType c;
   ClearCompetitor(c);
   bool hidden = false;
@@ -771,20 +771,20 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
     bool done = false;
     for (const auto& t : kTexts)
       if (l.is(t.tag)) {
-        c.*t.field = l.value;
+        c.*t.field = l.value.toString();
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& a : kAddress)
       if (l.is(a.tag)) {
-        c.Address.*a.field = l.value;
+        c.Address.*a.field = l.value.toString();
         done = true;
         break;
       }
     if (done) continue;
     if (l.is("Bib")) {
-      c.Bib = TrimText(l.value);
+      c.Bib = TrimView(l.value).toString();
     } else if (l.is("Initial")) {
       c.Initial = l.value.isEmpty() ? QChar() : l.value.at(0);
     } else if (l.is("Age")) {
@@ -794,7 +794,7 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
     } else if (l.is("SKID")) {
       // An id of any other form than the five letters the program makes is
       // made anew, so that the service never sees a damaged one.
-      c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value : RandomLetters();
+      c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value.toString() : RandomLetters();
     } else if (l.is("SKLoginID")) {
       c.SKLoginID = Int32Of(l.number);
     } else if (l.is("Hidden")) {
@@ -826,10 +826,10 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   }
 }
 
-void readTimingLog(XmlTagReader& l) {
+void readTimingLog(XmlViewReader& l) {
   ClearLog();
   while (l.next() && !l.is("/TimingLog"))
-    if (l.is("L")) AddToLog(l.value, false);
+    if (l.is("L")) AddToLog(l.value.toString(), false);
 }
 
 void readNotes(XmlTagReader& l) {
@@ -915,20 +915,23 @@ void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode) {
     RaceOptions.SKSendDataCheckbox = false;
   }
   ListSourceScope source(Lines);
-  XmlTagReader l;
+  // Both kinds of reader take their lines from the one source: the header
+  // and the notes keep most of what they read, the rest keeps little.
+  XmlViewReader l;
+  XmlTagReader texts;
   while (l.next()) {
     if (!l.is("NorrvikRace")) continue;
     while (l.next() && !l.is("/NorrvikRace")) {
       if (l.is("Header")) {
-        if (Mode == 1) readHeader(l);
+        if (Mode == 1) readHeader(texts);
       } else if (l.is("Comp")) {
         readCompetitor(l, Mode);
       } else if (Mode == 1 && l.is("TimingLog")) {
         readTimingLog(l);
       } else if (Mode == 1 && l.is("Notes")) {
-        readNotes(l);
+        readNotes(texts);
       } else if (Mode == 1 && l.is("RawData")) {
-        readRawData(l);
+        readRawData(texts);
       }
     }
   }
