@@ -166,14 +166,23 @@ inline bool SameTag(QStringView tag, QLatin1String name) {
   return tag.size() == name.size() && (name.isEmpty() || tag.front() == QLatin1Char(name.front())) && tag == name;
 }
 
-// The tag source, one line at a time.
-struct XmlTagReader {
-  QString tag;
-  QString value;
+inline void ReadTagLineInto(QString& tag, QString& value, int64_t& number) { ReadXmlTagLine(tag, value, number); }
+inline void ReadTagLineInto(QStringView& tag, QStringView& value, int64_t& number) {
+  ReadXmlTagView(tag, value, number);
+}
+
+// The tag source, one line at a time: as texts of its own (XmlTagReader),
+// or as views into the source's lines, valid while the source is set
+// (XmlViewReader): the race's competitors and log are most of its lines,
+// and a view costs nothing for the many lines whose text is not kept.
+template <class Text>
+struct BasicXmlTagReader {
+  Text tag;
+  Text value;
   int64_t number = 0;
   bool next() {
     if (XmlSourceAtEnd()) return false;
-    ReadXmlTagLine(tag, value, number);
+    ReadTagLineInto(tag, value, number);
     return true;
   }
   // The length of a literal is known: no strlen for each of the hundreds
@@ -184,24 +193,8 @@ struct XmlTagReader {
   bool yes() const { return value == QLatin1String("Y"); }
   bool isTrue() const { return value == QLatin1String("T"); }
 };
-
-// The same source read as views into its lines, valid while the source is
-// set: the race's competitors and log are most of its lines, and a view
-// costs nothing for the many lines whose text is not kept.
-struct XmlViewReader {
-  QStringView tag;
-  QStringView value;
-  int64_t number = 0;
-  bool next() {
-    if (XmlSourceAtEnd()) return false;
-    ReadXmlTagView(tag, value, number);
-    return true;
-  }
-  template <qsizetype N>
-  bool is(const char (&name)[N]) const { return SameTag(tag, QLatin1String(name, N - 1)); }
-  bool is(QLatin1String name) const { return SameTag(tag, name); }
-  bool yes() const { return value == QLatin1String("Y"); }
-};
+using XmlTagReader = BasicXmlTagReader<QString>;
+using XmlViewReader = BasicXmlTagReader<QStringView>;
 
 // A number read from a file that does not fit its field: the whole read
 // fails with it.
