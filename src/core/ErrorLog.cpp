@@ -1,6 +1,7 @@
 #include "core/ErrorLog.h"
 
 #include <QStringList>
+#include <mutex>
 
 #include "platform/Clock.h"
 #include "platform/PlatformErrors.h"
@@ -37,6 +38,10 @@ void WriteErrorLog(const QString& unitName, int32_t locationNumber, const QStrin
                    const CaughtError* error) noexcept {
   try {
     if (!ErrorLogEnabled) return;
+    // The parts of a race file built side by side log from their own
+    // threads; the window reads the log only once they have ended.
+    static std::mutex logLock;
+    const std::lock_guard<std::mutex> hold(logLock);
     AppendCappedLogEntry(ErrorLogText, unitName, locationNumber, message, error);
     ++ErrorCount;
   } catch (...) {

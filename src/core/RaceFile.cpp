@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <algorithm>
 #include <limits>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorLog.h"
+#include "core/Parallel.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/GeneralLib.h"
 #include "core/Lib.h"
@@ -260,12 +262,70 @@ void prefetchCompetitor(const CompType& c) {
   __builtin_prefetch(c.Results.data());
 }
 
-void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t count, bool hidden) {
+void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t from, int32_t to, bool hidden) {
   constexpr int32_t kAhead = 3;
-  for (int32_t i = 1; i <= count; ++i) {
-    if (i + kAhead <= count) prefetchCompetitor(comps[i + kAhead]);
+  for (int32_t i = from; i <= to; ++i) {
+    if (i + kAhead <= to) prefetchCompetitor(comps[i + kAhead]);
     writeCompetitor(w, comps[i], hidden);
   }
+}
+
+void writeLogLines(XmlLineWriter& w, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    if (i + 8 < to) __builtin_prefetch(TimingLogLines[i + 8].constData());
+    w.el(2, "L", TrimView(TimingLogLines[i]));
+  }
+}
+
+// One stretch of the file that can be built apart from the rest, and about
+// how many bytes it comes to.
+struct FilePiece {
+  std::function<void(XmlLineWriter&)> write;
+  qsizetype expected = 0;
+};
+
+// About what a competitor and a log line take in the file: room is made
+// once, not grown while a race is built.
+constexpr qsizetype kCompetitorBytes = 700;
+constexpr qsizetype kLogLineBytes = 48;
+
+// Fewer competitors than this to a piece, and starting a thread costs more
+// than the piece saves.
+constexpr qsizetype kCompetitorsPerPiece = 400;
+
+void addCompetitorPieces(std::vector<FilePiece>& pieces, const CompType* comps, int32_t count, bool hidden) {
+  const int parts = PartsFor(count, kCompetitorsPerPiece);
+  for (int part = 0; part < parts; ++part) {
+    const PartRange range = PartOf(count, parts, part);
+    if (range.to > range.from)
+      pieces.push_back({[=](XmlLineWriter& w) {
+                          writeCompetitors(w, comps, int32_t(range.from + 1), int32_t(range.to), hidden);
+                        },
+                        (range.to - range.from) * kCompetitorBytes});
+  }
+}
+
+// The pieces in order. A full race is mostly waiting on each competitor's
+// texts and log lines, one block of memory each, so the bytes of a file are
+// built piece by piece side by side, each into bytes of its own, and put
+// together in order. The race does not change meanwhile: the window's
+// thread waits here until every piece has ended.
+void writePieces(XmlLineWriter& w, const std::vector<FilePiece>& pieces) {
+  if (!w.bytes || pieces.size() < 2) {
+    for (const FilePiece& piece : pieces) piece.write(w);
+    return;
+  }
+  // The first piece is built on this thread, straight into the file.
+  std::vector<QByteArray> built(pieces.size());
+  RunParts(int(pieces.size()), [&](int part) {
+    if (part == 0) return pieces[0].write(w);
+    LineFileBytes own(pieces[size_t(part)].expected);
+    QStringList unused;
+    XmlLineWriter pieceWriter{unused, w.unit, &own};
+    pieces[size_t(part)].write(pieceWriter);
+    built[size_t(part)] = own.take();
+  });
+  for (const QByteArray& b : built) w.bytes->put(b.constData(), b.size());
 }
 
 // --------------------------------------------------------------- validator
@@ -638,7 +698,7 @@ void readHeader(XmlTagReader& l) {
   }
 }
 
-bool isLetters(const QString& t, int length) {
+bool isLetters(QStringView t, int length) {
   if (t.size() != length) return false;
   for (QChar c : t)
     if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
@@ -646,7 +706,7 @@ bool isLetters(const QString& t, int length) {
   return true;
 }
 
-void readRun(XmlTagReader& l, CompType& c) {
+void readRun(XmlViewReader& l, CompType& c) {
   const int32_t n = AppendTimeRecord(c);
   if (n <= 0) throw EReadError(QStringLiteral("Unable to allocate result."));
   TimeType& t = c.Results[size_t(n - 1)];
@@ -683,7 +743,7 @@ void readRun(XmlTagReader& l, CompType& c) {
   }
 }
 
-void readCompetitor(XmlTagReader& l, uint8_t mode) {
+void readCompetitor(XmlViewReader& l, uint8_t mode) {
   CompType c;
   ClearCompetitor(c);
   bool hidden = false;
@@ -711,20 +771,20 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
     bool done = false;
     for (const auto& t : kTexts)
       if (l.is(t.tag)) {
-        c.*t.field = l.value;
+        c.*t.field = l.value.toString();
         done = true;
         break;
       }
     if (done) continue;
     for (const auto& a : kAddress)
       if (l.is(a.tag)) {
-        c.Address.*a.field = l.value;
+        c.Address.*a.field = l.value.toString();
         done = true;
         break;
       }
     if (done) continue;
     if (l.is("Bib")) {
-      c.Bib = TrimText(l.value);
+      c.Bib = TrimView(l.value).toString();
     } else if (l.is("Initial")) {
       c.Initial = l.value.isEmpty() ? QChar() : l.value.at(0);
     } else if (l.is("Age")) {
@@ -734,7 +794,7 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
     } else if (l.is("SKID")) {
       // An id of any other form than the five letters the program makes is
       // made anew, so that the service never sees a damaged one.
-      c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value : RandomLetters();
+      c.SKID = l.value.isEmpty() || isLetters(l.value, 5) ? l.value.toString() : RandomLetters();
     } else if (l.is("SKLoginID")) {
       c.SKLoginID = Int32Of(l.number);
     } else if (l.is("Hidden")) {
@@ -759,17 +819,17 @@ void readCompetitor(XmlTagReader& l, uint8_t mode) {
   StampCompetitor(c);
   if (hidden) {
     if (Race.NumHiddenComps >= kMaxHiddenCompetitors) throw EReadError(QStringLiteral("Too many hidden competitors."));
-    Race.HiddenComps[++Race.NumHiddenComps] = c;
+    Race.HiddenComps[++Race.NumHiddenComps] = std::move(c);
   } else {
     if (Race.NumComps >= kMaxCompetitors) throw EReadError(QStringLiteral("Too many competitors."));
-    Race.Comps[++Race.NumComps] = c;
+    Race.Comps[++Race.NumComps] = std::move(c);
   }
 }
 
-void readTimingLog(XmlTagReader& l) {
+void readTimingLog(XmlViewReader& l) {
   ClearLog();
   while (l.next() && !l.is("/TimingLog"))
-    if (l.is("L")) AddToLog(l.value, false);
+    if (l.is("L")) AddToLog(l.value.toString(), false);
 }
 
 void readNotes(XmlTagReader& l) {
@@ -810,15 +870,17 @@ void writeRace(XmlLineWriter& w) {
   w.raw(QString::fromLatin1(kXmlDeclaration));
   w.open(0, "NorrvikRace");
   writeHeader(w);
-  writeCompetitors(w, &Race.Comps[0], Race.NumComps, false);
-  writeCompetitors(w, &Race.HiddenComps[0], Race.NumHiddenComps, true);
-  w.open(0, "TimingLog");
+  std::vector<FilePiece> pieces;
+  addCompetitorPieces(pieces, &Race.Comps[0], Race.NumComps, false);
+  addCompetitorPieces(pieces, &Race.HiddenComps[0], Race.NumHiddenComps, true);
   const int logLines = int(std::min<qsizetype>(TimingLogCount, TimingLogLines.size()));
-  for (int i = 0; i < logLines; ++i) {
-    if (i + 8 < logLines) __builtin_prefetch(TimingLogLines[i + 8].constData());
-    w.el(2, "L", TrimView(TimingLogLines[i]));
-  }
-  w.close(0, "TimingLog");
+  pieces.push_back({[logLines](XmlLineWriter& log) {
+                      log.open(0, "TimingLog");
+                      writeLogLines(log, 0, logLines);
+                      log.close(0, "TimingLog");
+                    },
+                    logLines * kLogLineBytes + 64});
+  writePieces(w, pieces);
   w.open(0, "Notes");
   w.num(2, "CurrentPage", Race.Notes.CurrentPage);
   const QString pages[] = {Race.Notes.Page1, Race.Notes.Page2, Race.Notes.Page3, Race.Notes.Page4, Race.Notes.Page5};
@@ -836,7 +898,8 @@ void WriteRaceXml(QStringList& Lines) {
 QByteArray WriteRaceBytes() {
   QStringList unused;
   // About 28 bytes a line; a full race is some 4 MB.
-  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * 700 + TimingLogCount * 48 + 4096);
+  LineFileBytes bytes(qsizetype(Race.NumComps + Race.NumHiddenComps) * kCompetitorBytes +
+                      TimingLogCount * kLogLineBytes + 4096);
   XmlLineWriter w{unused, 1, &bytes};
   writeRace(w);
   return bytes.take();
@@ -852,20 +915,23 @@ void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode) {
     RaceOptions.SKSendDataCheckbox = false;
   }
   ListSourceScope source(Lines);
-  XmlTagReader l;
+  // Both kinds of reader take their lines from the one source: the header
+  // and the notes keep most of what they read, the rest keeps little.
+  XmlViewReader l;
+  XmlTagReader texts;
   while (l.next()) {
     if (!l.is("NorrvikRace")) continue;
     while (l.next() && !l.is("/NorrvikRace")) {
       if (l.is("Header")) {
-        if (Mode == 1) readHeader(l);
+        if (Mode == 1) readHeader(texts);
       } else if (l.is("Comp")) {
         readCompetitor(l, Mode);
       } else if (Mode == 1 && l.is("TimingLog")) {
         readTimingLog(l);
       } else if (Mode == 1 && l.is("Notes")) {
-        readNotes(l);
+        readNotes(texts);
       } else if (Mode == 1 && l.is("RawData")) {
-        readRawData(l);
+        readRawData(texts);
       }
     }
   }

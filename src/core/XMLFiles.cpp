@@ -72,14 +72,14 @@ const QString kRoot = QStringLiteral("NorrvikReport");
 // Nearly every number of a race file is a few plain digits: those are read
 // straight from the line. Anything longer or odder takes the general
 // conversion, with its checks and its log entry.
-int64_t numberOf(QStringView trimmed, const QString& value) {
+int64_t numberOf(QStringView trimmed, QStringView value) {
   const qsizetype from = trimmed.front() == QLatin1Char('-') ? 1 : 0;
   const qsizetype digits = trimmed.size() - from;
-  if (digits < 1 || digits > 18) return StrToInt64Safe(value);
+  if (digits < 1 || digits > 18) return StrToInt64Safe(value.toString());
   int64_t v = 0;
   for (qsizetype i = from; i < trimmed.size(); ++i) {
     const char16_t c = trimmed[i].unicode();
-    if (c < u'0' || c > u'9') return StrToInt64Safe(value);
+    if (c < u'0' || c > u'9') return StrToInt64Safe(value.toString());
     v = v * 10 + (c - u'0');
   }
   return from ? -v : v;
@@ -107,31 +107,56 @@ bool XmlSourceAtEnd() {
   return source == nullptr || source->atEnd();
 }
 
+void ReadXmlTagView(QStringView& Tag, QStringView& Value, int64_t& Number) {
+  Tag = Value = QStringView();
+  Number = 0;
+  try {
+    LineSource* source = currentSource();
+    const QStringView raw = source ? source->next() : QStringView();
+    // Views, not copies: a notes page is one line of any length.
+    const QStringView line = TrimView(raw);
+    const char16_t* p = line.utf16();
+    const qsizetype n = line.size();
+    if (n >= 2 && p[0] == u'<' && p[1] == u'?') return;
+    // The first ">" and the last "<" after it, found in one look at each
+    // character: every line of a race comes through here.
+    qsizetype close = -1;
+    for (qsizetype i = 0; i < n; ++i)
+      if (p[i] == u'>') {
+        close = i;
+        break;
+      }
+    const qsizetype restFrom = close + 1;
+    qsizetype open = -1;
+    for (qsizetype i = n - 1; i >= restFrom; --i)
+      if (p[i] == u'<') {
+        open = i;
+        break;
+      }
+    if (open < 0 && std::find(p, p + restFrom, u'<') == p + restFrom) return;
+    // The tag runs from the second character to the one before the first
+    // ">"; a line without ">" has no tag but may still have a value.
+    if (close >= 2) Tag = line.mid(1, close - 1);
+    if (open < 0) return;
+    Value = line.mid(restFrom, open - restFrom);
+    // Only a text that starts like a number can be one.
+    const QStringView t = TrimView(Value);
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = numberOf(t, Value);
+  } catch (...) {
+    LogCurrentException(kUnit, 1);
+  }
+}
+
 void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number) {
+  QStringView tag, value;
+  ReadXmlTagView(tag, value, Number);
   try {
     // Emptied, not released: a reader that keeps its tag text from line to
     // line then reads a whole race without one allocation for the tags.
     Tag.resize(0);
     Value.resize(0);
-    Number = 0;
-    LineSource* source = currentSource();
-    const QStringView raw = source ? source->next() : QStringView();
-    // Views, not copies: a notes page is one line of any length.
-    const QStringView line = TrimView(raw);
-    if (line.startsWith(u"<?")) return;
-    if (!line.contains(QLatin1Char('<'))) return;
-    const qsizetype close = line.indexOf(QLatin1Char('>'));
-    // The tag runs from the second character to the one before the first
-    // ">"; a line without ">" has no tag but may still have a value.
-    if (close >= 2) Tag.append(line.mid(1, close - 1));
-    const QStringView rest = line.mid(close + 1);
-    const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
-    if (open < 0) return;
-    const QStringView value = rest.left(open);
+    Tag.append(tag);
     Value.append(value);
-    // Only a text that starts like a number can be one.
-    const QStringView t = TrimView(value);
-    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front().isDigit())) Number = numberOf(t, Value);
   } catch (...) {
     LogCurrentException(kUnit, 1);
   }

@@ -40,6 +40,9 @@ void CloseXmlFileSource();
 // declaration, a blank line or a line without "<" gives an empty tag; a
 // closing line "</Name>" gives the tag "/Name". Never raises.
 void ReadXmlTagLine(QString& Tag, QString& Value, int64_t& Number);
+// The same split as views into the source's line, valid while the source
+// is set: for readers that keep nothing of most lines.
+void ReadXmlTagView(QStringView& Tag, QStringView& Value, int64_t& Number);
 // True when the source has no further line.
 bool XmlSourceAtEnd();
 

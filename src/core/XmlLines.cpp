@@ -18,11 +18,11 @@ int32_t ScaledInt32Of(int64_t v, int32_t factor) {
   return int32_t(CheckedRange(v, lo, hi) * factor);
 }
 
-bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n) {
+bool StemNumber(QStringView tag, const char* stem, int lo, int hi, int& n) {
   n = 0;
   const QLatin1String head(stem);
   if (!tag.startsWith(head)) return false;
-  const QStringView digits = QStringView(tag).mid(head.size());
+  const QStringView digits = tag.mid(head.size());
   // A few plain digits, as every writer makes them, are read in place: the
   // readers ask this of most lines of a race.
   if (!digits.isEmpty() && digits.size() <= 9 &&

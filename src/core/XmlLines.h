@@ -160,24 +160,41 @@ struct XmlLineWriter {
   }
 };
 
-// The tag source, one line at a time.
-struct XmlTagReader {
-  QString tag;
-  QString value;
+// The size and the first letter first: most tags a reader asks about are
+// not the line's, and nearly all of those differ in one or the other.
+inline bool SameTag(QStringView tag, QLatin1String name) {
+  return tag.size() == name.size() && (name.isEmpty() || tag.front() == QLatin1Char(name.front())) && tag == name;
+}
+
+inline void ReadTagLineInto(QString& tag, QString& value, int64_t& number) { ReadXmlTagLine(tag, value, number); }
+inline void ReadTagLineInto(QStringView& tag, QStringView& value, int64_t& number) {
+  ReadXmlTagView(tag, value, number);
+}
+
+// The tag source, one line at a time: as texts of its own (XmlTagReader),
+// or as views into the source's lines, valid while the source is set
+// (XmlViewReader): the race's competitors and log are most of its lines,
+// and a view costs nothing for the many lines whose text is not kept.
+template <class Text>
+struct BasicXmlTagReader {
+  Text tag;
+  Text value;
   int64_t number = 0;
   bool next() {
     if (XmlSourceAtEnd()) return false;
-    ReadXmlTagLine(tag, value, number);
+    ReadTagLineInto(tag, value, number);
     return true;
   }
   // The length of a literal is known: no strlen for each of the hundreds
   // of thousands of tags of a race.
   template <qsizetype N>
-  bool is(const char (&name)[N]) const { return tag == QLatin1String(name, N - 1); }
-  bool is(QLatin1String name) const { return tag == name; }
+  bool is(const char (&name)[N]) const { return SameTag(tag, QLatin1String(name, N - 1)); }
+  bool is(QLatin1String name) const { return SameTag(tag, name); }
   bool yes() const { return value == QLatin1String("Y"); }
   bool isTrue() const { return value == QLatin1String("T"); }
 };
+using XmlTagReader = BasicXmlTagReader<QString>;
+using XmlViewReader = BasicXmlTagReader<QStringView>;
 
 // A number read from a file that does not fit its field: the whole read
 // fails with it.
@@ -194,4 +211,4 @@ int32_t ScaledInt32Of(int64_t v, int32_t factor);
 
 // True when the tag is "<stem>n" with n in lo..hi ("Int" + 1..10,
 // "P" + 1..200 ...); n is then that number.
-bool StemNumber(const QString& tag, const char* stem, int lo, int hi, int& n);
+bool StemNumber(QStringView tag, const char* stem, int lo, int hi, int& n);

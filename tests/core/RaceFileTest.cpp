@@ -676,3 +676,46 @@ TEST_F(RaceFileTest, ALongNotesPageComesBackWhole) {
   EXPECT_TRUE(Race.Notes.Page1 == page);
 }
 }  // namespace
+
+// A large race is built in pieces side by side: whatever the number of
+// competitors, hidden competitors and log lines, the file holds every one
+// of them once, in slot order, byte for byte as the lines are written one
+// after the other.
+TEST_F(RaceFileTest, ALargeRaceIsSavedInOrderAndWhole) {
+  struct Case {
+    int32_t comps, hidden, logLines;
+  };
+  const Case cases[] = {{1, 0, 0}, {399, 0, 1}, {401, 2, 3}, {1603, 450, 700}, {kMaxCompetitors, 1201, 10'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comps);
+    ClearRace(Race);
+    ClearLog();
+    for (int32_t i = 1; i <= c.comps; ++i) {
+      CompType& comp = Race.Comps[i];
+      comp.Bib = QString::number(i);
+      comp.LastName = i % 97 == 0 ? QStringLiteral("\u00C5str\u00F6m\u20AC%1").arg(i) : QStringLiteral("Last%1").arg(i);
+      comp.FirstName = i % 89 == 0 ? QStringLiteral("Line\r\nBreak\U0001F3BF") : QStringLiteral("First%1").arg(i);
+      comp.Team = QStringLiteral("Team %1").arg(i % 40);
+      if (i % 3 != 0) comp.Results = {T(60'000 + i), T(61'000 + i, 1)};
+    }
+    Race.NumComps = c.comps;
+    for (int32_t i = 1; i <= c.hidden; ++i) {
+      Race.HiddenComps[i].Bib = QStringLiteral("H%1").arg(i);
+      Race.HiddenComps[i].LastName = QStringLiteral("Hidden%1").arg(i);
+    }
+    Race.NumHiddenComps = c.hidden;
+    for (int i = 0; i < c.logLines; ++i) AddToLog(QStringLiteral("Finish 10:01:05.432 bib %1    run 1").arg(i), false);
+    const QString path = Path(QStringLiteral("large.xml"));
+    ASSERT_TRUE(SaveRace(QString(), path));
+    const QByteArray bytes = ReadFileBytes(path);
+    ASSERT_EQ(ToCp1252(Written().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), bytes);
+    ClearRace(Race);
+    ClearLog();
+    ASSERT_TRUE(OpenRace(path, 1));
+    ASSERT_EQ(c.comps, Race.NumComps);
+    ASSERT_EQ(c.hidden, Race.NumHiddenComps);
+    for (int32_t i = 1; i <= c.comps; ++i) ASSERT_EQ(QString::number(i), Race.Comps[i].Bib);
+    for (int32_t i = 1; i <= c.hidden; ++i) ASSERT_EQ(QStringLiteral("H%1").arg(i), Race.HiddenComps[i].Bib);
+    EXPECT_EQ(c.logLines, TimingLogCount);
+  }
+}

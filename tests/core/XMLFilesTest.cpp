@@ -68,6 +68,13 @@ TEST_F(TagSourceTest, SplitsEachLineAtTheFirstGreaterAndTheLastLessThanSign) {
       {"abc<def", "", "abc", 0},
       {"\t<Indented>x</Indented>\r", "Indented", "x", 0},
       {"<Empty></Empty>", "Empty", "", 0},
+      {"<x", "", "", 0},
+      {">x<y", "", "x", 0},
+      {"a<b>c", "<b", "", 0},
+      {"x>y", "", "", 0},
+      {"<a>b", "a", "", 0},
+      {"<<a>>b<<", "<a", ">b<", 0},
+      {"<?", "", "", 0},
   };
   QStringList lines;
   for (const Case& c : cases) lines.append(QString::fromUtf8(c.line));
