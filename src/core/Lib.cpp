@@ -523,6 +523,10 @@ QString PadRight(const QString& text, int width) {
   return text.left(width);
 }
 
+QString PadRightWhole(const QString& text, int width) {
+  return text.size() < width ? text + Spaces(width - int(text.size())) : text;
+}
+
 QString PadLeft(const QString& text, int width) {
   if (width < 0) width = 0;
   if (text.size() < width) return Spaces(width - int(text.size())) + text;

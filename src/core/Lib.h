@@ -43,6 +43,10 @@ QString TrimText(const QString& text);
 // The same without a copy.
 QStringView TrimView(QStringView text);
 QString PadRight(const QString& text, int width);
+// Blanks on the right up to width, but a longer text stays whole: a report
+// column whose text may outgrow it (a result with a rank of two figures)
+// pushes the rest of the line on instead of losing its end.
+QString PadRightWhole(const QString& text, int width);
 QString PadLeft(const QString& text, int width);
 QString PadCentre(const QString& text, int width);
 QString Spaces(int n);

@@ -137,14 +137,17 @@ void TPrintReport::AddTeamResultLine(int32_t slot) {
     }
   }
   QString line = PadRight(c.Bib, 5) + PadRight(c.Class, 9) + QLatin1Char(' ') + PadRight(FormatCompName(c), 18);
+  // A result with a rank of two figures or more is longer than its column:
+  // it stays whole, and the rest of the line moves on.
   const int w = m == kTeamMethodOregon ? 15 : 13;
   if (m != kTeamMethodOregon && o.RaceTypeRadio == kRaceTypeDual)
-    line += PadRight(FormatCourseResultWithRank(c, slot, 1, 1), w) + PadRight(FormatCourseResultWithRank(c, slot, 2, 1), w);
-  else line += PadRight(FormatResultWithRank(c, slot, 1), w) + PadRight(FormatResultWithRank(c, slot, 2), w);
-  line += PadRight(FormatResultWithRank(c, slot, kFinalRun), m == kTeamMethodOregon ? 15 : 14);
+    line += PadRightWhole(FormatCourseResultWithRank(c, slot, 1, 1), w) +
+            PadRightWhole(FormatCourseResultWithRank(c, slot, 2, 1), w);
+  else line += PadRightWhole(FormatResultWithRank(c, slot, 1), w) + PadRightWhole(FormatResultWithRank(c, slot, 2), w);
+  line += PadRightWhole(FormatResultWithRank(c, slot, kFinalRun), m == kTeamMethodOregon ? 15 : 14);
   if (m == kTeamMethodUSCSA) {
     const int32_t r = CalcClassRank(c, slot, kFinalRun);
-    line += r >= 1 ? PadRight(QLatin1Char('(') + QString::number(r) + QLatin1Char(')'), 4) : Spaces(4);
+    line += r >= 1 ? PadRightWhole(QLatin1Char('(') + QString::number(r) + QLatin1Char(')'), 4) : Spaces(4);
   }
   const int32_t s = c.TeamScore.Score;
   const QString& scoring = o.TeamScoreTotalAverageCombo;
@@ -243,10 +246,10 @@ void TPrintReport::AddUssaTeamLine(int32_t slot, int32_t first) {
   }
   QString line = PadRight(c.Bib, 5) + PadRight(c.Class, 5) + QLatin1Char(' ') + PadRight(FormatCompName(c), 18);
   if (o.RaceTypeRadio == kRaceTypeDual)
-    line += PadRight(FormatCourseResultWithBestRank(c, slot, 1, FindBestCourseRun(c, 1)), 14) +
-            PadRight(FormatCourseResultWithBestRank(c, slot, 2, FindBestCourseRun(c, 2)), 14);
-  else line += PadRight(FormatResultWithRank(c, slot, 1), 14) + PadRight(FormatResultWithRank(c, slot, 2), 14);
-  line += PadRight(FormatResultWithRank(c, slot, kFinalRun), 14) + IntToStrRightBlank(c.USSAPoints, 4);
+    line += PadRightWhole(FormatCourseResultWithBestRank(c, slot, 1, FindBestCourseRun(c, 1)), 14) +
+            PadRightWhole(FormatCourseResultWithBestRank(c, slot, 2, FindBestCourseRun(c, 2)), 14);
+  else line += PadRightWhole(FormatResultWithRank(c, slot, 1), 14) + PadRightWhole(FormatResultWithRank(c, slot, 2), 14);
+  line += PadRightWhole(FormatResultWithRank(c, slot, kFinalRun), 14) + IntToStrRightBlank(c.USSAPoints, 4);
   if (c.USSACounted) line += QStringLiteral("   *");
   AddLine(line);
 }

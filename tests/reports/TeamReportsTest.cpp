@@ -284,3 +284,44 @@ TEST_F(TeamReportsTest, MemberHeadingsNameTheRunsOrTheCourses) {
 }
 
 }  // namespace
+
+namespace {
+// A rank of two or three figures makes a result longer than its column: the
+// member line keeps every result and rank whole (the rest of the line moves
+// on), for every team method's line and in the U.S. Ski & Snowboard report.
+TEST_F(TeamReportsTest, ARankOfManyFiguresIsNeverCut) {
+  for (int k = 0; k < 101; ++k) Member(k % 2 == 0 ? "A" : "B", "Open", 30'000 + k * 10);
+  const auto wholeIn = [](const QString& line, const QString& text) {
+    return line.contains(text) ? ::testing::AssertionSuccess()
+                               : ::testing::AssertionFailure() << "\"" << S(text) << "\" not in \"" << S(line) << "\"";
+  };
+  for (const int32_t method : {kTeamMethodMichigan, kTeamMethodOregon, kTeamMethodUSCSA}) {
+    SCOPED_TRACE(method);
+    RaceOptions.TeamScoringMethodCombo = method;
+    bool busy = false;
+    TeamTimerPass(busy);
+    PrintReport = TPrintReport{};
+    PrintReport.TeamResults(1, Race.NumComps);
+    for (const char* bib : {"10", "11", "100", "101"}) {
+      int32_t slot = 0;
+      for (int32_t i = 1; i <= Race.NumComps; ++i)
+        if (Race.Comps[i].Bib == QLatin1String(bib)) slot = i;
+      ASSERT_NE(0, slot);
+      const QString line = LineOf(QLatin1String(bib));
+      EXPECT_TRUE(wholeIn(line, FormatResultWithRank(Race.Comps[slot], slot, kFinalRun)));
+      if (method == kTeamMethodUSCSA) {
+        EXPECT_TRUE(wholeIn(line, QStringLiteral("(%1)").arg(CalcClassRank(Race.Comps[slot], slot, kFinalRun))));
+      }
+    }
+  }
+  RaceOptions.TeamScoringMethodCombo = kTeamMethodUSSA;
+  PrintReport = TPrintReport{};
+  PrintReport.USSATeamResults(1, Race.NumComps);
+  for (const char* bib : {"100", "101"}) {
+    int32_t slot = 0;
+    for (int32_t i = 1; i <= Race.NumComps; ++i)
+      if (Race.Comps[i].Bib == QLatin1String(bib)) slot = i;
+    EXPECT_TRUE(wholeIn(LineOf(QLatin1String(bib)), FormatResultWithRank(Race.Comps[slot], slot, 1)));
+  }
+}
+}  // namespace
