@@ -60,23 +60,26 @@ void applyTo(QObject* target, const ControlState& s) {
 class TreeChanges : public QObject {
  public:
   static quint64 Generation() {
-    static TreeChanges* watcher = [] {
-      auto* w = new TreeChanges(QCoreApplication::instance());
-      QCoreApplication::instance()->installEventFilter(w);
-      return w;
-    }();
-    return watcher->generation_;
+    static QPointer<TreeChanges> watcher;
+    if (!watcher && QCoreApplication::instance()) {
+      watcher = new TreeChanges(QCoreApplication::instance());
+      QCoreApplication::instance()->installEventFilter(watcher);
+    }
+    // With nobody watching, nothing kept may pass for current.
+    return watcher ? watcher->generation_ : ++next_;
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) ++generation_;
+    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) generation_ = ++next_;
     return false;
   }
 
  private:
   using QObject::QObject;
-  quint64 generation_ = 1;
+  // One count for every watcher there has been, so that no number repeats.
+  static inline quint64 next_ = 0;
+  quint64 generation_ = ++next_;
 };
 
 class NamedChildren {
