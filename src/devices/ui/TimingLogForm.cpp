@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 #include <stdexcept>
@@ -170,7 +171,9 @@ void TTimingLogForm::lineAdded(const QString& s, bool okToPrint, int oldFiltered
 
 void TTimingLogForm::cleared() {
   try {
-    Memo->clear();
+    // The log is emptied by every race open and clear; an empty page is
+    // left as it is, a reset of the text's whole layout for nothing.
+    if (!Memo->document()->isEmpty()) Memo->clear();
     if (isVisible()) NewDisplayPage(1);
   } catch (...) {
     LogCurrentException(kUnit, 14);

@@ -26,6 +26,7 @@
 #include "reports/ui/PointsSystem.h"
 #include "reports/ui/Print.h"
 #include "reports/ui/TeamScoring.h"
+#include "ui_Main.h"
 
 namespace {
 const char* const kUnit = "Main";
@@ -117,7 +118,7 @@ void TMainForm::TeamScoringMethodComboChange() {
     const int32_t m = o.TeamScoringMethodCombo;
     h->GenericTeamPanel->setVisible(m == kTeamMethodUserDefined || m == kTeamMethodMaine);
     for (int k = 0; k < int(h->TeamPanels.size()); ++k) h->TeamPanels[size_t(k)]->setVisible(m == k + 1);
-    for (QAction* a : findChildren<QAction*>(QStringLiteral("MNTeamResults1"))) a->setVisible(m == kTeamMethodMN2);
+    ui->MNTeamResults1->setVisible(m == kTeamMethodMN2);
     const int32_t rankBefore = o.RankByClassRadio;
     ApplyTeamMethodPresets(o, ReadingRaceFile);
     if (m == kTeamMethodMaine) h->PointsSystemButton->setEnabled(true);

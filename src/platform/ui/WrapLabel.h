@@ -44,6 +44,13 @@ class TWrapLabel : public QLabel {
     int height = -1;
   };
   static constexpr int kAnswers = 16;
+  // A plain text wraps greedily, so it never takes more lines at a wider
+  // width: two widths of one height give that height to every width
+  // between them. A layout that settles the page over several passes asks
+  // each label for one width after another, most of them between two it
+  // has asked already.
+  bool wrapsPlainText() const;
+  int heightBetweenAnswers(int width) const;
   void forget() const;
   mutable Key key_;
   mutable Answer answers_[kAnswers];

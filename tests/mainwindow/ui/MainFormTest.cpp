@@ -341,6 +341,43 @@ int HeadingTextRoom(const QTableView& view, int col) {
   return h->sectionSize(col) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
 }
 
+// The layout finds its controls by name and keeps the names between one
+// layout and the next: it still reaches what stands in the window at the
+// time it runs, whatever was made, renamed or taken away since the last.
+TEST_F(MainFormTest, LayoutReachesTheControlsStandingWhenItRuns) {
+  const QString name = QStringLiteral("DualrollingDragRaceTiming1");
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  form->SetStuffBasedOnHeader();
+  QAction* original = form->findChild<QAction*>(name);
+  ASSERT_NE(nullptr, original);
+  ASSERT_FALSE(original->isVisible());
+
+  // Made since: a second item of the same name is laid out with the first.
+  auto* added = new QAction(QStringLiteral("Added"), form->Timing1);
+  added->setObjectName(name);
+  form->Timing1->addAction(added);
+  // Renamed since: the item is no longer the layout's to set.
+  original->setObjectName(QStringLiteral("RenamedItem"));
+  original->setVisible(true);
+  form->SetStuffBasedOnHeader();
+  EXPECT_FALSE(added->isVisible());
+  EXPECT_TRUE(original->isVisible());
+
+  // Taken away since, and another put in its place under the name.
+  delete added;
+  auto* replacement = new QAction(QStringLiteral("Replacement"), form->Timing1);
+  replacement->setObjectName(name);
+  form->Timing1->addAction(replacement);
+  RaceOptions.RaceTypeRadio = kRaceTypeDual;
+  RaceOptions.RollingDragRaceCheckBox = true;
+  form->SetStuffBasedOnHeader();
+  EXPECT_TRUE(replacement->isVisible());
+  RaceOptions.RaceTypeRadio = kRaceTypeSingle;
+  form->SetStuffBasedOnHeader();
+  EXPECT_FALSE(replacement->isVisible());
+  EXPECT_TRUE(original->isVisible());
+}
+
 TEST_F(MainFormTest, AtFourteenHundredTheWidestResultAndEveryHeadingFit) {
   form->resize(1400, 900);
   Show();

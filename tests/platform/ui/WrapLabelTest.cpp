@@ -61,3 +61,37 @@ TEST(WrapLabel, AskedForManyWidthsInTurnItStillAnswersEachRightly) {
     for (int width = 30; width < 800; width += 23)
       EXPECT_EQ(plain.heightForWidth(width), kept.heightForWidth(width)) << width;
 }
+
+// A width between two of one height is answered without laying the text
+// out: asked wide and narrow in turn, and then between widths it has been
+// asked, every answer is still the plain label's.
+TEST(WrapLabel, WidthsAskedInAnyOrderGetThePlainLabelsHeight) {
+  struct Case {
+    const char* text;
+    int minimumWidth;
+    int indent;
+  };
+  const Case cases[] = {
+      {"Short", 0, -1},
+      {"- The combined times from a competitor's two completed runs determine the race", 0, -1},
+      {"Two lines\nof their own, the second of which is rather longer than the first", 0, -1},
+      {"Averyveryverylongwordthatcannotbebrokenanywhere and then some words", 0, -1},
+      {"Wraps at no less than its fixed width, whatever a layout asks", 240, 12},
+  };
+  for (const Case& c : cases) {
+    TWrapLabel kept;
+    QLabel plain;
+    for (QLabel* l : {static_cast<QLabel*>(&kept), &plain}) {
+      l->setWordWrap(true);
+      l->setMinimumWidth(c.minimumWidth);
+      l->setIndent(c.indent);
+      l->setText(QString::fromUtf8(c.text));
+    }
+    for (int width : {629, 615, 235, 232, 246, 356, 313, 5, 1, 0, 900, 31, 77})
+      EXPECT_EQ(plain.heightForWidth(width), kept.heightForWidth(width)) << c.text << " width " << width;
+    for (int width = 900; width >= 0; width -= 7)
+      EXPECT_EQ(plain.heightForWidth(width), kept.heightForWidth(width)) << c.text << " width " << width;
+    for (int width = 3; width < 120; width += 5)
+      EXPECT_EQ(plain.heightForWidth(width), kept.heightForWidth(width)) << c.text << " width " << width;
+  }
+}
