@@ -3,12 +3,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QChildEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <optional>
 
@@ -52,83 +49,33 @@ void applyTo(QObject* target, const ControlState& s) {
 // another part of the program has not built yet is simply left out.
 // Every object under root by its name, in the order findChildren gives
 // them. A layout names hundreds of controls, and a search of the main
-// window's whole tree for each of them was most of a layout's cost; a
-// race open lays the window out several times over, so the names are
-// kept from one layout to the next while no object of the program has
-// gained or lost a child since (any such change anywhere gathers them
-// again), and a named one gone or renamed is looked for afresh.
-class TreeChanges : public QObject {
- public:
-  static quint64 Generation() {
-    static QPointer<TreeChanges> watcher;
-    if (!watcher && QCoreApplication::instance()) {
-      watcher = new TreeChanges(QCoreApplication::instance());
-      QCoreApplication::instance()->installEventFilter(watcher);
-    }
-    // With nobody watching, nothing kept may pass for current.
-    return watcher ? watcher->generation_ : ++next_;
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) generation_ = ++next_;
-    return false;
-  }
-
- private:
-  using QObject::QObject;
-  // One count for every watcher there has been, so that no number repeats.
-  static inline quint64 next_ = 0;
-  quint64 generation_ = ++next_;
-};
-
+// window's whole tree for each of them was most of a layout's cost.
 class NamedChildren {
  public:
-  QList<QObject*> find(QObject* root, const QString& name) {
-    if (root != root_ || generation_ != TreeChanges::Generation()) gather(root);
-    const QList<QPointer<QObject>> kept = byName_.value(name);
-    QList<QObject*> found;
-    found.reserve(kept.size());
-    for (const QPointer<QObject>& o : kept) {
-      if (!o || o->objectName() != name) {
-        gather(root);
-        return find(root, name);
-      }
-      found.append(o.data());
+  explicit NamedChildren(QObject* root) {
+    if (!root) return;
+    for (QObject* o : root->findChildren<QObject*>()) {
+      const QString name = o->objectName();
+      if (!name.isEmpty()) byName_[name].append(o);
     }
-    return found;
   }
+  QList<QObject*> operator[](const QString& name) const { return byName_.value(name); }
 
  private:
-  void gather(QObject* root) {
-    byName_.clear();
-    root_ = root;
-    generation_ = TreeChanges::Generation();
-    collect(root);
-  }
-  // Depth first, each object before its children, as findChildren goes.
-  void collect(const QObject* parent) {
-    for (QObject* o : parent->children()) {
-      QString name = o->objectName();
-      if (!name.isEmpty()) byName_[std::move(name)].append(o);
-      collect(o);
-    }
-  }
-  QPointer<QObject> root_;
-  quint64 generation_ = 0;
-  QHash<QString, QList<QPointer<QObject>>> byName_;
+  QHash<QString, QList<QObject*>> byName_;
 };
 
 void applyStates(QObject* mainForm, const std::vector<ControlState>& states) {
-  static NamedChildren named[3];
   QWidget* editComp = topLevelNamed(QStringLiteral("EditCompForm"));
   QWidget* blockEdit = topLevelNamed(QStringLiteral("BlockEditForm"));
+  std::optional<NamedChildren> named[3];
   for (const ControlState& s : states) {
     const int form = s.Form == LayoutForm::Main ? 0 : s.Form == LayoutForm::EditComp ? 1 : 2;
     QObject* root = form == 0 ? mainForm : form == 1 ? editComp : blockEdit;
     if (!root) continue;
+    if (!named[form]) named[form].emplace(root);
     // An empty name matches every object, as findChildren has it.
-    const QList<QObject*> targets = s.Name.isEmpty() ? root->findChildren<QObject*>() : named[form].find(root, s.Name);
+    const QList<QObject*> targets = s.Name.isEmpty() ? root->findChildren<QObject*>() : (*named[form])[s.Name];
     for (QObject* target : targets) applyTo(target, s);
   }
 }
