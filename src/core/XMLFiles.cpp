@@ -2,13 +2,16 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "core/CustomReportDefinition.h"
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
+#include "core/Parallel.h"
 #include "core/SetDataPath.h"
 #include "core/XmlLines.h"
 #include "platform/CodePage.h"
@@ -237,13 +240,84 @@ bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) 
   }
 }
 
+namespace {
+// A race file is some megabytes: a part less than this is not worth a thread.
+constexpr qsizetype kBytesPerPart = 256 * 1024;
+
+// Where one line ends and the next begins, found in one part of the bytes.
+struct LineBreak {
+  qsizetype end;
+  qsizetype next;
+};
+
+// The code page's characters for 0x80..0x9F, taken once from the one place
+// that knows them, so each part decodes without a call per byte.
+const std::array<char16_t, 32>& highCharacters() {
+  static const std::array<char16_t, 32> high = [] {
+    std::array<char16_t, 32> h{};
+    for (size_t i = 0; i < h.size(); ++i) h[i] = FromCp1252Char(char(0x80 + i)).unicode();
+    return h;
+  }();
+  return high;
+}
+}  // namespace
+
+void DecodeLineFile(const QByteArray& Bytes, LineFileText& File, int Parts) {
+  File = LineFileText{};
+  const qsizetype n = Bytes.size();
+  if (n == 0) return;
+  if (Parts < 1) Parts = 1;
+  // One byte is one character: every part knows where its text goes, and
+  // each finds the line breaks among its own bytes.
+  File.Text = QString(n, Qt::Uninitialized);
+  const auto* src = reinterpret_cast<const unsigned char*>(Bytes.constData());
+  char16_t* dst = reinterpret_cast<char16_t*>(File.Text.data());
+  const std::array<char16_t, 32>& high = highCharacters();
+  std::vector<std::vector<LineBreak>> breaks(static_cast<size_t>(Parts));
+  RunParts(Parts, [&](int part) {
+    const PartRange r = PartOf(n, Parts, part);
+    std::vector<LineBreak>& own = breaks[size_t(part)];
+    own.reserve(size_t((r.to - r.from) / 24 + 1));
+    for (qsizetype i = r.from; i < r.to; ++i) {
+      const unsigned char b = src[i];
+      dst[i] = (b & 0xE0) == 0x80 ? high[b - 0x80] : char16_t(b);
+      if (b == '\r') {
+        // A CR LF pair split between two parts belongs to this one: the LF
+        // is skipped by the next part, which looks back at the CR.
+        own.push_back({i, i + 1 < n && src[i + 1] == '\n' ? i + 2 : i + 1});
+      } else if (b == '\n' && (i == 0 || src[i - 1] != '\r')) {
+        own.push_back({i, i + 1});
+      }
+    }
+  });
+  std::vector<qsizetype> firstLine(size_t(Parts) + 1, 0), firstStart(size_t(Parts) + 1, 0);
+  for (int part = 0; part < Parts; ++part) {
+    const std::vector<LineBreak>& own = breaks[size_t(part)];
+    firstLine[size_t(part) + 1] = firstLine[size_t(part)] + qsizetype(own.size());
+    firstStart[size_t(part) + 1] = own.empty() ? firstStart[size_t(part)] : own.back().next;
+  }
+  // A final line break starts no further line.
+  const qsizetype lastStart = firstStart[size_t(Parts)];
+  const qsizetype count = firstLine[size_t(Parts)] + (lastStart < n ? 1 : 0);
+  File.Lines.resize(count);
+  QStringView* lines = File.Lines.data();
+  RunParts(Parts, [&](int part) {
+    qsizetype start = firstStart[size_t(part)];
+    QStringView* out = lines + firstLine[size_t(part)];
+    for (const LineBreak& lb : breaks[size_t(part)]) {
+      *out++ = QStringView(dst + start, lb.end - start);
+      start = lb.next;
+    }
+  });
+  if (lastStart < n) lines[count - 1] = QStringView(dst + lastStart, n - lastStart);
+}
+
 bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error) {
   File = LineFileText{};
   try {
     QByteArray bytes;
     if (!readLineFile(FileName, bytes, Error)) return false;
-    File.Text = FromCp1252(bytes);
-    File.Lines = SplitLineViews(File.Text);
+    DecodeLineFile(bytes, File, PartsFor(bytes.size(), kBytesPerPart));
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 3);
