@@ -736,6 +736,13 @@ TEST_F(RaceFileTest, ADamagedLargeRaceIsRefusedWithTheMessageAndLineOfTheOnePass
          return boundary(2) + 1;
        },
        invalid},
+      {"a competitor left open before a part's first line",
+       [&](QStringList& l) {
+         EXPECT_EQ(QStringLiteral("</Comp>"), l[boundary(2) - 1]);
+         l.removeAt(boundary(2) - 1);
+         return boundary(2);
+       },
+       invalid},
       {"a part's first line turned into a run",
        [&](QStringList& l) {
          l[boundary(1)] = QStringLiteral("<Time>");
