@@ -188,6 +188,19 @@ static void BM_OpenValidateRaceXml(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenValidateRaceXml)->Unit(benchmark::kMillisecond);
 
+// The same check in one pass, as a damaged file is checked again to say
+// where it is damaged.
+static void BM_OpenValidateRaceXmlOnePass(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  LineFileText file;
+  if (!LoadFileText(f.race(), file)) return state.SkipWithError("load failed");
+  for (auto _ : state) ValidateRaceXmlInParts(file.Lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors, 1);
+}
+BENCHMARK(BM_OpenValidateRaceXmlOnePass)->Unit(benchmark::kMillisecond);
+
 // The least any reading of this file costs: its bytes from the disk and one
 // pass of Qt's own XML reader over them, nothing kept.
 static void BM_XmlStreamReaderBaseline(benchmark::State& state) {

@@ -335,13 +335,31 @@ bool isTagChar(QChar c) {
          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
 }
 
+// Names are compared many times on every line of a race: length first and
+// then letter by letter here, where Qt's comparison is a call each time.
+bool sameText(QStringView text, QLatin1String name) {
+  if (text.size() != name.size()) return false;
+  const char16_t* t = text.utf16();
+  const char* n = name.data();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (t[i] != char16_t(static_cast<unsigned char>(n[i]))) return false;
+  return true;
+}
+bool sameText(QStringView a, QStringView b) {
+  return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+bool startsWithText(QStringView text, QLatin1String stem) {
+  return text.size() >= stem.size() && sameText(text.left(stem.size()), stem);
+}
+
 bool isSectionName(QStringView tag) {
-  static const QStringList kSections = {QStringLiteral("NorrvikRace"),   QStringLiteral("Header"),
-                                        QStringLiteral("Comp"),          QStringLiteral("Time"),
-                                        QStringLiteral("Intermediates"), QStringLiteral("NorrvikPoints"),
-                                        QStringLiteral("TimingLog"),     QStringLiteral("RawData"),
-                                        QStringLiteral("Notes")};
-  return kSections.contains(tag);
+  static constexpr QLatin1String kSections[] = {
+      QLatin1String("NorrvikRace"), QLatin1String("Header"),        QLatin1String("Comp"),
+      QLatin1String("Time"),        QLatin1String("Intermediates"), QLatin1String("NorrvikPoints"),
+      QLatin1String("TimingLog"),   QLatin1String("RawData"),       QLatin1String("Notes")};
+  for (const QLatin1String name : kSections)
+    if (sameText(tag, name)) return true;
+  return false;
 }
 
 bool isNumericElement(QStringView tag, QStringView parent) {
@@ -367,12 +385,12 @@ bool isNumericElement(QStringView tag, QStringView parent) {
   // are passed over at once.
   if (tag.size() < 3) return false;
   for (const QLatin1String name : kNumeric)
-    if (tag == name) return true;
+    if (sameText(tag, name)) return true;
   for (const QLatin1String stem : kHeaderStems)
-    if (tag.startsWith(stem)) return true;
-  if (parent == QLatin1String("Time")) {
+    if (startsWithText(tag, stem)) return true;
+  if (sameText(parent, QLatin1String("Time"))) {
     for (const QLatin1String stem : kRunStems)
-      if (tag.startsWith(stem)) return true;
+      if (startsWithText(tag, stem)) return true;
   }
   return false;
 }
@@ -443,7 +461,7 @@ struct RaceCheck {
 
 template <qsizetype N>
 bool is(QStringView v, const char (&name)[N]) {
-  return v == QLatin1String(name, N - 1);
+  return sameText(v, QLatin1String(name, N - 1));
 }
 
 void RaceCheck::check(qsizetype from, qsizetype to) {
@@ -459,7 +477,7 @@ void RaceCheck::check(qsizetype from, qsizetype to) {
     const QStringView rest = line.mid(gt + 1);
     if (tag.startsWith(QLatin1Char('/'))) {
       const QStringView name = tag.mid(1);
-      if (!rest.isEmpty() || open.isEmpty() || open.last() != name) invalidAt(lineNumber);
+      if (!rest.isEmpty() || open.isEmpty() || !sameText(open.last(), name)) invalidAt(lineNumber);
       if (is(name, "Comp")) {
         if (hidden)
           ++hiddenComps;
@@ -502,14 +520,14 @@ void RaceCheck::check(qsizetype from, qsizetype to) {
     if (sectionOnly || rest.size() < closingSize || !rest.endsWith(QLatin1Char('>')) ||
         rest.at(rest.size() - closingSize) != QLatin1Char('<') ||
         rest.at(rest.size() - closingSize + 1) != QLatin1Char('/') ||
-        rest.mid(rest.size() - closingSize + 2, tag.size()) != tag)
+        !sameText(rest.mid(rest.size() - closingSize + 2, tag.size()), tag))
       invalidAt(lineNumber);
     const QStringView value = rest.left(rest.size() - closingSize);
     if (is(parent, "Comp") && is(tag, "Hidden") && is(value, "Y")) hidden = true;
     if (isNumericElement(tag, parent)) {
       int64_t v = 0;
       if (!parseInt64Strict(value, v)) invalidAt(lineNumber);
-      if (!tag.startsWith(QLatin1String("Micro")) &&
+      if (!startsWithText(tag, QLatin1String("Micro")) &&
           (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
         invalidAt(lineNumber);
       if (is(tag, "DateI") && (v < 1 || v > 2958465)) invalidAt(lineNumber);
