@@ -25,6 +25,7 @@
 #include "core/RaceOptions.h"
 #include "core/SetDataPath.h"
 #include "core/TimingLog.h"
+#include "core/XMLFiles.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -160,6 +161,45 @@ static void BM_OpenRace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenRace)->Unit(benchmark::kMillisecond);
+
+// The two steps of an open before the race is touched: the file's lines,
+// and the check of the whole file that guards the reader.
+static void BM_OpenLoadFileText(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  for (auto _ : state) {
+    LineFileText file;
+    if (!LoadFileText(f.race(), file)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(file.Lines.size());
+  }
+}
+BENCHMARK(BM_OpenLoadFileText)->Unit(benchmark::kMillisecond);
+
+static void BM_OpenValidateRaceXml(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  LineFileText file;
+  if (!LoadFileText(f.race(), file)) return state.SkipWithError("load failed");
+  for (auto _ : state) ValidateRaceXml(file.Lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors);
+}
+BENCHMARK(BM_OpenValidateRaceXml)->Unit(benchmark::kMillisecond);
+
+// The same check in one pass, as a damaged file is checked again to say
+// where it is damaged.
+static void BM_OpenValidateRaceXmlOnePass(benchmark::State& state) {
+  Folder f;
+  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
+  fillRace();
+  SaveRace(QString(), f.race());
+  LineFileText file;
+  if (!LoadFileText(f.race(), file)) return state.SkipWithError("load failed");
+  for (auto _ : state) ValidateRaceXmlInParts(file.Lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors, 1);
+}
+BENCHMARK(BM_OpenValidateRaceXmlOnePass)->Unit(benchmark::kMillisecond);
 
 // The least any reading of this file costs: its bytes from the disk and one
 // pass of Qt's own XML reader over them, nothing kept.

@@ -335,13 +335,31 @@ bool isTagChar(QChar c) {
          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
 }
 
+// Names are compared many times on every line of a race: length first and
+// then letter by letter here, where Qt's comparison is a call each time.
+bool sameText(QStringView text, QLatin1String name) {
+  if (text.size() != name.size()) return false;
+  const char16_t* t = text.utf16();
+  const char* n = name.data();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (t[i] != char16_t(static_cast<unsigned char>(n[i]))) return false;
+  return true;
+}
+bool sameText(QStringView a, QStringView b) {
+  return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+bool startsWithText(QStringView text, QLatin1String stem) {
+  return text.size() >= stem.size() && sameText(text.left(stem.size()), stem);
+}
+
 bool isSectionName(QStringView tag) {
-  static const QStringList kSections = {QStringLiteral("NorrvikRace"),   QStringLiteral("Header"),
-                                        QStringLiteral("Comp"),          QStringLiteral("Time"),
-                                        QStringLiteral("Intermediates"), QStringLiteral("NorrvikPoints"),
-                                        QStringLiteral("TimingLog"),     QStringLiteral("RawData"),
-                                        QStringLiteral("Notes")};
-  return kSections.contains(tag);
+  static constexpr QLatin1String kSections[] = {
+      QLatin1String("NorrvikRace"), QLatin1String("Header"),        QLatin1String("Comp"),
+      QLatin1String("Time"),        QLatin1String("Intermediates"), QLatin1String("NorrvikPoints"),
+      QLatin1String("TimingLog"),   QLatin1String("RawData"),       QLatin1String("Notes")};
+  for (const QLatin1String name : kSections)
+    if (sameText(tag, name)) return true;
+  return false;
 }
 
 bool isNumericElement(QStringView tag, QStringView parent) {
@@ -367,12 +385,12 @@ bool isNumericElement(QStringView tag, QStringView parent) {
   // are passed over at once.
   if (tag.size() < 3) return false;
   for (const QLatin1String name : kNumeric)
-    if (tag == name) return true;
+    if (sameText(tag, name)) return true;
   for (const QLatin1String stem : kHeaderStems)
-    if (tag.startsWith(stem)) return true;
-  if (parent == QLatin1String("Time")) {
+    if (startsWithText(tag, stem)) return true;
+  if (sameText(parent, QLatin1String("Time"))) {
     for (const QLatin1String stem : kRunStems)
-      if (tag.startsWith(stem)) return true;
+      if (startsWithText(tag, stem)) return true;
   }
   return false;
 }
@@ -415,18 +433,39 @@ void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t Ex
   ValidateRaceXml(viewsOf(Lines), ExistingComps, ExistingHidden, MaxComps, MaxHidden);
 }
 
-void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
-                     int32_t MaxComps, int32_t MaxHidden) {
+namespace {
+// The check of a race file, line by line. One pass from the first line is
+// the whole check; a part of a large file starts the same check in the
+// state that a valid file has at that part's first line.
+struct RaceCheck {
+  RaceCheck(const QList<QStringView>& lines, int64_t maxComps, int64_t maxHidden)
+      : Lines(lines), MaxComps(maxComps), MaxHidden(maxHidden) {}
+  const QList<QStringView>& Lines;
+  int64_t MaxComps;
+  int64_t MaxHidden;
   bool rootSeen = false;
   bool rootClosed = false;
   int headers = 0;
   // Views into the lines: each line is read once and nothing of it copied.
   QList<QStringView> open;
   bool hidden = false;
-  int64_t comps = ExistingComps;
-  int64_t hiddenComps = ExistingHidden;
-  const auto is = []<qsizetype N>(QStringView v, const char (&name)[N]) { return v == QLatin1String(name, N - 1); };
-  for (qsizetype i = 0; i < Lines.size(); ++i) {
+  int64_t comps = 0;
+  int64_t hiddenComps = 0;
+
+  void check(qsizetype from, qsizetype to);
+  void finish() const {
+    if (!rootClosed || !open.isEmpty() || headers != 1)
+      throw EReadError(QStringLiteral("Incomplete Norrvik race: missing header or closing sections."));
+  }
+};
+
+template <qsizetype N>
+bool is(QStringView v, const char (&name)[N]) {
+  return sameText(v, QLatin1String(name, N - 1));
+}
+
+void RaceCheck::check(qsizetype from, qsizetype to) {
+  for (qsizetype i = from; i < to; ++i) {
     const int lineNumber = int(i + 1);
     const QStringView line = TrimView(Lines[i]);
     if (line.isEmpty()) continue;
@@ -438,7 +477,7 @@ void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int
     const QStringView rest = line.mid(gt + 1);
     if (tag.startsWith(QLatin1Char('/'))) {
       const QStringView name = tag.mid(1);
-      if (!rest.isEmpty() || open.isEmpty() || open.last() != name) invalidAt(lineNumber);
+      if (!rest.isEmpty() || open.isEmpty() || !sameText(open.last(), name)) invalidAt(lineNumber);
       if (is(name, "Comp")) {
         if (hidden)
           ++hiddenComps;
@@ -481,14 +520,14 @@ void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int
     if (sectionOnly || rest.size() < closingSize || !rest.endsWith(QLatin1Char('>')) ||
         rest.at(rest.size() - closingSize) != QLatin1Char('<') ||
         rest.at(rest.size() - closingSize + 1) != QLatin1Char('/') ||
-        rest.mid(rest.size() - closingSize + 2, tag.size()) != tag)
+        !sameText(rest.mid(rest.size() - closingSize + 2, tag.size()), tag))
       invalidAt(lineNumber);
     const QStringView value = rest.left(rest.size() - closingSize);
     if (is(parent, "Comp") && is(tag, "Hidden") && is(value, "Y")) hidden = true;
     if (isNumericElement(tag, parent)) {
       int64_t v = 0;
       if (!parseInt64Strict(value, v)) invalidAt(lineNumber);
-      if (!tag.startsWith(QLatin1String("Micro")) &&
+      if (!startsWithText(tag, QLatin1String("Micro")) &&
           (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()))
         invalidAt(lineNumber);
       if (is(tag, "DateI") && (v < 1 || v > 2958465)) invalidAt(lineNumber);
@@ -496,8 +535,79 @@ void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int
       if (is(tag, "CurrentPage") && (v < 0 || v > 5)) invalidAt(lineNumber);
     }
   }
-  if (!rootClosed || !open.isEmpty() || headers != 1)
-    throw EReadError(QStringLiteral("Incomplete Norrvik race: missing header or closing sections."));
+}
+
+// A large file is checked in parts side by side, each starting at a line
+// that opens a competitor: in a valid file the root, and nothing else, is
+// open there. Each part checks its lines as the one pass would and counts
+// its competitors and headers; their sums are held to the limits at the
+// end. True means the file is valid; false only that the one pass must
+// decide, so a damaged file is refused with exactly the message and line
+// of the one pass.
+bool validInParts(const QList<QStringView>& Lines, int64_t ExistingComps, int64_t ExistingHidden, int64_t MaxComps,
+                  int64_t MaxHidden, int Parts) {
+  const qsizetype count = Lines.size();
+  std::vector<qsizetype> bounds{0};
+  for (int part = 1; part < Parts; ++part) {
+    qsizetype i = std::max(PartOf(count, Parts, part).from, bounds.back() + 1);
+    while (i < count && TrimView(Lines[i]) != QLatin1String("<Comp>")) ++i;
+    if (i >= count) break;
+    bounds.push_back(i);
+  }
+  if (bounds.size() < 2) return false;
+  bounds.push_back(count);
+  const int parts = int(bounds.size()) - 1;
+  constexpr int64_t kUncounted = std::numeric_limits<int64_t>::max();
+  static const QString kRootName = QStringLiteral("NorrvikRace");
+  std::vector<RaceCheck> checks;
+  checks.reserve(size_t(parts));
+  for (int part = 0; part < parts; ++part) {
+    checks.emplace_back(Lines, kUncounted, kUncounted);
+    if (part > 0) {
+      checks.back().rootSeen = true;
+      checks.back().open << QStringView(kRootName);
+    }
+  }
+  std::vector<char> sound(size_t(parts), 0);
+  RunParts(parts, [&](int part) {
+    RaceCheck& c = checks[size_t(part)];
+    try {
+      c.check(bounds[size_t(part)], bounds[size_t(part) + 1]);
+    } catch (...) {
+      return;
+    }
+    const bool last = part == parts - 1;
+    sound[size_t(part)] = last ? c.rootClosed && c.open.isEmpty() : c.rootSeen && !c.rootClosed && c.open.size() == 1;
+  });
+  int64_t comps = ExistingComps, hiddenComps = ExistingHidden;
+  int headers = 0;
+  for (int part = 0; part < parts; ++part) {
+    if (!sound[size_t(part)]) return false;
+    comps += checks[size_t(part)].comps;
+    hiddenComps += checks[size_t(part)].hiddenComps;
+    headers += checks[size_t(part)].headers;
+  }
+  return headers == 1 && comps <= MaxComps && hiddenComps <= MaxHidden;
+}
+
+// A race of a few hundred competitors is checked in one pass at once.
+constexpr qsizetype kLinesPerCheckPart = 16384;
+}  // namespace
+
+void ValidateRaceXmlInParts(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                            int32_t MaxComps, int32_t MaxHidden, int Parts) {
+  if (Parts > 1 && validInParts(Lines, ExistingComps, ExistingHidden, MaxComps, MaxHidden, Parts)) return;
+  RaceCheck check(Lines, MaxComps, MaxHidden);
+  check.comps = ExistingComps;
+  check.hiddenComps = ExistingHidden;
+  check.check(0, Lines.size());
+  check.finish();
+}
+
+void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                     int32_t MaxComps, int32_t MaxHidden) {
+  ValidateRaceXmlInParts(Lines, ExistingComps, ExistingHidden, MaxComps, MaxHidden,
+                         PartsFor(Lines.size(), kLinesPerCheckPart));
 }
 
 // ------------------------------------------------------------------ reader

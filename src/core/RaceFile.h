@@ -63,6 +63,11 @@ void ValidateRaceXml(const QStringList& Lines, int32_t ExistingComps, int32_t Ex
                      int32_t MaxHidden);
 void ValidateRaceXml(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
                      int32_t MaxComps, int32_t MaxHidden);
+// The same check over Parts parts of the lines side by side (1: in one
+// pass). A file is accepted or refused, with the same message and line, for
+// any number of parts.
+void ValidateRaceXmlInParts(const QList<QStringView>& Lines, int32_t ExistingComps, int32_t ExistingHidden,
+                            int32_t MaxComps, int32_t MaxHidden, int Parts);
 void ReadRaceXml(const QStringList& Lines, uint8_t Mode);
 // The lines are views of a text the caller keeps until the call returns.
 void ReadRaceXml(const QList<QStringView>& Lines, uint8_t Mode);

@@ -1,14 +1,19 @@
 #include "core/XMLFiles.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "core/CustomReportDefinition.h"
 #include "core/ErrorLog.h"
 #include "core/FileToolsLibOxby.h"
 #include "core/Lib.h"
+#include "core/Parallel.h"
 #include "core/SetDataPath.h"
 #include "core/XmlLines.h"
 #include "platform/CodePage.h"
@@ -262,13 +267,122 @@ bool LoadFileLines(const QString& FileName, QStringList& Lines, QString* Error) 
   }
 }
 
+namespace {
+// A race file is some megabytes: a part less than this is not worth a thread.
+constexpr qsizetype kBytesPerPart = 256 * 1024;
+
+// The code page's characters for 0x80..0x9F, taken once from the one place
+// that knows them, so each part decodes without a call per byte.
+const std::array<char16_t, 32>& highCharacters() {
+  static const std::array<char16_t, 32> high = [] {
+    std::array<char16_t, 32> h{};
+    for (size_t i = 0; i < h.size(); ++i) h[i] = FromCp1252Char(char(0x80 + i)).unicode();
+    return h;
+  }();
+  return high;
+}
+
+// Eight bytes at a time: most of a race file is plain ASCII between the line
+// breaks, so a word without a byte below 0x0E (CR and LF among them), or
+// without one above 0x7F, is passed at once.
+constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+uint64_t wordAt(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+bool mayHoldBreak(uint64_t w) { return ((w - kEveryByte * 0x0E) & ~w & kHighBits) != 0; }
+
+// Calls found(end, next) for each line break whose first byte lies in
+// [from, to): the line ends at end and the next begins at next. A CR LF
+// pair split between two ranges belongs to the first; the second looks back
+// at the CR and skips the LF.
+template <class Found>
+void forEachBreak(const unsigned char* src, qsizetype n, qsizetype from, qsizetype to, Found found) {
+  qsizetype i = from;
+  while (i < to) {
+    if (i + 8 <= to && !mayHoldBreak(wordAt(src + i))) {
+      i += 8;
+      continue;
+    }
+    const unsigned char b = src[i];
+    if (b == '\r')
+      found(i, i + 1 < n && src[i + 1] == '\n' ? i + 2 : i + 1);
+    else if (b == '\n' && (i == 0 || src[i - 1] != '\r'))
+      found(i, i + 1);
+    ++i;
+  }
+}
+
+// Latin-1 in bulk, then the few bytes where the code page differs.
+void decodePart(const unsigned char* src, char16_t* dst, qsizetype from, qsizetype to) {
+  QStringDecoder latin1(QStringDecoder::Latin1);
+  latin1.appendToBuffer(reinterpret_cast<QChar*>(dst + from),
+                        QByteArrayView(reinterpret_cast<const char*>(src + from), to - from));
+  const std::array<char16_t, 32>& high = highCharacters();
+  for (qsizetype i = from; i < to; ++i) {
+    if (i + 8 <= to && (wordAt(src + i) & kHighBits) == 0) {
+      i += 7;
+      continue;
+    }
+    if ((src[i] & 0xE0) == 0x80) dst[i] = high[src[i] - 0x80];
+  }
+}
+}  // namespace
+
+void DecodeLineFile(const QByteArray& Bytes, LineFileText& File, int Parts) {
+  File = LineFileText{};
+  const qsizetype n = Bytes.size();
+  if (n == 0) return;
+  if (Parts < 1) Parts = 1;
+  // One byte is one character: every part knows where its text goes. Each
+  // counts the line breaks among its own bytes, and once every part's first
+  // line is known, makes its lines.
+  File.Text = QString(n, Qt::Uninitialized);
+  const auto* src = reinterpret_cast<const unsigned char*>(Bytes.constData());
+  char16_t* dst = reinterpret_cast<char16_t*>(File.Text.data());
+  const size_t parts = size_t(Parts);
+  std::vector<qsizetype> breaks(parts, 0), lastNext(parts, -1);
+  RunParts(Parts, [&](int part) {
+    const PartRange r = PartOf(n, Parts, part);
+    decodePart(src, dst, r.from, r.to);
+    qsizetype count = 0, next = -1;
+    forEachBreak(src, n, r.from, r.to, [&](qsizetype, qsizetype nx) {
+      ++count;
+      next = nx;
+    });
+    breaks[size_t(part)] = count;
+    lastNext[size_t(part)] = next;
+  });
+  std::vector<qsizetype> firstLine(parts + 1, 0), firstStart(parts + 1, 0);
+  for (size_t part = 0; part < parts; ++part) {
+    firstLine[part + 1] = firstLine[part] + breaks[part];
+    firstStart[part + 1] = lastNext[part] < 0 ? firstStart[part] : lastNext[part];
+  }
+  // A final line break starts no further line.
+  const qsizetype lastStart = firstStart[parts];
+  const qsizetype count = firstLine[parts] + (lastStart < n ? 1 : 0);
+  File.Lines.resize(count);
+  QStringView* lines = File.Lines.data();
+  RunParts(Parts, [&](int part) {
+    const PartRange r = PartOf(n, Parts, part);
+    qsizetype start = firstStart[size_t(part)];
+    QStringView* out = lines + firstLine[size_t(part)];
+    forEachBreak(src, n, r.from, r.to, [&](qsizetype end, qsizetype next) {
+      *out++ = QStringView(dst + start, end - start);
+      start = next;
+    });
+  });
+  if (lastStart < n) lines[count - 1] = QStringView(dst + lastStart, n - lastStart);
+}
+
 bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error) {
   File = LineFileText{};
   try {
     QByteArray bytes;
     if (!readLineFile(FileName, bytes, Error)) return false;
-    File.Text = FromCp1252(bytes);
-    File.Lines = SplitLineViews(File.Text);
+    DecodeLineFile(bytes, File, PartsFor(bytes.size(), kBytesPerPart));
     return true;
   } catch (...) {
     LogCurrentException(kUnit, 3);

@@ -76,6 +76,9 @@ struct LineFileText {
   QList<QStringView> Lines;
 };
 bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error = nullptr);
+// The decoding and split of LoadFileText, over Parts parts of the bytes side
+// by side: the text and its lines are the same for any number of parts.
+void DecodeLineFile(const QByteArray& Bytes, LineFileText& File, int Parts);
 // Views of the lines of Text, split as SplitTextLines does.
 QList<QStringView> SplitLineViews(QStringView Text);
 

@@ -681,6 +681,146 @@ TEST_F(RaceFileTest, ALongNotesPageComesBackWhole) {
 // competitors, hidden competitors and log lines, the file holds every one
 // of them once, in slot order, byte for byte as the lines are written one
 // after the other.
+TEST_F(RaceFileTest, ADamagedLargeRaceIsRefusedWithTheMessageAndLineOfTheOnePassCheck) {
+  ClearRace(Race);
+  for (int32_t i = 1; i <= 3000; ++i) {
+    Race.Comps[i].Bib = QString::number(i);
+    Race.Comps[i].LastName = QStringLiteral("Last%1").arg(i);
+    Race.Comps[i].Results = {T(60'000 + i)};
+  }
+  Race.NumComps = 3000;
+  for (int32_t i = 1; i <= 40; ++i) Race.HiddenComps[i].Bib = QStringLiteral("H%1").arg(i);
+  Race.NumHiddenComps = 40;
+  for (int i = 0; i < 500; ++i) AddToLog(QStringLiteral("Finish 10:01:05.432 bib %1    run 1").arg(i), false);
+  const QStringList good = Written();
+  // The first competitor line at or after where part k of four would begin.
+  const auto boundary = [&good](int k) {
+    qsizetype i = good.size() * k / 4;
+    while (good[i] != QLatin1String("<Comp>")) ++i;
+    return i;
+  };
+  const auto lineOf = [&good](const QString& text) {
+    const qsizetype i = good.indexOf(text);
+    EXPECT_GE(i, 0) << S(text);
+    return i;
+  };
+  const QString invalid = QStringLiteral("Incomplete or invalid Norrvik race at line %1.");
+  const QString incomplete = QStringLiteral("Incomplete Norrvik race: missing header or closing sections.");
+  const QString capacity = QStringLiteral("Race exceeds available competitor capacity.");
+  struct Damage {
+    const char* what;
+    std::function<qsizetype(QStringList&)> apply;  // the line number refused, 0 for none
+    QString message;
+    int32_t existingComps = 0, existingHidden = 0;
+  };
+  const Damage cases[] = {
+      {"a wrong closing tag inside a part",
+       [&](QStringList& l) {
+         const qsizetype i = lineOf(QStringLiteral("  <Bib>1500</Bib>"));
+         l[i] = QStringLiteral("  <Bib>1500</Name>");
+         return i + 1;
+       },
+       invalid},
+      {"a Start that is no number",
+       [&](QStringList& l) {
+         const qsizetype i = lineOf(QStringLiteral("  <Bib>2200</Bib>"));
+         qsizetype j = i;
+         while (!l[j].trimmed().startsWith(QLatin1String("<Start>"))) ++j;
+         l[j] = QStringLiteral("    <Start>ten</Start>");
+         return j + 1;
+       },
+       invalid},
+      {"a stray closing competitor before a part's first line",
+       [&](QStringList& l) {
+         l.insert(boundary(2), QStringLiteral("</Comp>"));
+         return boundary(2) + 1;
+       },
+       invalid},
+      {"a competitor left open before a part's first line",
+       [&](QStringList& l) {
+         EXPECT_EQ(QStringLiteral("</Comp>"), l[boundary(2) - 1]);
+         l.removeAt(boundary(2) - 1);
+         return boundary(2);
+       },
+       invalid},
+      {"a part's first line turned into a run",
+       [&](QStringList& l) {
+         l[boundary(1)] = QStringLiteral("<Time>");
+         return boundary(1) + 1;
+       },
+       invalid},
+      {"a competitor opened inside a run where a part begins",
+       [&](QStringList& l) {
+         qsizetype i = good.size() * 3 / 4;
+         while (l[i].trimmed() != QLatin1String("<Time>")) ++i;
+         l.insert(i + 1, QStringLiteral("<Comp>"));
+         return i + 2;
+       },
+       invalid},
+      {"the root closed before a part's first line",
+       [&](QStringList& l) {
+         l.insert(boundary(3), QStringLiteral("</NorrvikRace>"));
+         return boundary(3) + 2;
+       },
+       invalid},
+      {"a second header in the last part",
+       [&](QStringList& l) {
+         const qsizetype i = lineOf(QStringLiteral("<TimingLog>"));
+         l.insert(i, QStringLiteral("<Header>"));
+         return i + 1;
+       },
+       invalid},
+      {"no header at all",
+       [&](QStringList& l) {
+         const qsizetype from = lineOf(QStringLiteral("<Header>")), to = lineOf(QStringLiteral("</Header>"));
+         l.remove(from, to - from + 1);
+         return qsizetype(0);
+       },
+       incomplete},
+      {"the root never closed", [](QStringList& l) { l.removeLast(); return qsizetype(0); }, incomplete},
+      {"one competitor past the limit", [](QStringList&) { return qsizetype(0); }, capacity,
+       kMaxCompetitors - 3000 + 1, 0},
+      {"one hidden competitor past the limit", [](QStringList&) { return qsizetype(0); }, capacity, 0,
+       kMaxHiddenCompetitors - 40 + 1},
+      {"an extra competitor in an early part past the limit",
+       [&](QStringList& l) {
+         const qsizetype i = boundary(1);
+         l.insert(i, QStringLiteral("</Comp>"));
+         l.insert(i, QStringLiteral("<Comp>"));
+         return qsizetype(0);
+       },
+       capacity, kMaxCompetitors - 3000, 0},
+  };
+  for (const Damage& c : cases) {
+    QStringList lines = good;
+    const qsizetype line = c.apply(lines);
+    const QList<QStringView> views(lines.cbegin(), lines.cend());
+    const QString expected = line > 0 ? c.message.arg(line) : c.message;
+    for (const int parts : {1, 2, 3, 4, 5, 8}) {
+      try {
+        ValidateRaceXmlInParts(views, c.existingComps, c.existingHidden, kMaxCompetitors, kMaxHiddenCompetitors, parts);
+        ADD_FAILURE() << c.what << " was accepted in " << parts << " parts";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(S(expected), S(e.Message())) << c.what << " in " << parts << " parts";
+      }
+    }
+  }
+  // Right at the limit, and whole, the same file passes in any number of
+  // parts and opens.
+  const QList<QStringView> views(good.cbegin(), good.cend());
+  for (const int parts : {1, 2, 3, 4, 5, 8})
+    EXPECT_NO_THROW(ValidateRaceXmlInParts(views, kMaxCompetitors - 3000, kMaxHiddenCompetitors - 40, kMaxCompetitors,
+                                           kMaxHiddenCompetitors, parts))
+        << parts;
+  const QString path = Path(QStringLiteral("large.xml"));
+  ASSERT_TRUE(SaveRace(QString(), path));
+  ClearRace(Race);
+  ASSERT_TRUE(OpenRace(path, 1));
+  EXPECT_EQ(3000, Race.NumComps);
+  EXPECT_EQ(40, Race.NumHiddenComps);
+  EXPECT_EQ(QStringLiteral("3000"), Race.Comps[3000].Bib);
+}
+
 TEST_F(RaceFileTest, ALargeRaceIsSavedInOrderAndWhole) {
   struct Case {
     int32_t comps, hidden, logLines;

@@ -11,6 +11,7 @@
 #include "core/SetDataPath.h"
 #include "core/XMLFiles.h"
 #include "core/XmlLines.h"
+#include "platform/CodePage.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -183,6 +184,45 @@ TEST_F(TagSourceTest, FileSourceReadsCodePage1252LinesWithAnyLineEnd) {
       {"\n", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.lines, SplitCp1252Lines(c.bytes)) << c.bytes.toHex().toStdString();
+}
+
+TEST(LineFileTextTest, AnyNumberOfPartsGivesTheLinesOfTheOnePassSplit) {
+  // Every part boundary falls at every place of these, a CR LF pair split
+  // between two parts among them.
+  const QByteArray cases[] = {
+      "a\r\nb",      "\r\n\r\n",        "\r\r\n\n",  "x\n\ry\r",   "\x80\x9F\xC5\r\n\x81\x7F\xA0",
+      "",            "\n",              "\r",        "abc",        "<Comp>\r\n  <Bib>1</Bib>\r\n</Comp>\r\n",
+      "\n\n\r\r\n", "last line no end",
+  };
+  for (const QByteArray& bytes : cases) {
+    const QStringList expected = SplitCp1252Lines(bytes);
+    for (int parts = 1; parts <= bytes.size() + 2; ++parts) {
+      LineFileText file;
+      DecodeLineFile(bytes, file, parts);
+      SCOPED_TRACE(bytes.toHex().toStdString() + " in " + std::to_string(parts) + " parts");
+      EXPECT_EQ(FromCp1252(bytes), file.Text);
+      QStringList got;
+      for (const QStringView line : file.Lines) got << line.toString();
+      EXPECT_EQ(expected, got);
+    }
+  }
+}
+
+TEST(LineFileTextTest, ALargeFileLoadsAsItsLinesWithEveryKindOfLineEnd) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray bytes;
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+  for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+    bytes += "<Line>" + QByteArray::number(i) + (i % 7 == 0 ? "\x80\x8A\xE9" : "") + "</Line>" + ends[i % 4];
+  const QString path = dir.filePath(QStringLiteral("large.xml"));
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  LineFileText file;
+  ASSERT_TRUE(LoadFileText(path, file));
+  QStringList lines;
+  ASSERT_TRUE(LoadFileLines(path, lines));
+  ASSERT_EQ(lines.size(), file.Lines.size());
+  for (qsizetype i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], file.Lines[i]) << i;
 }
 
 TEST(XmlWriterTest, ElementLinesAndLineBlocks) {
