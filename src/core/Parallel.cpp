@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,13 +37,16 @@ void RunParts(int parts, const std::function<void(int part)>& body) {
   };
   std::vector<std::thread> threads;
   std::vector<int> leftOver;
+  // Room for every part first: once a thread runs, nothing here may throw,
+  // or the threads would be left running and the program stopped.
   threads.reserve(size_t(parts));
+  leftOver.reserve(size_t(parts));
   for (int part = 1; part < parts; ++part) {
     try {
       threads.emplace_back(run, part);
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit of the system): the part is not lost,
-      // it runs here instead.
+    } catch (...) {
+      // No thread to be had (a limit of the system, or no memory for the
+      // thread's start): the part is not lost, it runs here instead.
       leftOver.push_back(part);
     }
   }
