@@ -271,9 +271,11 @@ void writeCompetitors(XmlLineWriter& w, const CompType* comps, int32_t from, int
 }
 
 void writeLogLines(XmlLineWriter& w, int from, int to) {
+  // Read only: a list shared with a snapshot is not copied on this thread.
+  const QStringList& log = TimingLogLines;
   for (int i = from; i < to; ++i) {
-    if (i + 8 < to) __builtin_prefetch(TimingLogLines[i + 8].constData());
-    w.el(2, "L", TrimView(TimingLogLines[i]));
+    if (i + 8 < to) __builtin_prefetch(log[i + 8].constData());
+    w.el(2, "L", TrimView(log[i]));
   }
 }
 
