@@ -313,7 +313,12 @@ void addCompetitorPieces(std::vector<FilePiece>& pieces, const CompType* comps, 
 // together in order. The race does not change meanwhile: the window's
 // thread waits here until every piece has ended.
 void writePieces(XmlLineWriter& w, const std::vector<FilePiece>& pieces) {
-  if (!w.bytes || pieces.size() < 2) {
+  // A race of a few hundred competitors is built here at once: its save is
+  // over before threads would have started.
+  constexpr qsizetype kBytesWorthParts = 512 * 1024;
+  qsizetype expected = 0;
+  for (const FilePiece& piece : pieces) expected += piece.expected;
+  if (!w.bytes || pieces.size() < 2 || expected < kBytesWorthParts) {
     for (const FilePiece& piece : pieces) piece.write(w);
     return;
   }
