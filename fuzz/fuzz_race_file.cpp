@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int parts = 1 + ((data[0] >> 1) & 3);
   const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
   const QString text = FromCp1252(bytes);
-  const QList<QStringView> lines = SplitLineViews(text);
+  const QStringList lines = SplitTextLines(text);
   LineFileText file;
   DecodeLineFile(bytes, file, parts);
-  if (file.Text != text || file.Lines != lines) __builtin_trap();
+  if (file.Text != text || file.Lines.size() != lines.size()) __builtin_trap();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (file.Lines[i] != lines[i]) __builtin_trap();
   // A merge adds to what the race holds; a race that fills up is refused by
   // the validator, as it is for the operator, so it starts empty again.
   if (mode == 1 || Race.NumComps > kMaxCompetitors / 2) ClearRace(Race);
@@ -42,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   if (verdict(1) != verdict(parts)) __builtin_trap();
   try {
-    ValidateRaceXml(lines, existing, existingHidden, kMaxCompetitors, kMaxHiddenCompetitors);
+    ValidateRaceXml(file.Lines, existing, existingHidden, kMaxCompetitors, kMaxHiddenCompetitors);
     ReadingRaceFile = true;
-    ReadRaceXml(lines, mode);
+    ReadRaceXml(file.Lines, mode);
   } catch (const std::exception&) {
     // A refused file is the designed answer, not a fault.
   }

@@ -342,21 +342,11 @@ bool isTagChar(QChar c) {
          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
 }
 
-// Names are compared many times on every line of a race: length first and
-// then letter by letter here, where Qt's comparison is a call each time.
-bool sameText(QStringView text, QLatin1String name) {
-  if (text.size() != name.size()) return false;
-  const char16_t* t = text.utf16();
-  const char* n = name.data();
-  for (qsizetype i = 0; i < text.size(); ++i)
-    if (t[i] != char16_t(static_cast<unsigned char>(n[i]))) return false;
-  return true;
-}
 bool sameText(QStringView a, QStringView b) {
   return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
 }
 bool startsWithText(QStringView text, QLatin1String stem) {
-  return text.size() >= stem.size() && sameText(text.left(stem.size()), stem);
+  return text.size() >= stem.size() && SameTag(text.left(stem.size()), stem);
 }
 
 bool isSectionName(QStringView tag) {
@@ -365,7 +355,7 @@ bool isSectionName(QStringView tag) {
       QLatin1String("Time"),        QLatin1String("Intermediates"), QLatin1String("NorrvikPoints"),
       QLatin1String("TimingLog"),   QLatin1String("RawData"),       QLatin1String("Notes")};
   for (const QLatin1String name : kSections)
-    if (sameText(tag, name)) return true;
+    if (SameTag(tag, name)) return true;
   return false;
 }
 
@@ -392,10 +382,10 @@ bool isNumericElement(QStringView tag, QStringView parent) {
   // are passed over at once.
   if (tag.size() < 3) return false;
   for (const QLatin1String name : kNumeric)
-    if (sameText(tag, name)) return true;
+    if (SameTag(tag, name)) return true;
   for (const QLatin1String stem : kHeaderStems)
     if (startsWithText(tag, stem)) return true;
-  if (sameText(parent, QLatin1String("Time"))) {
+  if (SameTag(parent, QLatin1String("Time"))) {
     for (const QLatin1String stem : kRunStems)
       if (startsWithText(tag, stem)) return true;
   }
@@ -468,7 +458,7 @@ struct RaceCheck {
 
 template <qsizetype N>
 bool is(QStringView v, const char (&name)[N]) {
-  return sameText(v, QLatin1String(name, N - 1));
+  return SameTag(v, QLatin1String(name, N - 1));
 }
 
 void RaceCheck::check(qsizetype from, qsizetype to) {

@@ -207,11 +207,6 @@ QStringList SplitTextLines(const QString& Text) {
                     [](const ushort* p, qsizetype n) { return QString(reinterpret_cast<const QChar*>(p), n); });
 }
 
-QList<QStringView> SplitLineViews(QStringView Text) {
-  return splitLines<QList<QStringView>>(Text.utf16(), Text.size(),
-                                        [](const char16_t* p, qsizetype n) { return QStringView(p, n); });
-}
-
 QStringList SplitCp1252Lines(const QByteArray& Bytes) {
   return splitLines<QStringList>(Bytes.constData(), Bytes.size(),
                                  [](const char* p, qsizetype n) { return FromCp1252(p, n); });

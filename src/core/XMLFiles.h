@@ -79,8 +79,6 @@ bool LoadFileText(const QString& FileName, LineFileText& File, QString* Error = 
 // The decoding and split of LoadFileText, over Parts parts of the bytes side
 // by side: the text and its lines are the same for any number of parts.
 void DecodeLineFile(const QByteArray& Bytes, LineFileText& File, int Parts);
-// Views of the lines of Text, split as SplitTextLines does.
-QList<QStringView> SplitLineViews(QStringView Text);
 
 // --- Custom report definitions (root "NorrvikReport") -----------------
 inline constexpr const char* kCustomReportExtension = ".NorrvikReport";

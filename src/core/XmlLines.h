@@ -160,10 +160,17 @@ struct XmlLineWriter {
   }
 };
 
-// The size and the first letter first: most tags a reader asks about are
-// not the line's, and nearly all of those differ in one or the other.
+// Tag names are compared many times on every line of a race, by the
+// readers and by the file check: the size first (most names asked about are
+// not the line's, and nearly all of those differ in it), then letter by
+// letter in place, where Qt's comparison is a call each time.
 inline bool SameTag(QStringView tag, QLatin1String name) {
-  return tag.size() == name.size() && (name.isEmpty() || tag.front() == QLatin1Char(name.front())) && tag == name;
+  if (tag.size() != name.size()) return false;
+  const char16_t* t = tag.utf16();
+  const char* n = name.data();
+  for (qsizetype i = 0; i < tag.size(); ++i)
+    if (t[i] != char16_t(static_cast<unsigned char>(n[i]))) return false;
+  return true;
 }
 
 inline void ReadTagLineInto(QString& tag, QString& value, int64_t& number) { ReadXmlTagLine(tag, value, number); }
