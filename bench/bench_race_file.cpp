@@ -53,16 +53,21 @@ void fillRace() {
   for (int i = 0; i < 10'000; ++i) AddToLog(QStringLiteral("Finish 10:01:05.432 bib %1    run 1").arg(i % 5000), false);
 }
 
+// A data folder of its own and the full race in memory; saved there once
+// when the benchmark starts from the file.
 struct Folder {
   QTemporaryDir dir;
+  explicit Folder(bool saved) {
+    DataFolder = CurrentDataFolder = dir.path() + QLatin1Char('/');
+    fillRace();
+    if (saved) SaveRace(QString(), race());
+  }
   QString race() const { return dir.filePath(QStringLiteral("bench.xml")); }
 };
 }  // namespace
 
 static void BM_SaveRace(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
+  Folder f(false);
   for (auto _ : state) {
     if (!SaveRace(QString(), f.race())) state.SkipWithError("save failed");
   }
@@ -95,10 +100,7 @@ QByteArray fileBytes(const QString& fileName) {
 
 // The race file's bytes alone.
 static void BM_PlainWriteBaseline(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   const QByteArray bytes = fileBytes(f.race());
   if (bytes.isEmpty()) return state.SkipWithError("no race file");
   for (auto _ : state)
@@ -110,10 +112,7 @@ BENCHMARK(BM_PlainWriteBaseline)->Unit(benchmark::kMillisecond);
 // Every save of a race writes the settings file after it (the recent-race
 // list has to follow the race): the same two files written plainly.
 static void BM_PlainWriteBaselineWithDefaults(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   const QString defaults = f.dir.filePath(QStringLiteral("Defaults.xml"));
   const QByteArray race = fileBytes(f.race()), settings = fileBytes(defaults);
   if (race.isEmpty() || settings.isEmpty()) return state.SkipWithError("no race or settings file");
@@ -125,10 +124,7 @@ BENCHMARK(BM_PlainWriteBaselineWithDefaults)->Unit(benchmark::kMillisecond);
 // The settings file's own safe save, the part of a race save that follows
 // the race file.
 static void BM_SaveDefaultsFile(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   for (auto _ : state)
     if (!SaveDefaultsFile()) state.SkipWithError("save failed");
 }
@@ -152,10 +148,7 @@ static void BM_WriteRaceXml(benchmark::State& state) {
 BENCHMARK(BM_WriteRaceXml)->Unit(benchmark::kMillisecond);
 
 static void BM_OpenRace(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   for (auto _ : state) {
     if (!OpenRace(f.race(), 1)) state.SkipWithError("open failed");
   }
@@ -165,10 +158,7 @@ BENCHMARK(BM_OpenRace)->Unit(benchmark::kMillisecond);
 // The two steps of an open before the race is touched: the file's lines,
 // and the check of the whole file that guards the reader.
 static void BM_OpenLoadFileText(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   for (auto _ : state) {
     LineFileText file;
     if (!LoadFileText(f.race(), file)) state.SkipWithError("load failed");
@@ -178,10 +168,7 @@ static void BM_OpenLoadFileText(benchmark::State& state) {
 BENCHMARK(BM_OpenLoadFileText)->Unit(benchmark::kMillisecond);
 
 static void BM_OpenValidateRaceXml(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   LineFileText file;
   if (!LoadFileText(f.race(), file)) return state.SkipWithError("load failed");
   for (auto _ : state) ValidateRaceXml(file.Lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors);
@@ -191,10 +178,7 @@ BENCHMARK(BM_OpenValidateRaceXml)->Unit(benchmark::kMillisecond);
 // The same check in one pass, as a damaged file is checked again to say
 // where it is damaged.
 static void BM_OpenValidateRaceXmlOnePass(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   LineFileText file;
   if (!LoadFileText(f.race(), file)) return state.SkipWithError("load failed");
   for (auto _ : state) ValidateRaceXmlInParts(file.Lines, 0, 0, kMaxCompetitors, kMaxHiddenCompetitors, 1);
@@ -204,10 +188,7 @@ BENCHMARK(BM_OpenValidateRaceXmlOnePass)->Unit(benchmark::kMillisecond);
 // The least any reading of this file costs: its bytes from the disk and one
 // pass of Qt's own XML reader over them, nothing kept.
 static void BM_XmlStreamReaderBaseline(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   for (auto _ : state) {
     QFile file(f.race());
     if (!file.open(QIODevice::ReadOnly)) return state.SkipWithError("no race file");
@@ -223,10 +204,7 @@ BENCHMARK(BM_XmlStreamReaderBaseline)->Unit(benchmark::kMillisecond);
 
 // A file just above the size limit: refused from its size, before reading.
 static void BM_OpenRaceTooLarge(benchmark::State& state) {
-  Folder f;
-  DataFolder = CurrentDataFolder = f.dir.path() + QLatin1Char('/');
-  fillRace();
-  SaveRace(QString(), f.race());
+  Folder f(true);
   const QString big = f.dir.filePath(QStringLiteral("big.xml"));
   {
     QFile file(big);
